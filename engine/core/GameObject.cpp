@@ -1,0 +1,66 @@
+#include "engine/core/GameObject.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {
+    auto transform = std::make_unique<Transform>();
+    transform->m_gameObject = this;
+    transform->m_typeName = "Transform";
+    m_transform = transform.get();
+    m_components.push_back(std::move(transform));
+}
+
+GameObject::~GameObject() {
+    // Children go first, as they were created after us.
+    m_children.clear();
+    m_components.clear();
+}
+
+void GameObject::SetActive(bool active) {
+    if (m_activeSelf == active) return;
+    m_activeSelf = active;
+    if (m_scene) World::Current().OnActiveChanged(*this);
+}
+
+Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
+    Component* added = component.get();
+    added->m_gameObject = this;
+    m_components.push_back(std::move(component));
+    if (m_scene) World::Current().OnComponentAdded(*added);
+    return added;
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+    const GameObject* current = this;
+    while (!path.empty() && current) {
+        const std::size_t slash = path.find('/');
+        const std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const GameObject* next = nullptr;
+        for (const auto& c : current->m_children) {
+            if (!c->IsDestroyed() && c->name == part) {
+                next = c.get();
+                break;
+            }
+        }
+        current = next;
+    }
+    return const_cast<GameObject*>(current == this ? nullptr : current);
+}
+
+std::string GameObject::Path() const {
+    std::string path;
+    for (const GameObject* o = this; o; o = o->m_parent) path.insert(0, "/" + o->name);
+    return path;
+}
+
+std::vector<std::unique_ptr<GameObject>>& GameObject::OwnerList() {
+    return m_parent ? m_parent->m_children : m_scene->m_roots;
+}
+
+}  // namespace engine

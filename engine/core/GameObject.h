@@ -1,0 +1,111 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class Scene;
+class Transform;
+
+// A node of a scene: a name, tag, layer, active flag, a Transform and components; it owns its
+// components and its children.
+class GameObject final : public Object {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    ~GameObject() override;
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    Transform* transform() const { return m_transform; }
+    Scene* scene() const { return m_scene; }
+    GameObject* parent() const { return m_parent; }
+    std::size_t childCount() const { return m_children.size(); }
+    GameObject* child(std::size_t index) const { return m_children[index].get(); }
+
+    bool activeSelf() const { return m_activeSelf; }
+    bool activeInHierarchy() const { return m_activeInHierarchy; }
+    void SetActive(bool active);
+
+    template <typename T, typename... Args>
+    T* AddComponent(Args&&... args) {
+        return static_cast<T*>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+    }
+    Component* AddComponent(std::unique_ptr<Component> component);
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+
+    template <typename T>
+    T* GetComponent() const {
+        for (const auto& c : m_components) {
+            if (c->IsDestroyed()) continue;
+            if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    void GetComponents(std::vector<T*>& out) const {
+        for (const auto& c : m_components) {
+            if (c->IsDestroyed()) continue;
+            if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+        }
+    }
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !m_activeInHierarchy) return nullptr;
+        if (T* own = GetComponent<T>()) return own;
+        for (const auto& c : m_children) {
+            if (c->IsDestroyed()) continue;
+            if (T* found = c->GetComponentInChildren<T>(includeInactive)) return found;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+        if (!includeInactive && !m_activeInHierarchy) return;
+        GetComponents(out);
+        for (const auto& c : m_children) {
+            if (!c->IsDestroyed()) c->GetComponentsInChildren(out, includeInactive);
+        }
+    }
+    template <typename T>
+    T* GetComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->m_parent) {
+            if (T* found = o->GetComponent<T>()) return found;
+        }
+        return nullptr;
+    }
+
+    bool CompareTag(std::string_view other) const { return tag == other; }
+    // A child by a path of names separated by '/', relative to this object.
+    GameObject* FindChild(std::string_view path) const;
+    // "/Root/Child/Grandchild" within its scene.
+    std::string Path() const;
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Scene;
+
+    std::vector<std::unique_ptr<GameObject>>& OwnerList();
+
+    Scene* m_scene = nullptr;
+    GameObject* m_parent = nullptr;
+    Transform* m_transform = nullptr;
+    std::vector<std::unique_ptr<GameObject>> m_children;
+    std::vector<std::unique_ptr<Component>> m_components;
+    bool m_activeSelf = true;
+    bool m_activeInHierarchy = false;
+};
+
+template <typename T>
+T* Component::GetComponent() const {
+    return m_gameObject ? m_gameObject->template GetComponent<T>() : nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+#include "engine/core/Transform.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/euler_angles.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+glm::quat Transform::EulerToQuat(const glm::vec3& degrees) {
+    const glm::vec3 r = glm::radians(degrees);
+    // z first, then x, then y: q = qy * qx * qz.
+    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+}
+
+glm::vec3 Transform::QuatToEuler(const glm::quat& rotation) {
+    float y = 0, x = 0, z = 0;
+    glm::extractEulerAngleYXZ(glm::mat4_cast(rotation), y, x, z);
+    glm::vec3 degrees = glm::degrees(glm::vec3(x, y, z));
+    for (int i = 0; i < 3; ++i) {
+        if (degrees[i] < 0) degrees[i] += 360.0f;
+        if (degrees[i] >= 359.9995f) degrees[i] = 0;
+    }
+    return degrees;
+}
+
+void Transform::MarkDirty() {
+    m_worldDirty = true;
+    hasChanged = true;
+    GameObject* self = gameObject();
+    for (std::size_t i = 0; i < self->childCount(); ++i) self->child(i)->transform()->MarkDirty();
+}
+
+void Transform::SetLocalPosition(const glm::vec3& position) {
+    m_localPosition = position;
+    MarkDirty();
+}
+
+void Transform::SetLocalRotation(const glm::quat& rotation) {
+    m_localRotation = glm::normalize(rotation);
+    MarkDirty();
+}
+
+glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(m_localRotation); }
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+
+void Transform::SetLocalScale(const glm::vec3& scale) {
+    m_localScale = scale;
+    MarkDirty();
+}
+
+const glm::mat4& Transform::localToWorldMatrix() const {
+    if (m_worldDirty) {
+        glm::mat4 local = glm::translate(glm::mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
+                          glm::scale(glm::mat4(1.0f), m_localScale);
+        const Transform* p = parent();
+        m_world = p ? p->localToWorldMatrix() * local : local;
+        m_worldDirty = false;
+    }
+    return m_world;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+
+void Transform::SetPosition(const glm::vec3& position) {
+    const Transform* p = parent();
+    SetLocalPosition(p ? p->InverseTransformPoint(position) : position);
+}
+
+glm::quat Transform::rotation() const {
+    const Transform* p = parent();
+    return p ? p->rotation() * m_localRotation : m_localRotation;
+}
+
+void Transform::SetRotation(const glm::quat& rotation) {
+    const Transform* p = parent();
+    SetLocalRotation(p ? glm::inverse(p->rotation()) * rotation : rotation);
+}
+
+glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
+void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+
+glm::vec3 Transform::lossyScale() const {
+    const Transform* p = parent();
+    return p ? p->lossyScale() * m_localScale : m_localScale;
+}
+
+glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(localToWorldMatrix() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
+}
+
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }
+
+void Transform::Rotate(const glm::vec3& eulerDegrees) {
+    SetLocalRotation(m_localRotation * EulerToQuat(eulerDegrees));
+}
+
+Transform* Transform::parent() const {
+    GameObject* p = gameObject()->parent();
+    return p ? p->transform() : nullptr;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent()) return;
+    const glm::vec3 worldPosition = position();
+    const glm::quat worldRotation = rotation();
+    const glm::vec3 worldScale = lossyScale();
+    World::Current().SetParent(*gameObject(), newParent ? newParent->gameObject() : nullptr);
+    if (worldPositionStays) {
+        SetPosition(worldPosition);
+        SetRotation(worldRotation);
+        const glm::vec3 parentScale = parent() ? parent()->lossyScale() : glm::vec3(1.0f);
+        SetLocalScale(glm::vec3(parentScale.x != 0 ? worldScale.x / parentScale.x : 0,
+                                parentScale.y != 0 ? worldScale.y / parentScale.y : 0,
+                                parentScale.z != 0 ? worldScale.z / parentScale.z : 0));
+    } else {
+        MarkDirty();
+    }
+}
+
+int Transform::childCount() const { return static_cast<int>(gameObject()->childCount()); }
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return gameObject()->child(static_cast<std::size_t>(index))->transform();
+}
+
+int Transform::GetSiblingIndex() const {
+    auto& list = gameObject()->OwnerList();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (list[i].get() == gameObject()) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto& list = gameObject()->OwnerList();
+    const int from = GetSiblingIndex();
+    const int last = static_cast<int>(list.size()) - 1;
+    index = std::clamp(index, 0, last);
+    if (from == index) return;
+    auto moved = std::move(list[static_cast<std::size_t>(from)]);
+    list.erase(list.begin() + from);
+    list.insert(list.begin() + index, std::move(moved));
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(gameObject()->OwnerList().size()) - 1); }
+
+Transform* Transform::Find(std::string_view path) const {
+    GameObject* found = gameObject()->FindChild(path);
+    return found ? found->transform() : nullptr;
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->parent()) {
+        if (t == ancestor) return true;
+    }
+    return false;
+}
+
+}  // namespace engine

@@ -1,0 +1,490 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+namespace {
+World* g_current = nullptr;
+constexpr int MAX_FIXED_STEPS_PER_FRAME = 8;
+}  // namespace
+
+World::World() : m_previous(g_current) {
+    g_current = this;
+    Time::Reset();
+    m_persistentScene = CreateScene("DontDestroyOnLoad", "", -1);
+    m_persistentScene->m_live = true;
+    m_activeScene = CreateScene("Untitled", "", -1);
+    m_activeScene->m_live = true;
+}
+
+World::~World() {
+    m_routines.Clear();
+    // Scenes go in reverse order so the persistent one, made first, is last.
+    while (!m_scenes.empty()) UnloadScene(*m_scenes.back());
+    g_current = m_previous;
+}
+
+World& World::Current() { return *g_current; }
+World* World::CurrentOrNull() { return g_current; }
+
+Scene* World::CreateScene(std::string name, std::string path, int buildIndex) {
+    m_scenes.push_back(std::make_unique<Scene>(std::move(name), std::move(path), buildIndex));
+    return m_scenes.back().get();
+}
+
+void World::StartScene(Scene& scene) {
+    if (scene.m_live) return;
+    scene.m_live = true;
+    std::vector<GameObject*> roots;
+    for (const auto& r : scene.m_roots) roots.push_back(r.get());
+    for (GameObject* root : roots) {
+        if (!root->IsDestroyed()) RefreshActive(*root);
+    }
+}
+
+void World::SetActiveScene(Scene& scene) { m_activeScene = &scene; }
+
+void World::UnloadScene(Scene& scene) {
+    while (!scene.m_roots.empty()) {
+        GameObject& root = *scene.m_roots.back();
+        if (!root.IsDestroyed()) MarkDestroyed(root);
+        DestroyNow(root);
+    }
+    if (m_activeScene == &scene) m_activeScene = nullptr;
+    if (m_persistentScene == &scene) m_persistentScene = nullptr;
+    std::erase_if(m_scenes, [&](const auto& s) { return s.get() == &scene; });
+    if (!m_activeScene && !m_scenes.empty()) m_activeScene = m_scenes.back().get();
+}
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent, Scene* scene) {
+    return Adopt(std::make_unique<GameObject>(std::move(name)), parent, scene);
+}
+
+void World::AttachSubtree(GameObject& root, Scene* scene) {
+    root.m_scene = scene;
+    for (const auto& c : root.m_components) {
+        if (c.get() != root.m_transform && c->m_slot == 0 && !c->IsDestroyed()) RegisterComponent(*c);
+    }
+    for (const auto& child : root.m_children) AttachSubtree(*child, scene);
+}
+
+GameObject* World::Adopt(std::unique_ptr<GameObject> root, Transform* parent, Scene* scene) {
+    GameObject* adopted = root.get();
+    if (parent) {
+        GameObject* p = parent->gameObject();
+        adopted->m_parent = p;
+        p->m_children.push_back(std::move(root));
+        scene = p->m_scene;
+    } else {
+        if (!scene) scene = m_activeScene;
+        adopted->m_parent = nullptr;
+        scene->m_roots.push_back(std::move(root));
+    }
+    AttachSubtree(*adopted, scene);
+    adopted->transform()->MarkDirty();
+    RefreshActive(*adopted);
+    return adopted;
+}
+
+void World::RegisterComponent(Component& component) {
+    // Slot 0 means "not registered", so the list starts with an empty entry.
+    if (m_components.empty()) m_components.push_back(nullptr);
+    component.m_slot = m_components.size();
+    m_components.push_back(&component);
+    ++m_liveComponents;
+}
+
+void World::OnComponentAdded(Component& component) {
+    RegisterComponent(component);
+    if (component.gameObject()->m_activeInHierarchy) EnableComponent(component);
+}
+
+void World::OnBehaviourEnabledChanged(Component& component) {
+    if (!component.gameObject()->m_activeInHierarchy || component.IsDestroyed()) return;
+    if (component.enabled()) {
+        EnableComponent(component);
+    } else {
+        DisableComponent(component);
+    }
+}
+
+void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const {
+    out.push_back(&root);
+    for (const auto& child : root.m_children) CollectSubtree(*child, out);
+}
+
+void World::RefreshActive(GameObject& root) {
+    const bool parentActive = root.m_parent ? root.m_parent->m_activeInHierarchy
+                                            : (root.m_scene && root.m_scene->m_live);
+    if ((parentActive && root.m_activeSelf) == root.m_activeInHierarchy) return;
+
+    // Activation events are rare; a local list keeps nested activations from clobbering ours.
+    std::vector<GameObject*> subtree;
+    CollectSubtree(root, subtree);
+    std::vector<GameObject*> changed;
+    for (GameObject* o : subtree) {
+        const bool above = o == &root ? parentActive : o->m_parent->m_activeInHierarchy;
+        const bool active = above && o->m_activeSelf;
+        if (active != o->m_activeInHierarchy) {
+            o->m_activeInHierarchy = active;
+            changed.push_back(o);
+        }
+    }
+    for (GameObject* o : changed) {
+        if (o->IsDestroyed()) continue;
+        if (o->m_activeInHierarchy) {
+            for (std::size_t i = 0; i < o->m_components.size() && o->m_activeInHierarchy; ++i) {
+                EnableComponent(*o->m_components[i]);
+            }
+        } else {
+            for (std::size_t i = 0; i < o->m_components.size(); ++i) DisableComponent(*o->m_components[i]);
+            m_routines.StopAllOn(o);
+        }
+    }
+}
+
+void World::EnableComponent(Component& c) {
+    if (c.IsDestroyed() || c.gameObject()->m_transform == &c) return;
+    if (!c.m_awoken) {
+        c.m_awoken = true;
+        Guard(c, "Awake", [&] { c.Awake(); });
+        if (c.IsDestroyed() || !c.gameObject()->m_activeInHierarchy) return;
+    }
+    if (!c.enabled() || c.m_enabledInWorld) return;
+    c.m_enabledInWorld = true;
+    Guard(c, "OnEnable", [&] { c.OnEnable(); });
+    if (!c.m_started && !c.m_startQueued && c.m_enabledInWorld) {
+        c.m_startQueued = true;
+        m_pendingStart.push_back(&c);
+    }
+}
+
+void World::DisableComponent(Component& c) {
+    if (!c.m_enabledInWorld) return;
+    c.m_enabledInWorld = false;
+    Guard(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void World::RunPendingStarts() {
+    m_startScratch.swap(m_pendingStart);
+    for (std::size_t i = 0; i < m_startScratch.size(); ++i) {
+        Component* c = m_startScratch[i];
+        if (!c) continue;
+        c->m_startQueued = false;
+        if (c->IsDestroyed() || !c->m_enabledInWorld || c->m_started) continue;
+        c->m_started = true;
+        Guard(*c, "Start", [&] { c->Start(); });
+    }
+    m_startScratch.clear();
+}
+
+void World::MarkDestroyed(GameObject& object) {
+    object.MarkDestroyed();
+    m_routines.StopAllOn(&object);
+    for (const auto& c : object.m_components) c->MarkDestroyed();
+    for (const auto& child : object.m_children) MarkDestroyed(*child);
+}
+
+void World::Destroy(GameObject* object) {
+    if (!object || object->IsDestroyed()) return;
+    MarkDestroyed(*object);
+    m_pendingDestroy.push_back(object);
+}
+
+void World::Destroy(Component* component) {
+    if (!component || component->IsDestroyed()) return;
+    if (auto* t = dynamic_cast<Transform*>(component)) {
+        Destroy(t->gameObject());
+        return;
+    }
+    component->MarkDestroyed();
+    if (auto* behaviour = dynamic_cast<Behaviour*>(component)) m_routines.StopAll(behaviour);
+    m_pendingDestroy.push_back(component);
+}
+
+void World::ProcessDestroys() {
+    while (!m_pendingDestroy.empty()) {
+        std::vector<Object*> batch;
+        batch.swap(m_pendingDestroy);
+        // Drop entries whose owner goes too: tearing the owner down takes them along, and
+        // nothing is freed before this filter has looked at every entry.
+        std::erase_if(batch, [](Object* o) {
+            if (auto* go = dynamic_cast<GameObject*>(o)) return go->m_parent && go->m_parent->IsDestroyed();
+            auto* c = static_cast<Component*>(o);
+            return c->gameObject()->IsDestroyed();
+        });
+        for (Object* o : batch) {
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                DestroyNow(*go);
+            } else {
+                auto* c = static_cast<Component*>(o);
+                GameObject* owner = c->gameObject();
+                TearDown(*c);
+                std::erase_if(owner->m_components, [&](const auto& p) { return p.get() == c; });
+            }
+        }
+    }
+}
+
+void World::DestroyNow(GameObject& object) {
+    TearDown(object);
+    auto& list = object.OwnerList();
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
+    if (it == list.end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list.erase(it);
+}
+
+void World::TearDown(GameObject& object) {
+    for (std::size_t i = 0; i < object.m_children.size(); ++i) TearDown(*object.m_children[i]);
+    for (std::size_t i = 0; i < object.m_components.size(); ++i) TearDown(*object.m_components[i]);
+}
+
+void World::TearDown(Component& c) {
+    if (c.m_slot == 0 && !c.m_awoken) return;
+    if (c.m_enabledInWorld) {
+        c.m_enabledInWorld = false;
+        Guard(c, "OnDisable", [&] { c.OnDisable(); });
+    }
+    if (c.m_awoken) {
+        c.m_awoken = false;
+        Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
+    }
+    if (auto* behaviour = dynamic_cast<Behaviour*>(&c)) m_routines.StopAll(behaviour);
+    for (Subsystem* s : m_subsystems) s->ComponentDestroyed(c);
+    if (c.m_startQueued) {
+        std::replace(m_pendingStart.begin(), m_pendingStart.end(), &c, static_cast<Component*>(nullptr));
+        std::replace(m_startScratch.begin(), m_startScratch.end(), &c, static_cast<Component*>(nullptr));
+        c.m_startQueued = false;
+    }
+    if (c.m_slot != 0) {
+        m_components[c.m_slot] = nullptr;
+        c.m_slot = 0;
+        --m_liveComponents;
+        m_componentsDirty = true;
+    }
+}
+
+void World::CompactComponents() {
+    if (!m_componentsDirty) return;
+    m_componentsDirty = false;
+    std::size_t out = 1;
+    for (std::size_t i = 1; i < m_components.size(); ++i) {
+        Component* c = m_components[i];
+        if (!c) continue;
+        c->m_slot = out;
+        m_components[out++] = c;
+    }
+    m_components.resize(std::max<std::size_t>(out, m_components.empty() ? 0 : 1));
+}
+
+void World::DontDestroyOnLoad(GameObject* object) {
+    if (!object || object->IsDestroyed()) return;
+    if (object->m_parent) {
+        Log::Warning("DontDestroyOnLoad only works for root objects: {}", object->Path());
+        return;
+    }
+    if (object->m_scene == m_persistentScene) return;
+    auto& list = object->m_scene->m_roots;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == object; });
+    if (it == list.end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list.erase(it);
+    m_persistentScene->m_roots.push_back(std::move(owned));
+    AttachSubtree(*object, m_persistentScene);
+    RefreshActive(*object);
+}
+
+void World::SetParent(GameObject& object, GameObject* parent) {
+    if (parent == object.m_parent) return;
+    for (GameObject* p = parent; p; p = p->m_parent) {
+        if (p == &object) {
+            Log::Error("Cannot parent {} under its own descendant {}", object.Path(), parent->Path());
+            return;
+        }
+    }
+    auto& list = object.OwnerList();
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list.erase(it);
+    Scene* scene = object.m_scene;
+    object.m_parent = parent;
+    if (parent) {
+        parent->m_children.push_back(std::move(owned));
+        scene = parent->m_scene;
+    } else {
+        scene->m_roots.push_back(std::move(owned));
+    }
+    if (scene != object.m_scene) AttachSubtree(object, scene);
+    RefreshActive(object);
+}
+
+bool World::IsFindable(const Component& c) const {
+    const Scene* scene = c.gameObject()->m_scene;
+    return scene && scene->m_live;
+}
+
+namespace {
+GameObject* FindTagged(GameObject& o, std::string_view tag) {
+    if (o.IsDestroyed() || !o.activeInHierarchy()) return nullptr;
+    if (o.tag == tag) return &o;
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        if (GameObject* found = FindTagged(*o.child(i), tag)) return found;
+    }
+    return nullptr;
+}
+
+void FindAllTagged(GameObject& o, std::string_view tag, std::vector<GameObject*>& out) {
+    if (o.IsDestroyed() || !o.activeInHierarchy()) return;
+    if (o.tag == tag) out.push_back(&o);
+    for (std::size_t i = 0; i < o.childCount(); ++i) FindAllTagged(*o.child(i), tag, out);
+}
+
+GameObject* FindNamed(GameObject& o, std::string_view name) {
+    if (o.IsDestroyed() || !o.activeInHierarchy()) return nullptr;
+    if (o.name == name) return &o;
+    for (std::size_t i = 0; i < o.childCount(); ++i) {
+        if (GameObject* found = FindNamed(*o.child(i), name)) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    for (const auto& scene : m_scenes) {
+        if (!scene->m_live) continue;
+        for (const auto& root : scene->m_roots) {
+            if (GameObject* found = FindTagged(*root, tag)) return found;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<GameObject*> World::FindGameObjectsWithTag(std::string_view tag) const {
+    std::vector<GameObject*> found;
+    for (const auto& scene : m_scenes) {
+        if (!scene->m_live) continue;
+        for (const auto& root : scene->m_roots) FindAllTagged(*root, tag, found);
+    }
+    return found;
+}
+
+GameObject* World::Find(std::string_view path) const {
+    const bool byPath = path.find('/') != std::string_view::npos;
+    auto search = [&](const Scene& scene) -> GameObject* {
+        if (byPath) return scene.Find(path);
+        for (const auto& root : scene.m_roots) {
+            if (GameObject* found = FindNamed(*root, path)) return found;
+        }
+        return nullptr;
+    };
+    if (m_activeScene && m_activeScene->m_live) {
+        if (GameObject* found = search(*m_activeScene)) return found;
+    }
+    for (const auto& scene : m_scenes) {
+        if (scene.get() == m_activeScene || !scene->m_live) continue;
+        if (GameObject* found = search(*scene)) return found;
+    }
+    return nullptr;
+}
+
+void World::AddSubsystem(Subsystem* subsystem) { m_subsystems.push_back(subsystem); }
+
+void World::RemoveSubsystem(Subsystem* subsystem) { std::erase(m_subsystems, subsystem); }
+
+void World::Frame(double realSeconds) {
+    if (realSeconds < 0) realSeconds = 0;
+    const float unscaled = static_cast<float>(std::min<double>(realSeconds, Time::MAX_DELTA_TIME));
+    Time::s_unscaledDeltaTime = unscaled;
+    Time::s_deltaTime = unscaled * Time::s_timeScale;
+    Time::s_time += Time::s_deltaTime;
+    Time::s_unscaledTime += unscaled;
+    Time::s_realtime += realSeconds;
+    ++Time::s_frameCount;
+
+    // 1. platform events and input
+    for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->PollEvents();
+
+    // 2. starts, then fixed steps
+    RunPendingStarts();
+    m_fixedAccumulator += Time::s_deltaTime;
+    int steps = 0;
+    constexpr double epsilon = 1e-7;
+    while (m_fixedAccumulator + epsilon >= Time::FIXED_DELTA_TIME && steps < MAX_FIXED_STEPS_PER_FRAME) {
+        Time::s_inFixedStep = true;
+        for (std::size_t i = 1; i < m_components.size(); ++i) {
+            Component* c = m_components[i];
+            if (c && c->m_started && c->m_wantsFixedUpdate && c->m_enabledInWorld && !c->IsDestroyed()) {
+                Guard(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
+            }
+        }
+        for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->FixedStep(Time::FIXED_DELTA_TIME);
+        Time::s_inFixedStep = false;
+        Time::s_fixedTime += Time::FIXED_DELTA_TIME;
+        m_routines.ResumeFixedUpdate();
+        m_fixedAccumulator -= Time::FIXED_DELTA_TIME;
+        ++steps;
+    }
+    if (steps == MAX_FIXED_STEPS_PER_FRAME && m_fixedAccumulator > Time::FIXED_DELTA_TIME) m_fixedAccumulator = 0;
+
+    // 3. starts of components made since, then Update
+    RunPendingStarts();
+    for (std::size_t i = 1; i < m_components.size(); ++i) {
+        Component* c = m_components[i];
+        if (c && c->m_started && c->m_wantsUpdate && c->m_enabledInWorld && !c->IsDestroyed()) {
+            Guard(*c, "Update", [&] { c->Update(); });
+        }
+    }
+
+    // 4. routines
+    m_routines.ResumeFrame();
+
+    // 5. tweens and delayed calls
+    for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->AdvanceTweens();
+
+    // 6. LateUpdate, camera, drawing
+    for (std::size_t i = 1; i < m_components.size(); ++i) {
+        Component* c = m_components[i];
+        if (c && c->m_started && c->m_wantsLateUpdate && c->m_enabledInWorld && !c->IsDestroyed()) {
+            Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
+        }
+    }
+    for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->PostLateUpdate();
+    for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->Render();
+
+    // 7. end of frame
+    m_routines.ResumeEndOfFrame();
+    ProcessDestroys();
+    for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->EndOfFrame();
+    ProcessDestroys();
+    CompactComponents();
+}
+
+void World::ApplicationPause(bool paused) {
+    for (std::size_t i = 1; i < m_components.size(); ++i) {
+        Component* c = m_components[i];
+        if (c && c->m_awoken && !c->IsDestroyed() && c->gameObject()->m_activeInHierarchy) {
+            Guard(*c, "OnApplicationPause", [&] { c->OnApplicationPause(paused); });
+        }
+    }
+}
+
+void World::ApplicationQuit() {
+    for (std::size_t i = 1; i < m_components.size(); ++i) {
+        Component* c = m_components[i];
+        if (c && c->m_awoken && !c->IsDestroyed()) Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+    }
+}
+
+void World::LogHookError(Component& component, const char* hook, const char* what) {
+    Log::Error("{} of {} on {} threw: {}", hook, component.typeName(), component.gameObject()->Path(), what);
+}
+
+void Destroy(GameObject* object) { World::Current().Destroy(object); }
+void Destroy(Component* component) { World::Current().Destroy(component); }
+void DontDestroyOnLoad(GameObject* object) { World::Current().DontDestroyOnLoad(object); }
+
+}  // namespace engine

@@ -1,0 +1,166 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+// A part of the engine that takes a turn at fixed points of the frame (input, physics, tweens,
+// camera, drawing, scene switching, saving). Subsystems run in the order they were added.
+class Subsystem {
+public:
+    virtual ~Subsystem() = default;
+    virtual void PollEvents() {}                // 1. platform events and input
+    virtual void FixedStep(float /*dt*/) {}     // 2. after each FixedUpdate pass
+    virtual void AdvanceTweens() {}             // 5. tweens and delayed calls
+    virtual void PostLateUpdate() {}            // 6. camera follow and noise
+    virtual void Render() {}                    // 6. drawing
+    virtual void EndOfFrame() {}                // 7. after deferred destroys
+    virtual void ComponentDestroyed(Component&) {}
+};
+
+// Owns the scenes and runs the frame. One world is current at a time; scene code reaches it
+// through World::Current() and the free functions below.
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // --- scenes
+    Scene& ActiveScene() { return *m_activeScene; }
+    Scene& PersistentScene() { return *m_persistentScene; }
+    const std::vector<std::unique_ptr<Scene>>& scenes() const { return m_scenes; }
+    // A new scene that is not alive yet; its objects start living with StartScene.
+    Scene* CreateScene(std::string name, std::string path, int buildIndex);
+    // Brings the objects of a scene to life (Awake and OnEnable of everything active).
+    void StartScene(Scene& scene);
+    void SetActiveScene(Scene& scene);
+    // Destroys a scene and every object in it now (OnDisable and OnDestroy run).
+    void UnloadScene(Scene& scene);
+
+    // --- objects
+    GameObject* CreateGameObject(std::string name, Transform* parent = nullptr, Scene* scene = nullptr);
+    // Adopts an object tree built outside any scene (the prefab loader) and brings it to life
+    // if it ends up active.
+    GameObject* Adopt(std::unique_ptr<GameObject> root, Transform* parent, Scene* scene = nullptr);
+    void Destroy(GameObject* object);
+    void Destroy(Component* component);
+    void DontDestroyOnLoad(GameObject* object);
+    void SetParent(GameObject& object, GameObject* parent);
+
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : m_components) {
+            if (!c || c->IsDestroyed()) continue;
+            if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+            if (!IsFindable(*c)) continue;
+            if (auto* typed = dynamic_cast<T*>(c)) return typed;
+        }
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> found;
+        for (Component* c : m_components) {
+            if (!c || c->IsDestroyed()) continue;
+            if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
+            if (!IsFindable(*c)) continue;
+            if (auto* typed = dynamic_cast<T*>(c)) found.push_back(typed);
+        }
+        return found;
+    }
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+    // "/Root/Child" in any loaded scene (the active one first); "Name" finds an active object
+    // by name anywhere.
+    GameObject* Find(std::string_view path) const;
+
+    // --- the frame
+    void AddSubsystem(Subsystem* subsystem);
+    void RemoveSubsystem(Subsystem* subsystem);
+    // One whole frame; `realSeconds` is the real time since the previous frame.
+    void Frame(double realSeconds);
+    void ApplicationPause(bool paused);
+    void ApplicationQuit();
+
+    RoutineScheduler& routines() { return m_routines; }
+    std::size_t liveComponentCount() const { return m_liveComponents; }
+
+    // --- lifecycle plumbing used by GameObject, Transform and Behaviour
+    void OnActiveChanged(GameObject& object) { RefreshActive(object); }
+    void OnComponentAdded(Component& component);
+    void OnBehaviourEnabledChanged(Component& component);
+
+    // Calls a hook, turning an exception into one error line with the object's path.
+    template <typename Fn>
+    void Guard(Component& component, const char* hook, Fn&& fn);
+
+private:
+    bool IsFindable(const Component& c) const;
+    void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
+    void RefreshActive(GameObject& root);
+    void EnableComponent(Component& component);
+    void DisableComponent(Component& component);
+    void RegisterComponent(Component& component);
+    void RunPendingStarts();
+    void ProcessDestroys();
+    void DestroyNow(GameObject& object);
+    void TearDown(GameObject& object);
+    void TearDown(Component& component);
+    void MarkDestroyed(GameObject& object);
+    void AttachSubtree(GameObject& root, Scene* scene);
+    void CompactComponents();
+    void LogHookError(Component& component, const char* hook, const char* what);
+
+    std::vector<std::unique_ptr<Scene>> m_scenes;
+    Scene* m_persistentScene = nullptr;
+    Scene* m_activeScene = nullptr;
+    std::vector<Component*> m_components;  // creation order; null where destroyed
+    std::size_t m_liveComponents = 0;
+    std::vector<Component*> m_pendingStart;
+    std::vector<Component*> m_startScratch;
+    std::vector<Object*> m_pendingDestroy;
+    std::vector<Subsystem*> m_subsystems;
+    RoutineScheduler m_routines;
+    double m_fixedAccumulator = 0;
+    bool m_componentsDirty = false;
+    World* m_previous = nullptr;
+};
+
+// Free functions in the style the game's behaviours use.
+void Destroy(GameObject* object);
+void Destroy(Component* component);
+void DontDestroyOnLoad(GameObject* object);
+template <typename T>
+T* FindObjectOfType(bool includeInactive = false) {
+    return World::Current().FindObjectOfType<T>(includeInactive);
+}
+template <typename T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+    return World::Current().FindObjectsOfType<T>(includeInactive);
+}
+
+template <typename Fn>
+void World::Guard(Component& component, const char* hook, Fn&& fn) {
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        LogHookError(component, hook, e.what());
+    } catch (...) {
+        LogHookError(component, hook, "unknown exception");
+    }
+}
+
+}  // namespace engine
