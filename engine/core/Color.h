@@ -1,0 +1,24 @@
+#pragma once
+
+namespace engine {
+
+struct Color {
+    float r = 1, g = 1, b = 1, a = 1;
+
+    constexpr Color() = default;
+    constexpr Color(float red, float green, float blue, float alpha = 1) : r(red), g(green), b(blue), a(alpha) {}
+
+    constexpr Color WithAlpha(float alpha) const { return {r, g, b, alpha}; }
+    constexpr bool operator==(const Color&) const = default;
+
+    static constexpr Color White() { return {1, 1, 1, 1}; }
+    static constexpr Color Black() { return {0, 0, 0, 1}; }
+    static constexpr Color Clear() { return {0, 0, 0, 0}; }
+};
+
+constexpr Color Lerp(const Color& from, const Color& to, float t) {
+    return {from.r + (to.r - from.r) * t, from.g + (to.g - from.g) * t, from.b + (to.b - from.b) * t,
+            from.a + (to.a - from.a) * t};
+}
+
+}  // namespace engine
