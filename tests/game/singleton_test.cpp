@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/store/Preferences.h"
+#include "game/Manager/AdsManager/PersistentSingleton.h"
+#include "game/Utilities/GameStatics.h"
+#include "game/Utilities/PlayerPrefsManager.h"
+#include "game/Utilities/SceneSingleton.h"
+#include "game/Utilities/Singleton.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+constexpr double FRAME = 1.0 / 60.0;
+
+struct TestManager : Singleton<TestManager> {};
+struct TestSceneManager : SceneSingleton<TestSceneManager> {};
+struct TestService : PersistentSingleton<TestService> {
+    static constexpr const char* OBJECT_NAME = "TestService";
+};
+
+// Replaces the active scene by a fresh one, as a scene load does.
+Scene& SwitchScene(World& world, const char* name) {
+    Scene* next = world.CreateScene(name, name, 1);
+    Scene& old = world.ActiveScene();
+    world.SetActiveScene(*next);
+    world.UnloadScene(old);
+    world.StartScene(*next);
+    return *next;
+}
+
+TEST(Singletons, NonPersistentSingletonTakesTheNewestInstance) {
+    World world;
+    auto* first = world.CreateGameObject("First")->AddComponent<TestManager>();
+    EXPECT_EQ(TestManager::Instance(), first);
+    auto* second = world.CreateGameObject("Second")->AddComponent<TestManager>();
+    EXPECT_EQ(TestManager::Instance(), second);
+    Destroy(second->gameObject());
+    EXPECT_EQ(TestManager::Instance(), nullptr) << "a destroyed instance reads as empty";
+}
+
+TEST(Singletons, PersistentSingletonSurvivesASceneLoadAndTheCopyGoes) {
+    World world;
+    GameObject* original = world.CreateGameObject("Audio");
+    original->SetActive(false);
+    auto* kept = original->AddComponent<TestManager>();
+    kept->IsPersistence = true;
+    original->SetActive(true);
+    EXPECT_EQ(original->scene(), &world.PersistentScene());
+
+    SwitchScene(world, "Second");
+    GameObject* copy = world.CreateGameObject("Audio copy");
+    copy->SetActive(false);
+    copy->AddComponent<TestManager>()->IsPersistence = true;
+    copy->SetActive(true);
+    world.Frame(FRAME);
+    EXPECT_EQ(TestManager::Instance(), kept);
+    EXPECT_EQ(world.Find("/Audio copy"), nullptr) << "the copy's whole object is destroyed";
+    EXPECT_NE(world.Find("/Audio"), nullptr);
+}
+
+TEST(Singletons, SecondSceneSingletonDestroysItsOwnObjectAndLogs) {
+    World world;
+    Log::Clear();
+    auto* first = world.CreateGameObject("PlaySceneManager")->AddComponent<TestSceneManager>();
+    GameObject* copy = world.CreateGameObject("Copy");
+    copy->AddComponent<TestSceneManager>();
+    world.Frame(FRAME);
+    EXPECT_EQ(TestSceneManager::Instance(), first);
+    EXPECT_EQ(world.Find("/Copy"), nullptr);
+    EXPECT_TRUE(Log::Contains("PlaySceneManager Copy An instance of this singleton already exists"));
+}
+
+TEST(Singletons, SceneSingletonReadsAbsentOnceDestroyed) {
+    World world;
+    auto* first = world.CreateGameObject("A")->AddComponent<TestSceneManager>();
+    Destroy(first->gameObject());
+    EXPECT_EQ(TestSceneManager::Instance(), nullptr);
+    auto* second = world.CreateGameObject("B")->AddComponent<TestSceneManager>();
+    EXPECT_EQ(TestSceneManager::Instance(), second);
+}
+
+TEST(Singletons, PersistentSingletonIsMadeOnFirstUseAndALaterCopyLosesOnlyItsBehaviour) {
+    World world;
+    TestService* made = TestService::Instance();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->gameObject()->name, "TestService");
+    EXPECT_EQ(made->gameObject()->scene(), &world.PersistentScene());
+    EXPECT_EQ(TestService::Instance(), made);
+
+    GameObject* holder = world.CreateGameObject("Holder");
+    holder->AddComponent<TestService>();
+    world.Frame(FRAME);
+    EXPECT_EQ(TestService::Instance(), made);
+    EXPECT_NE(world.Find("/Holder"), nullptr) << "its object stays";
+    EXPECT_EQ(holder->GetComponent<TestService>(), nullptr);
+
+    SwitchScene(world, "Next");
+    EXPECT_EQ(TestService::Instance(), made) << "lives for the whole run";
+}
+
+TEST(GameStaticsTest, DoSomeThingWaitsGameTimeAndHoldsAtTimeScaleZero) {
+    World world;
+    auto* host = world.CreateGameObject("Host")->AddComponent<TestManager>();
+    int calls = 0;
+    Time::SetTimeScale(0);
+    host->StartCoroutine(GameStatics::DoSomeThing(1.0f, [&] { ++calls; }));
+    for (int i = 0; i < 120; ++i) world.Frame(FRAME);
+    EXPECT_EQ(calls, 0) << "no callback while time stands still";
+    Time::SetTimeScale(1);
+    for (int i = 0; i < 59; ++i) world.Frame(FRAME);
+    EXPECT_EQ(calls, 0);
+    world.Frame(FRAME);
+    world.Frame(FRAME);
+    EXPECT_EQ(calls, 1);
+    host->StartCoroutine(GameStatics::DoSomeThing(0.5f, nullptr));
+    for (int i = 0; i < 40; ++i) world.Frame(FRAME);
+    EXPECT_EQ(world.routines().Count(), 0u) << "an empty callback is fine";
+}
+
+TEST(PlayerPrefsManagerTest, FreshInstallDefaults) {
+    PreferencesStore store;
+    PlayerPrefs::Use(&store);
+    EXPECT_EQ(PlayerPrefsManager::LevelSelected(), 0);
+    EXPECT_EQ(PlayerPrefsManager::LevelReached(), 0);
+    EXPECT_EQ(PlayerPrefsManager::PlayerLife(), 3);
+    EXPECT_EQ(PlayerPrefsManager::CountTimeInGame(), 0);
+    EXPECT_EQ(PlayerPrefsManager::TotalLevel(), 0);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("MusicVolume", 1.0f), 1.0f);
+    EXPECT_EQ(PlayerPrefs::GetInt(GameStatics::IS_GAME_RATED, 0), 0);
+    PlayerPrefsManager::SetLevelReached(4);
+    EXPECT_EQ(store.GetInt("LEVEL_REACHED"), 4) << "written straight to the store";
+    store.SetInt("LEVEL_SELECTED", 2);
+    EXPECT_EQ(PlayerPrefsManager::LevelSelected(), 2) << "read at every access, nothing cached";
+    PlayerPrefs::Use(nullptr);
+}
+
+}  // namespace
