@@ -1,0 +1,159 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <glm/glm.hpp>
+
+#include "engine/core/Color.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+// Rectangles in output pixels: origin at the top-left of the output, y down.
+struct RectF {
+    float x = 0, y = 0, w = 0, h = 0;
+};
+struct RectI {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const RectI&) const = default;
+};
+
+// A picture owned by a renderer, made from an SDL surface (the UI's rendered text, say).
+// Move-only; it must not outlive the renderer that made it.
+class Texture {
+public:
+    Texture() = default;
+    ~Texture();
+    Texture(Texture&& other) noexcept;
+    Texture& operator=(Texture&& other) noexcept;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    bool valid() const { return m_texture != nullptr; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    SDL_Texture* sdl() const { return m_texture; }
+
+private:
+    friend class Renderer;
+    SDL_Texture* m_texture = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+// How a quad is painted.
+struct DrawStyle {
+    Color color = Color::White();  // multiplies the picture (a tint), or is the flat colour
+    bool flipX = false;            // mirror the picture inside its quad
+    bool flipY = false;
+    bool flat = false;  // paint only the picture's shape, in `color` (silhouettes)
+};
+
+// What a camera shows: the world point at the centre of the picture and half the visible height.
+struct CameraView {
+    glm::vec2 center{0.0f, 0.0f};
+    float orthographicSize = 5.0f;
+};
+
+// Draws into a window or into an offscreen surface. All drawing is in output pixels; the world
+// transforms of the current camera view turn world units into pixels.
+//
+// A quad is given as a rectangle `local` in some 2D space plus an affine `transform` (a glm::mat3
+// acting on (x, y, 1)) from that space to output pixels. The picture's top-left texel lands on
+// (local.x, local.y) and its bottom-right on (local.x + local.w, local.y + local.h); negative
+// extents are fine (world space, where y points up, uses a negative h). Rotation, mirror and
+// skew all come from the transform.
+class Renderer {
+public:
+    // `renderer` is not owned; `offscreen` is the surface a software renderer draws into, if any.
+    explicit Renderer(SDL_Renderer* renderer, SDL_Surface* offscreen = nullptr);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The renderer drawing the current frame: set from BeginFrame until EndFrame, else null
+    // (a headless frame that nobody looks at draws nothing).
+    static Renderer* Current();
+
+    SDL_Renderer* sdl() const { return m_renderer; }
+    bool offscreen() const { return m_offscreen != nullptr; }
+
+    // --- geometry of the output
+    glm::ivec2 OutputSize() const;
+    // The picture inside the output: the largest rectangle whose aspect lies within 16:9..21:9,
+    // centred; the rest is bars.
+    RectI Viewport() const;
+    static RectI LetterboxViewport(int outputWidth, int outputHeight);
+    static constexpr float MIN_ASPECT = 16.0f / 9.0f;
+    static constexpr float MAX_ASPECT = 21.0f / 9.0f;
+
+    // --- the camera
+    void SetView(const CameraView& view) { m_view = view; }
+    const CameraView& view() const { return m_view; }
+    float PixelsPerUnit() const;
+    glm::vec2 WorldToScreen(const glm::vec3& world) const;
+    glm::vec3 ScreenToWorld(const glm::vec2& screen) const;
+    // World (x, y) to output pixels, as an affine 2D matrix.
+    glm::mat3 WorldToScreenMatrix() const;
+    // The same rule for any output size, without a renderer (headless hit-tests, tests).
+    static glm::vec2 WorldToScreen(const CameraView& view, const RectI& viewport, const glm::vec3& world);
+    static glm::vec3 ScreenToWorld(const CameraView& view, const RectI& viewport, const glm::vec2& screen);
+
+    // --- the frame
+    // Paints the bars black and the viewport `background`, makes this renderer Current().
+    void BeginFrame(const Color& background);
+    // Ends Current(); the window presents afterwards.
+    void EndFrame();
+
+    // Clipping in output pixels. Nested clips intersect; the viewport is the outermost clip.
+    void PushClip(const RectI& rect);
+    void PopClip();
+    RectI CurrentClip() const;
+
+    // --- drawing
+    void FillRect(const RectF& rect, const Color& color);
+    void FillQuad(const glm::mat3& transform, const RectF& local, const Color& color);
+    // `source` picks a part of the texture in texels (the whole texture when null).
+    void DrawTexture(const Texture& texture, const glm::mat3& transform, const RectF& local,
+                     const DrawStyle& style, const RectF* source = nullptr);
+    void DrawSprite(Sprite sprite, const glm::mat3& transform, const RectF& local, const DrawStyle& style);
+    // Nine-slice: corners keep their size (border pixels times `borderScale`), edges and centre
+    // stretch. Sprites without a border draw whole.
+    void DrawSpriteSliced(Sprite sprite, const glm::mat3& transform, const RectF& local,
+                          const DrawStyle& style, float borderScale = 1.0f);
+    // A sprite at its own world size around its pivot, placed by `localToWorld`, through the camera.
+    void DrawSpriteWorld(Sprite sprite, const glm::mat4& localToWorld, const DrawStyle& style);
+
+    // --- textures and output
+    // A texture from a surface (not consumed); an invalid texture and an error line on failure.
+    Texture CreateTexture(SDL_Surface* surface);
+    // The output as RGBA bytes, row by row from the top.
+    bool ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const;
+    // Writes the output as a PNG; false (and an error line) when it cannot.
+    bool SaveScreenshot(const std::string& path) const;
+
+    // Quads drawn since BeginFrame (for tests and the frame budget).
+    int drawCount() const { return m_drawCount; }
+
+private:
+    bool EnsureAtlas();
+    void DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int textureHeight, const glm::mat3& transform,
+                          const RectF& local, const RectF& source, const DrawStyle& style);
+    void ApplyClip();
+
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Surface* m_offscreen = nullptr;
+    CameraView m_view;
+    std::vector<RectI> m_clips;
+    SDL_Texture* m_atlas = nullptr;
+    SDL_Texture* m_atlasFlat = nullptr;
+    int m_atlasWidth = 0;
+    int m_atlasHeight = 0;
+    std::uint64_t m_atlasVersion = 0;
+    int m_drawCount = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+// A handle to one sprite of the baked atlas. Cheap to copy; the empty handle draws nothing.
+struct Sprite {
+    int id = -1;
+
+    bool valid() const { return id >= 0; }
+    explicit operator bool() const { return valid(); }
+    bool operator==(const Sprite&) const = default;
+
+    // The sprite with this name, or the empty handle (and one error line) when there is none.
+    static Sprite Find(std::string_view name);
+    const std::string& name() const;
+    // Size in world units at the sprite's pixels-per-unit.
+    glm::vec2 worldSize() const;
+};
+
+// Where a sprite lives in the atlas and how it is laid out.
+struct SpriteInfo {
+    std::string name;
+    int x = 0, y = 0, width = 0, height = 0;  // pixels in the atlas
+    float pixelsPerUnit = 64;
+    glm::vec2 pivot{0.5f, 0.5f};  // 0..1 from the bottom-left, as world drawing expects
+    // Nine-slice border in pixels (left, bottom, right, top); zero means the sprite stretches whole.
+    glm::vec4 border{0.0f};
+};
+
+}  // namespace engine
