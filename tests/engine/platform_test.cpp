@@ -1,0 +1,346 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Random.h"
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using engine::Clock;
+using engine::Device;
+using engine::LocalDate;
+using engine::Log;
+using engine::LogLevel;
+using engine::Random;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t LinesAt(LogLevel level) {
+    std::size_t n = 0;
+    for (const auto& line : Log::Lines()) n += line.level == level ? 1 : 0;
+    return n;
+}
+
+// Switches the local time zone for one test (POSIX rules, so no zone database is needed).
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ScopedTimeZone() {
+        if (m_old) {
+            setenv("TZ", m_old->c_str(), 1);
+        } else {
+            unsetenv("TZ");
+        }
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    std::optional<std::string> m_old;
+};
+
+class PlatformTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "platform_test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        Clock::Reset();
+        Log::SetQuiet(true);
+        Log::Clear();
+    }
+    void TearDown() override {
+        Clock::Reset();
+        Log::SetQuiet(false);
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+    fs::path dir;
+};
+
+TEST_F(PlatformTest, DeviceIdIsMadeOnceAndKept) {
+    Device::Open(dir);
+    const std::string id = Device::DeviceId();
+    EXPECT_TRUE(Device::IsUuid(id)) << id;
+    EXPECT_EQ(id[14], '4');                                          // version 4
+    EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos);  // RFC 4122 variant
+    EXPECT_EQ(ReadFile(dir / "device_id"), id + "\n");
+    EXPECT_EQ(LinesAt(LogLevel::Info), 1u);
+
+    Device::Open(dir);
+    EXPECT_EQ(Device::DeviceId(), id);
+    EXPECT_EQ(LinesAt(LogLevel::Error), 0u);
+}
+
+TEST_F(PlatformTest, MalformedDeviceIdFileIsReplaced) {
+    for (const char* text :
+         {"", "not-a-uuid", "0123456789abcdef0123456789abcdef0123", "01234567-89ab-4def-8123-456789abcdeg"}) {
+        SCOPED_TRACE(text);
+        { std::ofstream(dir / "device_id") << text; }
+        Log::Clear();
+        Device::Open(dir);
+        const std::string id = Device::DeviceId();
+        EXPECT_TRUE(Device::IsUuid(id));
+        EXPECT_EQ(ReadFile(dir / "device_id"), id + "\n");
+        EXPECT_EQ(LinesAt(LogLevel::Error), 1u);
+    }
+    // An id written by hand with surrounding white space is still the id.
+    { std::ofstream(dir / "device_id") << "  01234567-89AB-4DEF-8123-456789ABCDEF\r\n"; }
+    Device::Open(dir);
+    EXPECT_EQ(Device::DeviceId(), "01234567-89AB-4DEF-8123-456789ABCDEF");
+}
+
+TEST_F(PlatformTest, NewUuidsDiffer) {
+    std::set<std::string> ids;
+    for (int i = 0; i < 100; ++i) ids.insert(Device::NewUuid());
+    EXPECT_EQ(ids.size(), 100u);
+}
+
+TEST_F(PlatformTest, HeadlessOpenUrlOnlyLogs) {
+    Device::SetHeadless(true);
+    EXPECT_TRUE(Device::OpenURL("https://example.com/privacy"));
+    EXPECT_TRUE(Log::Contains("Open URL: https://example.com/privacy"));
+    Device::SetHeadless(false);
+}
+
+TEST_F(PlatformTest, DataDirIsCreatedPrivateAndFollowsPrecedence) {
+    const fs::path nested = dir / "a" / "b";
+    const auto resolved = engine::DataDir::Resolve(nested.string());
+    ASSERT_TRUE(resolved);
+    EXPECT_EQ(*resolved, nested);
+    for (const fs::path& created : {dir / "a", nested}) {
+        struct stat st {};
+        ASSERT_EQ(stat(created.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << created;
+    }
+
+    const fs::path fromEnv = dir / "env";
+    setenv("TRICKSTEP_DATA_DIR", fromEnv.c_str(), 1);
+    EXPECT_EQ(engine::DataDir::Resolve(), fromEnv);
+    EXPECT_EQ(engine::DataDir::Resolve(nested.string()), nested);  // --data-dir wins
+    unsetenv("TRICKSTEP_DATA_DIR");
+
+    std::ofstream(dir / "file") << "x";
+    EXPECT_EQ(engine::DataDir::Resolve((dir / "file" / "sub").string()), std::nullopt);
+    EXPECT_EQ(LinesAt(LogLevel::Error), 1u);
+    EXPECT_TRUE(Log::Contains((dir / "file").string()));
+}
+
+TEST_F(PlatformTest, AtomicWriteLeavesNoTemporaryBehind) {
+    std::string error;
+    ASSERT_TRUE(engine::DataDir::WriteAtomically(dir / "f", "one", &error)) << error;
+    ASSERT_TRUE(engine::DataDir::WriteAtomically(dir / "f", "two", &error)) << error;
+    EXPECT_EQ(ReadFile(dir / "f"), "two");
+    EXPECT_FALSE(engine::DataDir::WriteAtomically(dir / "missing" / "f", "x", &error));
+    EXPECT_NE(error.find((dir / "missing").string()), std::string::npos) << error;
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST_F(PlatformTest, ParseDurationTable) {
+    const std::vector<std::pair<const char*, std::optional<std::chrono::milliseconds>>> cases = {
+        {"24h", 24h},
+        {"90m", 90min},
+        {"30s", 30s},
+        {"2d", 48h},
+        {"1500ms", 1500ms},
+        {"0s", 0ms},
+        {"1h30m", 90min},
+        {"1d1ms", 24h + 1ms},
+        {"-1h", -1h},
+        {"2932896d", std::chrono::milliseconds(2932896LL * 86400000)},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"24", std::nullopt},
+        {"h", std::nullopt},
+        {"ms", std::nullopt},
+        {"24x", std::nullopt},
+        {"1.5h", std::nullopt},
+        {"24 h", std::nullopt},
+        {" 24h", std::nullopt},
+        {"24h ", std::nullopt},
+        {"1hh", std::nullopt},
+        {"+1h", std::nullopt},
+        {"--1h", std::nullopt},
+        {"2932897d", std::nullopt},  // beyond the clock's whole range
+        {"99999999999999999999999d", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(Clock::ParseDuration(text), expected) << '"' << text << '"';
+    }
+}
+
+TEST_F(PlatformTest, ParseLocalTimeTable) {
+    ScopedTimeZone zone("XST-9");  // nine hours ahead of UTC, no summer time
+    constexpr std::int64_t JAN_5_2027_UTC = 1799107200;
+    const std::vector<std::pair<const char*, std::optional<std::int64_t>>> cases = {
+        {"2027-01-05T00:00:00", (JAN_5_2027_UTC - 9 * 3600) * 1000},
+        {"2027-01-05T23:59:00", (JAN_5_2027_UTC + 86340 - 9 * 3600) * 1000},
+        {"2027-01-05 23:59:00", (JAN_5_2027_UTC + 86340 - 9 * 3600) * 1000},
+        {"2024-02-29T12:00:00", 1709175600000},
+        {"1970-01-01T09:00:00", 0},
+        {"2023-02-29T00:00:00", std::nullopt},
+        {"2027-13-01T00:00:00", std::nullopt},
+        {"2027-04-31T00:00:00", std::nullopt},
+        {"2027-01-05T24:00:00", std::nullopt},
+        {"2027-01-05T23:60:00", std::nullopt},
+        {"2027-01-05", std::nullopt},
+        {"2027-1-5T01:02:03", std::nullopt},
+        {"2027-01-05T23:59:00Z", std::nullopt},
+        {"2027/01/05T23:59:00", std::nullopt},
+        {"1970-01-01T08:59:59", std::nullopt},  // before the epoch in this zone
+        {"", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) {
+        EXPECT_EQ(Clock::ParseLocalTime(text), expected) << text;
+    }
+}
+
+TEST_F(PlatformTest, ClockSetAdvanceAndFrameTime) {
+    Clock::UseFrameTime(true);
+    ASSERT_TRUE(Clock::SetTo(std::int64_t{1799107200000}));
+    EXPECT_EQ(Clock::NowUnixMs(), 1799107200000);
+    EXPECT_EQ(Clock::NowUnixSeconds(), 1799107200);
+
+    ASSERT_TRUE(Clock::Advance(24h));
+    EXPECT_EQ(Clock::NowUnixMs(), 1799107200000 + 86400000);
+    ASSERT_TRUE(Clock::Advance(-1500ms));
+    EXPECT_EQ(Clock::NowUnixMs(), 1799107200000 + 86400000 - 1500);
+
+    // Frame time moves only by ticks; sixty 1/60 s ticks are exactly a second.
+    const std::int64_t start = Clock::NowUnixMs();
+    for (int i = 0; i < 3; ++i) Clock::Tick(1.0 / 60.0);
+    EXPECT_EQ(Clock::NowUnixMs() - start, 50);
+    for (int i = 3; i < 60 * 3600; ++i) Clock::Tick(1.0 / 60.0);
+    EXPECT_EQ(Clock::NowUnixMs() - start, 3600 * 1000);
+
+    // Refused requests leave the clock where it was.
+    const std::int64_t before = Clock::NowUnixMs();
+    EXPECT_FALSE(Clock::SetTo(std::int64_t{-1}));
+    EXPECT_FALSE(Clock::SetTo(Clock::MAX_UNIX_MS + 1));
+    EXPECT_FALSE(Clock::SetTo("2027-02-30T00:00:00"));
+    EXPECT_FALSE(Clock::SetTo("tomorrow"));
+    EXPECT_FALSE(Clock::Advance(-std::chrono::milliseconds(before + 1)));
+    EXPECT_FALSE(Clock::Advance(std::chrono::milliseconds(Clock::MAX_UNIX_MS)));
+    EXPECT_EQ(Clock::NowUnixMs(), before);
+
+    // Back on the system clock it carries on from the same instant and then runs with real time.
+    Clock::UseFrameTime(false);
+    EXPECT_NEAR(static_cast<double>(Clock::NowUnixMs()), static_cast<double>(before), 50.0);
+    Clock::Tick(10.0);
+    EXPECT_NEAR(static_cast<double>(Clock::NowUnixMs()), static_cast<double>(before), 50.0);
+}
+
+TEST_F(PlatformTest, SystemClockHonoursSetAndAdvance) {
+    const auto system = [] {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    };
+    EXPECT_NEAR(static_cast<double>(Clock::NowUnixMs()), static_cast<double>(system()), 50.0);
+    ASSERT_TRUE(Clock::SetTo("2027-01-05T23:59:00"));
+    const std::int64_t set = *Clock::ParseLocalTime("2027-01-05T23:59:00");
+    EXPECT_NEAR(static_cast<double>(Clock::NowUnixMs()), static_cast<double>(set), 50.0);
+    EXPECT_EQ(Clock::LocalDateOf(Clock::NowUnixSeconds()), (LocalDate{2027, 1, 5}));
+    ASSERT_TRUE(Clock::Advance(*Clock::ParseDuration("24h")));
+    EXPECT_EQ(Clock::LocalDateOf(Clock::NowUnixSeconds()), (LocalDate{2027, 1, 6}));
+}
+
+TEST_F(PlatformTest, LocalDaysTurnAtLocalMidnight) {
+    for (const char* zoneName : {"UTC0", "XST-9", "PST8PDT,M3.2.0,M11.1.0", "NPT-5:45"}) {
+        SCOPED_TRACE(zoneName);
+        ScopedTimeZone zone(zoneName);
+        const std::int64_t lastSecond = *Clock::ParseLocalTime("2027-01-05T23:59:59") / 1000;
+        const std::int64_t firstSecond = *Clock::ParseLocalTime("2027-01-05T00:00:00") / 1000;
+        EXPECT_EQ(Clock::LocalDateOf(lastSecond), (LocalDate{2027, 1, 5}));
+        EXPECT_EQ(Clock::LocalDateOf(lastSecond + 1), (LocalDate{2027, 1, 6}));
+        EXPECT_EQ(Clock::LocalDateOf(firstSecond - 1), (LocalDate{2027, 1, 4}));
+        EXPECT_TRUE(Clock::SameLocalDay(firstSecond, lastSecond));
+        EXPECT_FALSE(Clock::SameLocalDay(lastSecond, lastSecond + 1));
+        EXPECT_FALSE(Clock::SameLocalDay(firstSecond - 1, firstSecond));
+        EXPECT_FALSE(Clock::SameLocalDay(firstSecond, firstSecond + 86400));
+        EXPECT_EQ(Clock::StartOfNextLocalDay(firstSecond), lastSecond + 1);
+        EXPECT_EQ(Clock::StartOfNextLocalDay(lastSecond), lastSecond + 1);
+        // New year's eve rolls the year.
+        const std::int64_t newYear = *Clock::ParseLocalTime("2027-01-01T00:00:00") / 1000;
+        EXPECT_EQ(Clock::LocalDateOf(newYear - 1), (LocalDate{2026, 12, 31}));
+    }
+    // The day summer time starts has 23 hours, and it is still one day.
+    ScopedTimeZone zone("PST8PDT,M3.2.0,M11.1.0");
+    const std::int64_t dayStart = *Clock::ParseLocalTime("2027-03-14T00:00:00") / 1000;
+    EXPECT_EQ(Clock::StartOfNextLocalDay(dayStart) - dayStart, 23 * 3600);
+    EXPECT_TRUE(Clock::SameLocalDay(dayStart, dayStart + 23 * 3600 - 1));
+    EXPECT_FALSE(Clock::SameLocalDay(dayStart, dayStart + 23 * 3600));
+}
+
+TEST_F(PlatformTest, RandomIsDeterministicForASeed) {
+    // The raw engine is the standard's mt19937: its 10000th draw from the default seed is fixed.
+    Random::Seed(5489);
+    for (int i = 1; i < 10000; ++i) Random::NextUInt();
+    EXPECT_EQ(Random::NextUInt(), 4123659995u);
+
+    // Our own mapping on top, pinned so every platform plays the same game for a seed.
+    Random::Seed(20270105);
+    EXPECT_EQ(Random::CurrentSeed(), 20270105u);
+    std::vector<int> dice;
+    for (int i = 0; i < 6; ++i) dice.push_back(Random::Range(0, 6));
+    EXPECT_EQ(dice, (std::vector<int>{3, 0, 0, 2, 5, 2}));
+    EXPECT_EQ(Random::Value(), 13527920.0f / 16777215.0f);
+    EXPECT_EQ(Random::Range(-1000, 1000), 95);
+
+    Random::Seed(7);
+    std::vector<float> first;
+    for (int i = 0; i < 50; ++i) first.push_back(Random::Range(-3.5f, 8.25f));
+    Random::Seed(7);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(Random::Range(-3.5f, 8.25f), first[static_cast<std::size_t>(i)]);
+}
+
+TEST_F(PlatformTest, RandomRangesStayInBounds) {
+    Random::Seed(99);
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const int v = Random::Range(-2, 3);
+        ASSERT_GE(v, -2);
+        ASSERT_LT(v, 3);
+        seen.insert(v);
+    }
+    EXPECT_EQ(seen, (std::set<int>{-2, -1, 0, 1, 2}));
+    EXPECT_EQ(Random::Range(5, 5), 5);
+    EXPECT_EQ(Random::Range(5, 1), 5);
+    for (int i = 0; i < 1000; ++i) {
+        const int wide = Random::Range(INT_MIN, INT_MAX);
+        ASSERT_LT(wide, INT_MAX);
+        const float f = Random::Range(2.0f, 1.0f);
+        ASSERT_GE(f, 1.0f);
+        ASSERT_LE(f, 2.0f);
+        const float big = Random::Range(-FLT_MAX, FLT_MAX);
+        ASSERT_TRUE(std::isfinite(big));
+        const float v = Random::Value();
+        ASSERT_GE(v, 0.0f);
+        ASSERT_LE(v, 1.0f);
+    }
+}
+
+}  // namespace
