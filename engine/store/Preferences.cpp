@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
@@ -310,20 +310,19 @@ void PreferencesStore::Load() {
     const auto status = std::filesystem::status(m_file, ec);
     if (status.type() == std::filesystem::file_type::not_found) return;
 
-    std::string text;
-    {
-        std::ifstream in(m_file, std::ios::binary);
-        if (!in) {
-            MoveAside(std::string("cannot be opened: ") + std::strerror(errno));
-            return;
-        }
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        if (in.bad() || !buffer) {
-            MoveAside("cannot be read");
-            return;
-        }
-        text = std::move(buffer).str();
+    if (status.type() == std::filesystem::file_type::directory) {
+        MoveAside("is a folder, not a file");
+        return;
+    }
+    std::ifstream in(m_file, std::ios::binary);
+    if (!in) {
+        MoveAside(std::string("cannot be opened: ") + std::strerror(errno));
+        return;
+    }
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        MoveAside("cannot be read");
+        return;
     }
 
     Json root;
@@ -362,14 +361,15 @@ void PreferencesStore::MoveAside(const std::string& problem) {
     const std::string original = m_file.string();
     const std::string aside = RenameAside(original);
     if (!aside.empty()) {
-        Log::Error("Prefs: {} {}; moved it to {} and started from defaults", original, problem, aside);
+        Log::Error("Prefs: {}: {}; moved it to {} and started from defaults", original, problem, aside);
         return;
     }
+    const int err = errno;
     m_corruptFileInPlace = true;
     Log::Error(
-        "Prefs: {} {}; started from defaults, but it could not be moved aside ({}) so nothing "
+        "Prefs: {}: {}; started from defaults, but it could not be moved aside ({}) so nothing "
         "is saved until it can",
-        original, problem, std::strerror(errno));
+        original, problem, std::strerror(err));
 }
 
 bool PreferencesStore::RetryMoveAside() {

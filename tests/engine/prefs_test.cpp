@@ -262,6 +262,17 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndDefaultsApply) {
     }
 }
 
+TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsMovedAsideToo) {
+    ASSERT_TRUE(engine::Clock::SetTo(std::int64_t{1766462400000}));
+    fs::create_directory(File());
+    PreferencesStore store(dir);
+    EXPECT_EQ(ErrorLines(), 1u);
+    EXPECT_TRUE(Log::Contains("is a folder"));
+    EXPECT_TRUE(fs::is_directory(dir / "prefs.json.corrupt-1766462400"));
+    store.SetInt("a", 1);
+    EXPECT_TRUE(store.FlushIfDirty());
+}
+
 TEST_F(PrefsTest, MovingAsideNeverOverwritesAnEarlierCorruptFile) {
     ASSERT_TRUE(engine::Clock::SetTo(std::int64_t{1766462400000}));
     for (const char* text : {"first", "second", "third"}) {
