@@ -6,20 +6,24 @@
 namespace engine {
 
 // The lambdas hold only the transform pointer: the manager never calls them once the transform
-// is destroyed, and one pointer fits std::function's inline storage.
+// is destroyed, and one pointer fits std::function's inline storage. A null transform gives an
+// inert handle.
 
 Tween DOMove(Transform* t, glm::vec3 end, float duration) {
+    if (!t) return {};
     return Tweens::Current().To(
         t, [t] { return t->position(); }, [t](const glm::vec3& v) { t->SetPosition(v); }, end, duration);
 }
 
 Tween DOLocalMove(Transform* t, glm::vec3 end, float duration) {
+    if (!t) return {};
     return Tweens::Current().To(
         t, [t] { return t->localPosition(); }, [t](const glm::vec3& v) { t->SetLocalPosition(v); }, end,
         duration);
 }
 
 Tween DOScale(Transform* t, glm::vec3 end, float duration) {
+    if (!t) return {};
     return Tweens::Current().To(
         t, [t] { return t->localScale(); }, [t](const glm::vec3& v) { t->SetLocalScale(v); }, end, duration);
 }
@@ -29,12 +33,14 @@ Tween DOScale(Transform* t, float end, float duration) {
 }
 
 Tween DORotate(Transform* t, glm::vec3 endDegrees, float duration) {
+    if (!t) return {};
     return Tweens::Current().To(
         t, [t] { return t->eulerAngles(); }, [t](const glm::vec3& v) { t->SetEulerAngles(v); }, endDegrees,
         duration);
 }
 
 Tween DOLocalRotate(Transform* t, glm::vec3 endDegrees, float duration) {
+    if (!t) return {};
     return Tweens::Current().To(
         t, [t] { return t->localEulerAngles(); }, [t](const glm::vec3& v) { t->SetLocalEulerAngles(v); },
         endDegrees, duration);

@@ -18,7 +18,8 @@ enum class LoopType { Restart, Yoyo };
 // every call on the handle does nothing and IsActive() is false. The setters are meant for the
 // frame the tween was made in, before it starts:
 //     DOMove(transform(), target, 0.5f).SetEase(Ease::OutBack).OnComplete([this] { Land(); });
-// Handles resolve through the current world's tween manager.
+// Handles resolve through the current world's tween manager. A callback may kill or complete
+// its own tween, but must not replace itself (OnUpdate setting a new OnUpdate) while it runs.
 class Tween {
 public:
     Tween() = default;

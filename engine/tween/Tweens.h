@@ -143,5 +143,10 @@ private:
 inline Tween DelayedCall(float seconds, std::function<void()> callback, bool realtime = false) {
     return Tweens::Current().DelayedCall(seconds, std::move(callback), realtime);
 }
+// Safe from OnDestroy while the world is being torn down: it never makes a manager.
+inline int KillTweens(const Object* target, bool complete = false) {
+    Tweens* tweens = Tweens::CurrentOrNull();
+    return tweens ? tweens->Kill(target, complete) : 0;
+}
 
 }  // namespace engine

@@ -316,12 +316,20 @@ TEST_F(Tweening, HandlesToFinishedTweensAreInertEvenWhenTheirSlotIsReused) {
     EXPECT_TRUE(secondFired);
 }
 
+// Kills its tweens as it goes, the usual clean-up, which also runs while a world is torn down.
+struct KillsOnDestroy : Behaviour {
+    void OnDestroy() override { Tweens::Current().Kill(transform()); }
+};
+
 TEST(TweenWorlds, EachWorldGetsAFreshManagerEvenAtTheSameAddress) {
     // Worlds made one after another often share an address; this forces it.
     alignas(World) static std::byte storage[sizeof(World)];
     bool fired = false;
     World* first = new (storage) World;
     DelayedCall(0.05f, [&] { fired = true; });
+    GameObject* mover = first->CreateGameObject("Mover");
+    mover->AddComponent<KillsOnDestroy>();
+    DOLocalMove(mover->transform(), {1, 0, 0}, 1.0f);
     ASSERT_NE(Tweens::CurrentOrNull(), nullptr);
     first->~World();
 
