@@ -251,7 +251,8 @@ void Tweens::Step(Record& r, float dt) {
 
 void Tweens::Finish(Record& r, bool complete) {
     if (r.killed) return;
-    if (!complete) {
+    // A gone target ends silently, and its getter must not run either.
+    if (!complete || TargetGone(r)) {
         End(r);
         return;
     }

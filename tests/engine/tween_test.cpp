@@ -227,12 +227,21 @@ TEST_F(Tweening, ADestroyedTargetEndsItsTweensSilently) {
         .OnComplete([&] { ++completes; });
     bool delayed = false;
     DelayedCall(0.5f, [&] { delayed = true; }).SetTarget(object);
+    int gets = 0;
+    Tweens::Current()
+        .To(
+            transform, [&] { return static_cast<float>(++gets); }, [&](float) { ++sets; }, 1.0f, 1.0f)
+        .SetDelay(10.0f)
+        .OnComplete([&] { ++completes; });
     Run(0.25);
     const int setsBefore = sets;
     Destroy(object);
     EXPECT_EQ(Tweens::Current().ActiveCount(), 0);
+    // Completing them now, before the next frame sees the target gone, must not touch it either.
+    Tweens::Current().KillAll(true);
     Run(2.0);
     EXPECT_EQ(sets, setsBefore);
+    EXPECT_EQ(gets, 0);
     EXPECT_EQ(completes, 0);
     EXPECT_FALSE(delayed);
 }
