@@ -24,6 +24,13 @@ World::~World() {
     m_routines.Clear();
     // Scenes go in reverse order so the persistent one, made first, is last.
     while (!m_scenes.empty()) UnloadScene(*m_scenes.back());
+    m_routines.Clear();
+    while (!m_ownedSubsystems.empty()) {
+        // Out of the list before it dies, so nothing its teardown calls can find it.
+        std::unique_ptr<Subsystem> last = std::move(m_ownedSubsystems.back());
+        m_ownedSubsystems.pop_back();
+        RemoveSubsystem(last.get());
+    }
     g_current = m_previous;
 }
 
@@ -392,6 +399,13 @@ GameObject* World::Find(std::string_view path) const {
 }
 
 void World::AddSubsystem(Subsystem* subsystem) { m_subsystems.push_back(subsystem); }
+
+Subsystem* World::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
+    Subsystem* added = subsystem.get();
+    m_ownedSubsystems.push_back(std::move(subsystem));
+    AddSubsystem(added);
+    return added;
+}
 
 void World::RemoveSubsystem(Subsystem* subsystem) { std::erase(m_subsystems, subsystem); }
 

@@ -89,7 +89,17 @@ public:
 
     // --- the frame
     void AddSubsystem(Subsystem* subsystem);
+    // A subsystem that lives as long as the world; it goes after every scene is unloaded, so
+    // OnDestroy hooks may still use it.
+    Subsystem* AddSubsystem(std::unique_ptr<Subsystem> subsystem);
     void RemoveSubsystem(Subsystem* subsystem);
+    template <typename T>
+    T* FindSubsystem() const {
+        for (Subsystem* s : m_subsystems) {
+            if (auto* typed = dynamic_cast<T*>(s)) return typed;
+        }
+        return nullptr;
+    }
     // One whole frame; `realSeconds` is the real time since the previous frame.
     void Frame(double realSeconds);
     void ApplicationPause(bool paused);
@@ -133,6 +143,7 @@ private:
     std::vector<Component*> m_startScratch;
     std::vector<Object*> m_pendingDestroy;
     std::vector<Subsystem*> m_subsystems;
+    std::vector<std::unique_ptr<Subsystem>> m_ownedSubsystems;
     RoutineScheduler m_routines;
     double m_fixedAccumulator = 0;
     bool m_componentsDirty = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
-#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -14,39 +13,6 @@ namespace {
 // Ids are unique across every manager of the process, so a handle kept past its world can never
 // name a tween of the next one.
 std::uint64_t g_nextId = 0;
-
-struct Binding {
-    World* world;
-    std::unique_ptr<Tweens> tweens;
-};
-
-std::vector<Binding>& Bindings() {
-    static std::vector<Binding> bindings;
-    return bindings;
-}
-
-// World has no hook for its own end, but it clears its routines first thing in its destructor,
-// and destroying a suspended routine destroys its locals. This one waits forever and, when its
-// frame goes, takes the world's tween manager with it, so no later world at the same address
-// finds a stale manager.
-struct WorldEnd {
-    World* world;
-    Tweens* tweens;
-    ~WorldEnd() {
-        world->RemoveSubsystem(tweens);
-        // Out of the list before it dies, so nothing its teardown calls can find it.
-        std::unique_ptr<Tweens> doomed;
-        for (Binding& b : Bindings()) {
-            if (b.tweens.get() == tweens) doomed = std::move(b.tweens);
-        }
-        std::erase_if(Bindings(), [](const Binding& b) { return !b.tweens; });
-    }
-};
-
-Routine IEWatchWorldEnd(World* world, Tweens* tweens) {
-    WorldEnd watch{world, tweens};
-    co_await WaitForSeconds(std::numeric_limits<float>::infinity());
-}
 
 template <typename T>
 T Mix(const T& from, const T& to, float t) {
@@ -69,20 +35,13 @@ Tweens& Tweens::Current() {
         static Tweens detached;
         return detached;
     }
-    if (Tweens* found = CurrentOrNull()) return *found;
-    Bindings().push_back({world, std::unique_ptr<Tweens>(new Tweens())});
-    Tweens* tweens = Bindings().back().tweens.get();
-    world->AddSubsystem(tweens);
-    world->routines().Start(IEWatchWorldEnd(world, tweens), nullptr);
-    return *tweens;
+    if (Tweens* found = world->FindSubsystem<Tweens>()) return *found;
+    return *static_cast<Tweens*>(world->AddSubsystem(std::unique_ptr<Subsystem>(new Tweens())));
 }
 
 Tweens* Tweens::CurrentOrNull() {
     World* world = World::CurrentOrNull();
-    for (const Binding& b : Bindings()) {
-        if (b.world == world) return b.tweens.get();
-    }
-    return nullptr;
+    return world ? world->FindSubsystem<Tweens>() : nullptr;
 }
 
 Tweens::~Tweens() {
