@@ -140,8 +140,9 @@ public:
 
 private:
     bool EnsureAtlas();
-    void DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int textureHeight, const glm::mat3& transform,
-                          const RectF& local, const RectF& source, const DrawStyle& style);
+    void DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int textureHeight,
+                          const glm::mat3& transform, const RectF& local, const RectF& source,
+                          const DrawStyle& style);
     void ApplyClip();
 
     SDL_Renderer* m_renderer = nullptr;

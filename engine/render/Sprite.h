@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Registry.h"
+
 namespace engine {
 
 // A handle to one sprite of the baked atlas. Cheap to copy; the empty handle draws nothing.
@@ -30,6 +32,12 @@ struct SpriteInfo {
     glm::vec2 pivot{0.5f, 0.5f};  // 0..1 from the bottom-left, as world drawing expects
     // Nine-slice border in pixels (left, bottom, right, top); zero means the sprite stretches whole.
     glm::vec4 border{0.0f};
+};
+
+// In data a sprite is its name ("CoinGold"); "" or null is no sprite.
+template <>
+struct FieldCodec<Sprite> {
+    static bool Read(const nlohmann::json& value, Sprite& out, LoadContext& ctx);
 };
 
 }  // namespace engine

@@ -1,0 +1,68 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderable.h"
+
+namespace engine {
+namespace {
+RenderSystem* g_active = nullptr;
+}  // namespace
+
+RenderSystem::RenderSystem(Renderer* renderer) : m_renderer(renderer), m_previous(g_active) {
+    g_active = this;
+}
+
+RenderSystem::~RenderSystem() {
+    if (m_frameOpen && m_renderer) m_renderer->EndFrame();
+    if (g_active == this) g_active = m_previous;
+}
+
+RenderSystem* RenderSystem::Active() {
+    return g_active;
+}
+
+void RenderSystem::PostLateUpdate() {
+    const float dt = Time::deltaTime();
+    for (Camera* camera : Camera::AllCameras()) {
+        if (!camera->IsDestroyed()) camera->Advance(dt);
+    }
+}
+
+void RenderSystem::Render() {
+    if (!drawing()) return;
+    Camera* camera = Camera::main();
+    m_renderer->SetView(camera ? camera->View() : CameraView{});
+    m_renderer->BeginFrame(camera ? camera->backgroundColor : Color::Black());
+    m_frameOpen = true;
+    DrawWorld(*m_renderer);
+    onDrawOverlay.Raise(*m_renderer);
+    m_drawnLastFrame = m_renderer->drawCount();
+}
+
+void RenderSystem::DrawWorld(Renderer& renderer) {
+    // Cull against the output rectangle in world units, then sort what is left.
+    const glm::ivec2 out = renderer.OutputSize();
+    const glm::vec3 a = renderer.ScreenToWorld({0.0f, 0.0f});
+    const glm::vec3 b = renderer.ScreenToWorld(glm::vec2(out));
+    const glm::vec2 viewMin = glm::min(glm::vec2(a), glm::vec2(b));
+    const glm::vec2 viewMax = glm::max(glm::vec2(a), glm::vec2(b));
+    m_scratch.clear();
+    for (Renderable* r : Renderable::Active()) {
+        if (r->IsDestroyed()) continue;
+        glm::vec2 lo, hi;
+        if (!r->WorldBounds(lo, hi)) continue;
+        if (hi.x < viewMin.x || lo.x > viewMax.x || hi.y < viewMin.y || lo.y > viewMax.y) continue;
+        m_scratch.push_back(r);
+    }
+    Renderable::SortForDrawing(m_scratch);
+    for (Renderable* r : m_scratch) r->Draw(renderer);
+}
+
+void RenderSystem::EndOfFrame() {
+    if (!m_frameOpen) return;
+    m_frameOpen = false;
+    if (m_renderer) m_renderer->EndFrame();
+}
+
+}  // namespace engine

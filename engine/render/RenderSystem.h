@@ -1,0 +1,53 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/World.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class Renderable;
+
+// The world's turn at the camera and the picture. After LateUpdate it moves every enabled camera
+// (follow, then noise); then, on a frame that is drawn, it paints the main camera's view of every
+// enabled renderable in draw order and raises onDrawOverlay (screen-space UI draws there or in a
+// Subsystem added after this one). The frame stays open for drawing until EndOfFrame; the app
+// presents or takes a screenshot after World::Frame returns.
+//
+// Without a renderer, or with drawing switched off (headless), nothing is painted.
+class RenderSystem final : public Subsystem {
+public:
+    explicit RenderSystem(Renderer* renderer = nullptr);
+    ~RenderSystem() override;
+
+    static RenderSystem* Active();
+
+    void SetRenderer(Renderer* renderer) { m_renderer = renderer; }
+    Renderer* renderer() const { return m_renderer; }
+    // Headless runs draw only the frame a screenshot is taken of.
+    void SetDrawing(bool drawing) { m_drawing = drawing; }
+    bool drawing() const { return m_drawing && m_renderer; }
+
+    void PostLateUpdate() override;
+    void Render() override;
+    void EndOfFrame() override;
+
+    // Draws the world now (what Render does on a drawn frame).
+    void DrawWorld(Renderer& renderer);
+
+    // Screen-space drawing after the world, while the frame is open.
+    Event<Renderer&> onDrawOverlay;
+    int drawnLastFrame() const { return m_drawnLastFrame; }
+
+private:
+    Renderer* m_renderer;
+    bool m_drawing = true;
+    bool m_frameOpen = false;
+    int m_drawnLastFrame = 0;
+    std::vector<Renderable*> m_scratch;
+    RenderSystem* m_previous;
+};
+
+}  // namespace engine

@@ -1,0 +1,421 @@
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/PngWriter.h"
+#include "engine/render/SpriteAtlas.h"
+
+namespace engine {
+namespace {
+
+Renderer* g_current = nullptr;
+constexpr float AXIS_EPSILON = 0.01f;
+
+Uint8 Channel(float v) {
+    return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
+}
+
+SDL_Color ToSdl(const Color& c) {
+    return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
+}
+
+glm::vec2 Apply(const glm::mat3& m, float x, float y) {
+    const glm::vec3 p = m * glm::vec3(x, y, 1.0f);
+    return {p.x, p.y};
+}
+
+struct Corners {
+    glm::vec2 p[4];  // the picture's top-left, top-right, bottom-right, bottom-left
+};
+
+Corners CornersOf(const glm::mat3& transform, const RectF& local) {
+    return {{Apply(transform, local.x, local.y), Apply(transform, local.x + local.w, local.y),
+             Apply(transform, local.x + local.w, local.y + local.h),
+             Apply(transform, local.x, local.y + local.h)}};
+}
+
+bool AxisAligned(const Corners& c) {
+    return std::abs(c.p[0].y - c.p[1].y) < AXIS_EPSILON && std::abs(c.p[1].x - c.p[2].x) < AXIS_EPSILON &&
+           std::abs(c.p[2].y - c.p[3].y) < AXIS_EPSILON && std::abs(c.p[3].x - c.p[0].x) < AXIS_EPSILON;
+}
+
+RectI Intersect(const RectI& a, const RectI& b) {
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+// --- Texture
+
+Texture::~Texture() {
+    if (m_texture) SDL_DestroyTexture(m_texture);
+}
+
+Texture::Texture(Texture&& other) noexcept
+    : m_texture(other.m_texture), m_width(other.m_width), m_height(other.m_height) {
+    other.m_texture = nullptr;
+}
+
+Texture& Texture::operator=(Texture&& other) noexcept {
+    if (this != &other) {
+        if (m_texture) SDL_DestroyTexture(m_texture);
+        m_texture = other.m_texture;
+        m_width = other.m_width;
+        m_height = other.m_height;
+        other.m_texture = nullptr;
+    }
+    return *this;
+}
+
+// --- Renderer
+
+Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* offscreen)
+    : m_renderer(renderer), m_offscreen(offscreen) {}
+
+Renderer::~Renderer() {
+    if (g_current == this) g_current = nullptr;
+    if (m_atlas) SDL_DestroyTexture(m_atlas);
+    if (m_atlasFlat) SDL_DestroyTexture(m_atlasFlat);
+}
+
+Renderer* Renderer::Current() {
+    return g_current;
+}
+
+glm::ivec2 Renderer::OutputSize() const {
+    int w = 0, h = 0;
+    if (m_renderer) SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return {w, h};
+}
+
+RectI Renderer::Viewport() const {
+    const glm::ivec2 size = OutputSize();
+    return LetterboxViewport(size.x, size.y);
+}
+
+RectI Renderer::LetterboxViewport(int outputWidth, int outputHeight) {
+    if (outputWidth <= 0 || outputHeight <= 0)
+        return {0, 0, std::max(outputWidth, 0), std::max(outputHeight, 0)};
+    const float aspect = static_cast<float>(outputWidth) / static_cast<float>(outputHeight);
+    if (aspect < MIN_ASPECT) {
+        const int h = static_cast<int>(std::lround(outputWidth / MIN_ASPECT));
+        return {0, (outputHeight - h) / 2, outputWidth, h};
+    }
+    if (aspect > MAX_ASPECT) {
+        const int w = static_cast<int>(std::lround(outputHeight * MAX_ASPECT));
+        return {(outputWidth - w) / 2, 0, w, outputHeight};
+    }
+    return {0, 0, outputWidth, outputHeight};
+}
+
+float Renderer::PixelsPerUnit() const {
+    return static_cast<float>(Viewport().h) / (2.0f * std::max(m_view.orthographicSize, 1e-4f));
+}
+
+glm::vec2 Renderer::WorldToScreen(const CameraView& view, const RectI& viewport, const glm::vec3& world) {
+    const float ppu = static_cast<float>(viewport.h) / (2.0f * std::max(view.orthographicSize, 1e-4f));
+    return {viewport.x + viewport.w * 0.5f + (world.x - view.center.x) * ppu,
+            viewport.y + viewport.h * 0.5f - (world.y - view.center.y) * ppu};
+}
+
+glm::vec3 Renderer::ScreenToWorld(const CameraView& view, const RectI& viewport, const glm::vec2& screen) {
+    const float ppu = static_cast<float>(viewport.h) / (2.0f * std::max(view.orthographicSize, 1e-4f));
+    return {view.center.x + (screen.x - viewport.x - viewport.w * 0.5f) / ppu,
+            view.center.y - (screen.y - viewport.y - viewport.h * 0.5f) / ppu, 0.0f};
+}
+
+glm::vec2 Renderer::WorldToScreen(const glm::vec3& world) const {
+    return WorldToScreen(m_view, Viewport(), world);
+}
+
+glm::vec3 Renderer::ScreenToWorld(const glm::vec2& screen) const {
+    return ScreenToWorld(m_view, Viewport(), screen);
+}
+
+glm::mat3 Renderer::WorldToScreenMatrix() const {
+    const RectI vp = Viewport();
+    const float ppu = PixelsPerUnit();
+    glm::mat3 m(1.0f);
+    m[0] = {ppu, 0, 0};
+    m[1] = {0, -ppu, 0};
+    m[2] = {vp.x + vp.w * 0.5f - m_view.center.x * ppu, vp.y + vp.h * 0.5f + m_view.center.y * ppu, 1};
+    return m;
+}
+
+void Renderer::BeginFrame(const Color& background) {
+    g_current = this;
+    m_drawCount = 0;
+    m_clips.clear();
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    const RectI vp = Viewport();
+    const SDL_Color bg = ToSdl(background);
+    SDL_SetRenderDrawColor(m_renderer, bg.r, bg.g, bg.b, 255);
+    const SDL_Rect rect{vp.x, vp.y, vp.w, vp.h};
+    SDL_RenderFillRect(m_renderer, &rect);
+    ApplyClip();
+}
+
+void Renderer::EndFrame() {
+    m_clips.clear();
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    if (g_current == this) g_current = nullptr;
+}
+
+RectI Renderer::CurrentClip() const {
+    return m_clips.empty() ? Viewport() : m_clips.back();
+}
+
+void Renderer::PushClip(const RectI& rect) {
+    m_clips.push_back(Intersect(CurrentClip(), rect));
+    ApplyClip();
+}
+
+void Renderer::PopClip() {
+    if (!m_clips.empty()) m_clips.pop_back();
+    ApplyClip();
+}
+
+void Renderer::ApplyClip() {
+    const RectI clip = CurrentClip();
+    const SDL_Rect rect{clip.x, clip.y, clip.w, clip.h};
+    SDL_RenderSetClipRect(m_renderer, &rect);
+}
+
+void Renderer::FillRect(const RectF& rect, const Color& color) {
+    const RectI clip = CurrentClip();
+    if (clip.w <= 0 || clip.h <= 0 || color.a <= 0) return;
+    const SDL_Color c = ToSdl(color);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, c.a);
+    const float x0 = std::round(std::min(rect.x, rect.x + rect.w)),
+                y0 = std::round(std::min(rect.y, rect.y + rect.h));
+    const float x1 = std::round(std::max(rect.x, rect.x + rect.w)),
+                y1 = std::round(std::max(rect.y, rect.y + rect.h));
+    const SDL_FRect r{x0, y0, x1 - x0, y1 - y0};
+    SDL_RenderFillRectF(m_renderer, &r);
+    ++m_drawCount;
+}
+
+void Renderer::FillQuad(const glm::mat3& transform, const RectF& local, const Color& color) {
+    const Corners c = CornersOf(transform, local);
+    if (AxisAligned(c)) {
+        FillRect({c.p[0].x, c.p[0].y, c.p[2].x - c.p[0].x, c.p[2].y - c.p[0].y}, color);
+        return;
+    }
+    const RectI clip = CurrentClip();
+    if (clip.w <= 0 || clip.h <= 0 || color.a <= 0) return;
+    const SDL_Color sc = ToSdl(color);
+    SDL_Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {{c.p[i].x, c.p[i].y}, sc, {0, 0}};
+    static constexpr int INDICES[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m_renderer, nullptr, v, 4, INDICES, 6);
+    ++m_drawCount;
+}
+
+void Renderer::DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int textureHeight,
+                                const glm::mat3& transform, const RectF& local, const RectF& source,
+                                const DrawStyle& style) {
+    const RectI clip = CurrentClip();
+    if (!texture || clip.w <= 0 || clip.h <= 0 || style.color.a <= 0) return;
+    const Corners c = CornersOf(transform, local);
+    const SDL_Color color = ToSdl(style.color);
+
+    // An upright, unmirrored quad is a plain copy: the fastest path on every renderer.
+    if (AxisAligned(c) && !style.flipX && !style.flipY && c.p[1].x > c.p[0].x && c.p[3].y > c.p[0].y) {
+        const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),
+                           static_cast<int>(source.h)};
+        // Edges snap to whole pixels so quads that share an edge (tiles) meet without a seam.
+        const float x0 = std::round(c.p[0].x), y0 = std::round(c.p[0].y);
+        const SDL_FRect dst{x0, y0, std::round(c.p[1].x) - x0, std::round(c.p[3].y) - y0};
+        if (dst.w <= 0 || dst.h <= 0) return;
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, color.a);
+        SDL_RenderCopyF(m_renderer, texture, &src, &dst);
+        ++m_drawCount;
+        return;
+    }
+
+    float u0 = source.x / textureWidth, u1 = (source.x + source.w) / textureWidth;
+    float v0 = source.y / textureHeight, v1 = (source.y + source.h) / textureHeight;
+    if (style.flipX) std::swap(u0, u1);
+    if (style.flipY) std::swap(v0, v1);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    const SDL_Vertex v[4] = {{{c.p[0].x, c.p[0].y}, color, {u0, v0}},
+                             {{c.p[1].x, c.p[1].y}, color, {u1, v0}},
+                             {{c.p[2].x, c.p[2].y}, color, {u1, v1}},
+                             {{c.p[3].x, c.p[3].y}, color, {u0, v1}}};
+    static constexpr int INDICES[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(m_renderer, texture, v, 4, INDICES, 6);
+    ++m_drawCount;
+}
+
+void Renderer::DrawTexture(const Texture& texture, const glm::mat3& transform, const RectF& local,
+                           const DrawStyle& style, const RectF* source) {
+    if (!texture.valid()) return;
+    const RectF whole{0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())};
+    DrawTexturedQuad(texture.sdl(), texture.width(), texture.height(), transform, local,
+                     source ? *source : whole, style);
+}
+
+bool Renderer::EnsureAtlas() {
+    SpriteAtlas& atlas = SpriteAtlas::Get();
+    atlas.EnsureLoaded();
+    if (m_atlas && m_atlasVersion == atlas.version()) return true;
+    if (m_atlas) SDL_DestroyTexture(m_atlas);
+    if (m_atlasFlat) SDL_DestroyTexture(m_atlasFlat);
+    m_atlas = m_atlasFlat = nullptr;
+    m_atlasVersion = atlas.version();
+    m_atlasWidth = atlas.width();
+    m_atlasHeight = atlas.height();
+    if (m_atlasWidth <= 0 || m_atlasHeight <= 0) return false;
+    auto upload = [&](const std::vector<std::uint32_t>& pixels) -> SDL_Texture* {
+        SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                           m_atlasWidth, m_atlasHeight);
+        if (!t) {
+            Log::Error("Renderer: cannot make the {}x{} sprite atlas texture: {}", m_atlasWidth,
+                       m_atlasHeight, SDL_GetError());
+            return nullptr;
+        }
+        SDL_UpdateTexture(t, nullptr, pixels.data(), m_atlasWidth * 4);
+        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        return t;
+    };
+    m_atlas = upload(atlas.pixels());
+    m_atlasFlat = upload(atlas.flatPixels());
+    return m_atlas && m_atlasFlat;
+}
+
+void Renderer::DrawSprite(Sprite sprite, const glm::mat3& transform, const RectF& local,
+                          const DrawStyle& style) {
+    if (!sprite || !EnsureAtlas()) return;
+    const SpriteInfo* info = SpriteAtlas::Get().Info(sprite);
+    if (!info) return;
+    const RectF source{static_cast<float>(info->x), static_cast<float>(info->y),
+                       static_cast<float>(info->width), static_cast<float>(info->height)};
+    DrawTexturedQuad(style.flat ? m_atlasFlat : m_atlas, m_atlasWidth, m_atlasHeight, transform, local,
+                     source, style);
+}
+
+void Renderer::DrawSpriteSliced(Sprite sprite, const glm::mat3& transform, const RectF& local,
+                                const DrawStyle& style, float borderScale) {
+    if (!sprite || !EnsureAtlas()) return;
+    const SpriteInfo* info = SpriteAtlas::Get().Info(sprite);
+    if (!info) return;
+    const glm::vec4 border = info->border;  // left, bottom, right, top
+    if (border == glm::vec4(0.0f)) {
+        DrawSprite(sprite, transform, local, style);
+        return;
+    }
+    // Mirroring a sliced picture mirrors its layout too: flip the rectangle instead of the texels.
+    RectF r = local;
+    if (style.flipX) {
+        r.x += r.w;
+        r.w = -r.w;
+    }
+    if (style.flipY) {
+        r.y += r.h;
+        r.h = -r.h;
+    }
+    DrawStyle cell = style;
+    cell.flipX = cell.flipY = false;
+
+    // Corners shrink together when the rectangle is smaller than the two borders.
+    const float aw = std::abs(r.w), ah = std::abs(r.h);
+    float left = border.x * borderScale, right = border.z * borderScale;
+    float top = border.w * borderScale, bottom = border.y * borderScale;
+    if (left + right > aw && left + right > 0) {
+        const float k = aw / (left + right);
+        left *= k;
+        right *= k;
+    }
+    if (top + bottom > ah && top + bottom > 0) {
+        const float k = ah / (top + bottom);
+        top *= k;
+        bottom *= k;
+    }
+    const float sx = r.w < 0 ? -1.0f : 1.0f, sy = r.h < 0 ? -1.0f : 1.0f;
+    const float xs[4] = {r.x, r.x + sx * left, r.x + r.w - sx * right, r.x + r.w};
+    const float ys[4] = {r.y, r.y + sy * top, r.y + r.h - sy * bottom, r.y + r.h};
+    const float us[4] = {static_cast<float>(info->x), info->x + border.x, info->x + info->width - border.z,
+                         static_cast<float>(info->x + info->width)};
+    const float vs[4] = {static_cast<float>(info->y), info->y + border.w, info->y + info->height - border.y,
+                         static_cast<float>(info->y + info->height)};
+    SDL_Texture* texture = style.flat ? m_atlasFlat : m_atlas;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const RectF part{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
+            const RectF source{us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]};
+            if (part.w == 0 || part.h == 0 || source.w <= 0 || source.h <= 0) continue;
+            DrawTexturedQuad(texture, m_atlasWidth, m_atlasHeight, transform, part, source, cell);
+        }
+    }
+}
+
+void Renderer::DrawSpriteWorld(Sprite sprite, const glm::mat4& localToWorld, const DrawStyle& style) {
+    const SpriteInfo* info = SpriteAtlas::Get().Info(sprite);
+    if (!info) return;
+    const float w = info->width / info->pixelsPerUnit, h = info->height / info->pixelsPerUnit;
+    // World y points up, so the picture's top edge is the larger y and its height is negative.
+    const RectF local{-info->pivot.x * w, (1.0f - info->pivot.y) * h, w, -h};
+    glm::mat3 model(1.0f);
+    model[0] = {localToWorld[0][0], localToWorld[0][1], 0};
+    model[1] = {localToWorld[1][0], localToWorld[1][1], 0};
+    model[2] = {localToWorld[3][0], localToWorld[3][1], 1};
+    DrawSprite(sprite, WorldToScreenMatrix() * model, local, style);
+}
+
+Texture Renderer::CreateTexture(SDL_Surface* surface) {
+    Texture texture;
+    if (!surface) {
+        Log::Error("Renderer: no surface to make a texture from");
+        return texture;
+    }
+    texture.m_texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+    if (!texture.m_texture) {
+        Log::Error("Renderer: cannot make a {}x{} texture: {}", surface->w, surface->h, SDL_GetError());
+        return texture;
+    }
+    texture.m_width = surface->w;
+    texture.m_height = surface->h;
+    SDL_SetTextureBlendMode(texture.m_texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.m_texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+bool Renderer::ReadPixels(std::vector<std::uint8_t>& rgba, int& width, int& height) const {
+    const glm::ivec2 size = OutputSize();
+    width = size.x;
+    height = size.y;
+    rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    if (width <= 0 || height <= 0) return false;
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
+        Log::Error("Renderer: cannot read the picture back: {}", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) const {
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!ReadPixels(rgba, width, height)) {
+        Log::Error("Screenshot {}: nothing was drawn to read", path);
+        return false;
+    }
+    // Bars and background are opaque; keep the file opaque even where blending left alpha below 1.
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    if (!PngWriter::Write(path, rgba.data(), width, height)) return false;
+    Log::Info("Screenshot written: {} ({}x{})", path, width, height);
+    return true;
+}
+
+}  // namespace engine

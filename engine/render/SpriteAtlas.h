@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/render/Sprite.h"
+#include "engine/render/SpritePainter.h"
+
+namespace engine {
+
+// Every sprite of the game, painted from recipes on the CPU and packed into one atlas picture
+// (plus a white copy of the same layout for flat-colour drawing). Baking needs no renderer;
+// renderers upload the pixels when they first draw, and again whenever `version` moves.
+//
+// A recipe file is { "sprites": [ { "name", "size": [w, h], "pixelsPerUnit" (64), "pivot"
+// ([0.5, 0.5], from the bottom-left), "border" ([l, b, r, t] nine-slice pixels), "extends"
+// (paint another sprite's shapes first), "shapes": [...] } ] }; shapes are SpritePainter's.
+class SpriteAtlas {
+public:
+    static SpriteAtlas& Get();
+
+    // Bakes assets/Sprites once (the first lookup does it on demand).
+    void EnsureLoaded();
+    // Replaces the atlas with every *.json recipe file of `folder` (in file-name order).
+    // Bad recipes give one error line each and are left out.
+    void LoadFolder(const std::filesystem::path& folder);
+    // Replaces the atlas with the sprites of these documents (file name, contents).
+    void LoadDocuments(const std::vector<std::pair<std::string, nlohmann::json>>& documents);
+    void Clear();
+
+    // The sprite called `name`, or the empty handle.
+    Sprite Find(std::string_view name);
+    const SpriteInfo* Info(Sprite sprite) const;
+    std::size_t count() const { return m_sprites.size(); }
+
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // 0xAARRGGBB per pixel, rows from the top (SDL_PIXELFORMAT_ARGB8888).
+    const std::vector<std::uint32_t>& pixels() const { return m_pixels; }
+    // The same layout with every colour white, alpha kept: tinted, it paints silhouettes.
+    const std::vector<std::uint32_t>& flatPixels() const { return m_flatPixels; }
+    std::uint64_t version() const { return m_version; }
+
+    static constexpr int PADDING = 2;
+    static constexpr int MAX_SPRITE_SIZE = 1024;
+
+private:
+    struct Baked {
+        SpriteInfo info;
+        PixelImage image;
+    };
+    void AddDocument(const std::string& file, const nlohmann::json& document,
+                     std::map<std::string, nlohmann::json, std::less<>>& recipes, std::vector<Baked>& baked);
+    void Pack(std::vector<Baked>& baked);
+
+    std::vector<SpriteInfo> m_sprites;
+    std::map<std::string, int, std::less<>> m_byName;
+    std::vector<std::uint32_t> m_pixels;
+    std::vector<std::uint32_t> m_flatPixels;
+    int m_width = 0;
+    int m_height = 0;
+    std::uint64_t m_version = 0;
+    bool m_loaded = false;
+};
+
+}  // namespace engine

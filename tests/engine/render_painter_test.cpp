@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/render/SpriteAtlas.h"
+
+namespace engine {
+namespace {
+
+// The colour of a sprite's pixel (x, y from its top-left) in the baked atlas, as 0xAARRGGBB.
+std::uint32_t PixelOf(std::string_view sprite, int x, int y) {
+    SpriteAtlas& atlas = SpriteAtlas::Get();
+    const SpriteInfo* info = atlas.Info(atlas.Find(sprite));
+    EXPECT_NE(info, nullptr) << sprite;
+    if (!info) return 0;
+    return atlas.pixels()[static_cast<std::size_t>(info->y + y) * atlas.width() + info->x + x];
+}
+
+void Bake(const char* json) {
+    SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(json)}});
+}
+
+TEST(RenderPainter, ShapesBakeIntoTheAtlasWithTheirColours) {
+    Bake(R"({ "sprites": [
+        { "name": "Box", "size": [16, 16], "shapes": [
+            { "type": "rect", "at": [0, 0], "size": [16, 16], "color": "#FF0000",
+              "outline": { "color": "#000000", "width": 2 } },
+            { "type": "circle", "center": [8, 8], "radius": 3, "color": [0, 0, 1] } ] },
+        { "name": "Dot", "size": [20, 20], "shapes": [
+            { "type": "circle", "center": [10, 10], "radius": 5, "color": "#00FF0080" } ] },
+        { "name": "Ramp", "size": [4, 32], "shapes": [
+            { "type": "gradient", "at": [0, 0], "size": [4, 32], "from": "#000000", "to": "#FFFFFF" } ] },
+        { "name": "Wedge", "size": [20, 20], "shapes": [
+            { "type": "triangle", "points": [[0, 20], [20, 20], [0, 0]], "color": "#FFFF00" } ] },
+        { "name": "Ring", "size": [20, 20], "shapes": [
+            { "type": "circle", "center": [10, 10], "radius": 9, "color": "#FFFFFF" },
+            { "type": "circle", "center": [10, 10], "radius": 4, "erase": true } ] }
+    ] })");
+    EXPECT_EQ(PixelOf("Box", 0, 0), 0xFF000000u);    // outline, drawn inside the edge
+    EXPECT_EQ(PixelOf("Box", 4, 4), 0xFFFF0000u);    // fill
+    EXPECT_EQ(PixelOf("Box", 8, 8), 0xFF0000FFu);    // the circle on top
+    EXPECT_EQ(PixelOf("Dot", 10, 10), 0x8000FF00u);  // straight alpha kept
+    EXPECT_EQ(PixelOf("Dot", 0, 0), 0x00000000u);    // outside: transparent
+    // A vertical gradient darkest at the top.
+    const std::uint32_t top = PixelOf("Ramp", 1, 0) & 0xFF, bottom = PixelOf("Ramp", 1, 31) & 0xFF;
+    EXPECT_LT(top, 10u);
+    EXPECT_GT(bottom, 245u);
+    EXPECT_EQ(PixelOf("Wedge", 2, 17), 0xFFFFFF00u);  // inside the lower-left triangle
+    EXPECT_EQ(PixelOf("Wedge", 17, 2) >> 24, 0u);     // the other half is empty
+    EXPECT_EQ(PixelOf("Ring", 10, 10) >> 24, 0u);     // erased hole
+    EXPECT_EQ(PixelOf("Ring", 10, 3), 0xFFFFFFFFu);
+}
+
+TEST(RenderPainter, EdgesAreAntialiased) {
+    Bake(R"({ "sprites": [ { "name": "Disc", "size": [32, 32], "shapes": [
+        { "type": "circle", "center": [16, 16], "radius": 10.5, "color": "#FFFFFF" } ] } ] })");
+    // Somewhere along the rim the coverage is partial.
+    bool partial = false;
+    for (int x = 0; x < 16; ++x) {
+        const std::uint32_t a = PixelOf("Disc", x, 16) >> 24;
+        partial = partial || (a > 20 && a < 235);
+    }
+    EXPECT_TRUE(partial);
+}
+
+TEST(RenderPainter, ExtendsPaintsTheBaseFirstAndKeepsItsLayout) {
+    Bake(R"({ "sprites": [
+        { "name": "Base", "size": [8, 8], "pivot": [0.5, 0], "pixelsPerUnit": 8, "shapes": [
+            { "type": "rect", "at": [0, 0], "size": [8, 8], "color": "#0000FF" } ] },
+        { "name": "Derived", "extends": "Base", "shapes": [
+            { "type": "rect", "at": [0, 0], "size": [4, 8], "color": "#FF0000" } ] } ] })");
+    EXPECT_EQ(PixelOf("Derived", 1, 1), 0xFFFF0000u);
+    EXPECT_EQ(PixelOf("Derived", 6, 1), 0xFF0000FFu);
+    const SpriteInfo* info = SpriteAtlas::Get().Info(SpriteAtlas::Get().Find("Derived"));
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->pivot, glm::vec2(0.5f, 0.0f));
+    EXPECT_EQ(Sprite{SpriteAtlas::Get().Find("Derived")}.worldSize(), glm::vec2(1.0f, 1.0f));
+}
+
+TEST(RenderPainter, FlatCopyIsWhiteWithTheSameAlpha) {
+    Bake(R"({ "sprites": [ { "name": "Dot", "size": [20, 20], "shapes": [
+        { "type": "circle", "center": [10, 10], "radius": 5, "color": "#12345680" } ] } ] })");
+    SpriteAtlas& atlas = SpriteAtlas::Get();
+    const SpriteInfo* info = atlas.Info(atlas.Find("Dot"));
+    ASSERT_NE(info, nullptr);
+    const std::size_t at = static_cast<std::size_t>(info->y + 10) * atlas.width() + info->x + 10;
+    EXPECT_EQ(atlas.pixels()[at], 0x80123456u);
+    EXPECT_EQ(atlas.flatPixels()[at], 0x80FFFFFFu);
+}
+
+TEST(RenderPainter, SpritesDoNotOverlapAndEdgesAreRepeatedIntoThePadding) {
+    std::string json = R"({ "sprites": [)";
+    for (int i = 0; i < 40; ++i) {
+        if (i > 0) json += ",";
+        json += fmt::format(R"({{ "name": "S{}", "size": [{}, {}], "shapes": [
+            {{ "type": "rect", "at": [0, 0], "size": [400, 400], "color": "#FF8000" }}] }})",
+                            i, 30 + i * 7, 20 + (i * 13) % 90);
+    }
+    json += "] }";
+    Bake(json.c_str());
+    SpriteAtlas& atlas = SpriteAtlas::Get();
+    ASSERT_EQ(atlas.count(), 40u);
+    for (int i = 0; i < 40; ++i) {
+        const SpriteInfo& a = *atlas.Info(Sprite{i});
+        EXPECT_LE(a.x + a.width + SpriteAtlas::PADDING, atlas.width());
+        EXPECT_LE(a.y + a.height + SpriteAtlas::PADDING, atlas.height());
+        for (int j = i + 1; j < 40; ++j) {
+            const SpriteInfo& b = *atlas.Info(Sprite{j});
+            const bool apart = a.x + a.width + SpriteAtlas::PADDING <= b.x - SpriteAtlas::PADDING ||
+                               b.x + b.width + SpriteAtlas::PADDING <= a.x - SpriteAtlas::PADDING ||
+                               a.y + a.height + SpriteAtlas::PADDING <= b.y - SpriteAtlas::PADDING ||
+                               b.y + b.height + SpriteAtlas::PADDING <= a.y - SpriteAtlas::PADDING;
+            EXPECT_TRUE(apart) << a.name << " and " << b.name;
+        }
+        // The texel just outside the sprite repeats its edge.
+        EXPECT_EQ(atlas.pixels()[static_cast<std::size_t>(a.y - 1) * atlas.width() + a.x], 0xFFFF8000u);
+    }
+}
+
+TEST(RenderPainter, BadRecipesGiveOneErrorEachAndTheRestStillBakes) {
+    Log::Clear();
+    Bake(R"({ "sprites": [
+        { "name": "Good", "size": [8, 8], "shapes": [ { "type": "rect", "at": [0, 0], "size": [8, 8] } ] },
+        { "name": "NoSize", "shapes": [] },
+        { "size": [8, 8] },
+        { "name": "Good", "size": [4, 4] },
+        { "name": "Huge", "size": [5000, 8] },
+        { "name": "Partly", "size": [8, 8], "shapes": [
+            { "type": "hexagon" },
+            { "type": "circle", "center": [4, 4] },
+            { "type": "rect", "at": [0, 0], "size": [8, 8], "color": "#00FF00" } ] },
+        { "name": "Child", "extends": "Missing" } ] })");
+    SpriteAtlas& atlas = SpriteAtlas::Get();
+    EXPECT_TRUE(atlas.Find("Good"));
+    EXPECT_FALSE(atlas.Find("NoSize"));
+    EXPECT_FALSE(atlas.Find("Huge"));
+    EXPECT_FALSE(atlas.Find("Child"));
+    EXPECT_EQ(PixelOf("Partly", 4, 4), 0xFF00FF00u);
+    EXPECT_EQ(atlas.Info(atlas.Find("Good"))->width, 8);  // the first definition is kept
+    EXPECT_TRUE(Log::Contains("Sprites/Test.json: sprites[1].size"));
+    EXPECT_TRUE(Log::Contains("sprites[5].shapes[0].type: unknown shape type \"hexagon\""));
+    EXPECT_TRUE(Log::Contains("sprites[5].shapes[1]"));
+    EXPECT_TRUE(Log::Contains("sprites[6].extends"));
+    std::size_t errors = 0;
+    for (const LogLine& line : Log::Lines()) errors += line.level == LogLevel::Error;
+    EXPECT_EQ(errors, 7u);
+}
+
+TEST(RenderPainter, SpriteFieldReadsANameAndRejectsUnknownOnes) {
+    Bake(R"({ "sprites": [ { "name": "Coin", "size": [8, 8] } ] })");
+    Sprite s;
+    LoadContext ctx("Scenes/Test.json");
+    EXPECT_TRUE(FieldCodec<Sprite>::Read("Coin", s, ctx));
+    EXPECT_EQ(s.name(), "Coin");
+    EXPECT_TRUE(FieldCodec<Sprite>::Read("", s, ctx));
+    EXPECT_FALSE(s.valid());
+    Log::Clear();
+    EXPECT_FALSE(FieldCodec<Sprite>::Read("Nope", s, ctx));
+    EXPECT_FALSE(FieldCodec<Sprite>::Read(3, s, ctx));
+    EXPECT_EQ(ctx.errorCount(), 2u);
+    EXPECT_TRUE(Log::Contains("Scenes/Test.json"));
+}
+
+}  // namespace
+}  // namespace engine
