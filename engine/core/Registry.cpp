@@ -49,7 +49,7 @@ bool LoadContext::DeferReference(const nlohmann::json& value, Binder bind) {
         Error("expected a reference \"@path\"");
         return false;
     }
-    if (!m_references || !m_root) {
+    if (!m_references) {
         Error("references are not allowed here");
         return false;
     }
@@ -90,6 +90,9 @@ std::size_t ReferenceTable::Resolve(const std::vector<GameObject*>* sceneRoots) 
             } else if (World* world = World::CurrentOrNull()) {
                 target = world->Find(p.path);
             }
+        } else if (!p.base) {
+            // A scene file has no root object: its relative paths start at the scene's roots.
+            if (sceneRoots) target = FindAmong(*sceneRoots, p.path);
         } else if (p.path.empty()) {
             target = p.base;
         } else {

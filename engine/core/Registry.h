@@ -57,7 +57,8 @@ public:
     // A muted context counts errors without printing them (a template already reported once).
     void SetMuted(bool muted) { m_muted = muted; }
     bool muted() const { return m_muted; }
-    // The object relative references start from (the file's root object).
+    // The object relative references start from (the file's root object; null in a scene file,
+    // whose relative paths start at the scene's roots).
     GameObject* root() const { return m_root; }
     void SetRoot(GameObject* root) { m_root = root; }
     ReferenceTable* references() const { return m_references; }
@@ -231,6 +232,17 @@ template <typename A0>
 struct FirstArgument<A0> {
     using type = std::remove_cvref_t<A0>;
 };
+
+// Data assets (engine/store/Resources.cpp): "Resources/<path>.json" read once into a record.
+// `read` gets null when the file could not be read and must then make the default value.
+using DataReader = std::shared_ptr<void> (*)(const nlohmann::json* value, LoadContext& ctx);
+std::shared_ptr<const void> LoadDataAsset(std::string_view path, std::type_index type, DataReader read);
+template <typename T>
+std::shared_ptr<void> ReadDataAsset(const nlohmann::json* value, LoadContext& ctx) {
+    auto data = std::make_shared<T>();
+    if (value) FieldCodec<T>::Read(*value, *data, ctx);
+    return data;
+}
 }  // namespace detail
 
 template <typename T>
@@ -448,6 +460,25 @@ struct FieldCodec<std::vector<T, A>> {
             }
         }
         return ok;
+    }
+};
+
+// A data asset field: its resource path ("Data/CharacterCatalogue"), read once into T (a
+// registered record) and shared. A file that cannot be read gives one error line and a default T.
+template <typename T>
+struct FieldCodec<std::shared_ptr<const T>> {
+    static bool Read(const nlohmann::json& value, std::shared_ptr<const T>& out, LoadContext& ctx) {
+        if (value.is_null()) {
+            out.reset();
+            return true;
+        }
+        if (!value.is_string()) {
+            ctx.Error("expected a data asset path");
+            return false;
+        }
+        out = std::static_pointer_cast<const T>(
+            detail::LoadDataAsset(value.get_ref<const std::string&>(), typeid(T), &detail::ReadDataAsset<T>));
+        return true;
     }
 };
 

@@ -1,0 +1,453 @@
+#include "engine/store/ObjectLoader.h"
+
+#include <algorithm>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/store/Prefab.h"
+#include "engine/store/Resources.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* OBJECT_KEYS =
+    "name, tag, layer, active, position, rotation, scale, components, children, prefab, override";
+
+// Field values set on a template's component by the file that instantiates it.
+struct Override {
+    std::string objectPath;  // relative to the root of the template it applies to
+    std::string type;
+    const json* fields = nullptr;
+    LoadContext* owner = nullptr;  // the context of the file that writes it
+    std::string jsonPath;
+    std::shared_ptr<bool> used;
+};
+
+bool IsUnder(const std::string& path, const std::string& prefix) {
+    if (prefix.empty()) return true;
+    return path == prefix || (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
+                              path[prefix.size()] == '/');
+}
+
+std::string ChildPath(const std::string& parent, const std::string& name) {
+    return parent.empty() ? name : parent + "/" + name;
+}
+
+class Builder {
+public:
+    explicit Builder(ReferenceTable& refs) : m_refs(refs), m_world(World::Current()) {}
+
+    // Builds the template as a child of `parent`, or as a detached root into `root`.
+    GameObject* Instance(const Prefab& prefab, GameObject* parent, std::unique_ptr<GameObject>* root,
+                         const std::vector<Override>& overrides, int depth) {
+        m_prefabs.push_back(&prefab);
+        LoadContext ctx(prefab.file(), &m_refs);
+        ctx.SetMuted(prefab.errorsReported());
+        GameObject* built = Object(prefab.json(), ctx, parent, root, overrides, "", depth, true);
+        prefab.MarkErrorsReported();
+        m_prefabs.pop_back();
+        return built;
+    }
+
+    // One object described by `j`, adopted (still detached from any scene) under `parent`, or
+    // handed out through `root`. Null when `j` is not an object and is not a file's root.
+    GameObject* Object(const json& j, LoadContext& ctx, GameObject* parent, std::unique_ptr<GameObject>* root,
+                       const std::vector<Override>& overrides, const std::string& relPath, int depth,
+                       bool fileRoot) {
+        static const json empty = json::object();
+        const json* desc = &j;
+        if (!j.is_object()) {
+            ctx.Error("expected an object");
+            if (!fileRoot) return nullptr;
+            desc = &empty;
+        }
+        const auto prefabKey = desc->find("prefab");
+        if (prefabKey != desc->end()) {
+            if (const Prefab* nested = NestedTemplate(*prefabKey, ctx)) {
+                return PrefabChild(*desc, *nested, ctx, parent, root, overrides, relPath, depth, fileRoot);
+            }
+        }
+        const auto nameKey = desc->find("name");
+        std::string name = nameKey != desc->end() && nameKey->is_string() ? nameKey->get<std::string>()
+                           : fileRoot                                     ? DefaultRootName(ctx)
+                                                                          : "GameObject";
+        auto owned = std::make_unique<GameObject>(std::move(name));
+        GameObject* object = owned.get();
+        if (fileRoot) ClaimRoot(ctx, object);
+        CheckKeys(*desc, ctx, prefabKey != desc->end());
+        ApplyObjectKeys(*object, *desc, ctx);
+        ReadComponents(*object, *desc, ctx, overrides, relPath);
+        Attach(std::move(owned), parent, root);
+        ReadChildren(*object, *desc, ctx, overrides, relPath, depth);
+        return object;
+    }
+
+private:
+    std::string DefaultRootName(const LoadContext&) const {
+        if (m_prefabs.empty()) return "GameObject";
+        const std::string& path = m_prefabs.back()->path();
+        const std::size_t slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    }
+
+    // Contexts whose file root is a template instance learn their root when that is created.
+    void ClaimRoot(LoadContext& ctx, GameObject* object) {
+        ctx.SetRoot(object);
+        for (LoadContext* waiting : m_rootless) waiting->SetRoot(object);
+        m_rootless.clear();
+    }
+
+    void Attach(std::unique_ptr<GameObject> owned, GameObject* parent, std::unique_ptr<GameObject>* root) {
+        if (parent) {
+            m_world.Adopt(std::move(owned), parent->transform());
+        } else {
+            *root = std::move(owned);
+        }
+    }
+
+    const Prefab* NestedTemplate(const json& value, LoadContext& ctx) {
+        auto scope = ctx.Key("prefab");
+        if (!value.is_string()) {
+            ctx.Error("expected a template path such as \"Prefabs/Objects/Spike\"");
+            return nullptr;
+        }
+        const auto& path = value.get_ref<const std::string&>();
+        if (static_cast<int>(m_prefabs.size()) >= ObjectLoader::MAX_PREFAB_NESTING) {
+            ctx.Error("templates nested too deeply; " + path + " is left out");
+            return nullptr;
+        }
+        PrefabHandle nested = Resources::Find(path);
+        if (!nested) {
+            ctx.Error("no template " + path + " (" + Resources::FileOf(path) + ")");
+            return nullptr;
+        }
+        for (const Prefab* open : m_prefabs) {
+            if (open->path() == nested->path()) {
+                ctx.Error("the template " + path + " contains itself");
+                return nullptr;
+            }
+        }
+        m_keepAlive.push_back(nested);
+        return nested.get();
+    }
+
+    GameObject* PrefabChild(const json& desc, const Prefab& nested, LoadContext& ctx, GameObject* parent,
+                            std::unique_ptr<GameObject>* root, const std::vector<Override>& overrides,
+                            const std::string& relPath, int depth, bool fileRoot) {
+        // The instance's own overrides first; those from the files around it win over them.
+        std::vector<Override> own = ReadOverrides(desc, ctx);
+        std::vector<Override> all = own;
+        for (const Override& o : overrides) {
+            if (!IsUnder(o.objectPath, relPath)) continue;
+            Override forwarded = o;
+            forwarded.objectPath = relPath.empty() ? o.objectPath
+                                   : o.objectPath.size() == relPath.size()
+                                       ? std::string()
+                                       : o.objectPath.substr(relPath.size() + 1);
+            all.push_back(std::move(forwarded));
+        }
+        if (fileRoot) m_rootless.push_back(&ctx);
+        GameObject* object = Instance(nested, parent, root, all, depth);
+        std::erase(m_rootless, &ctx);
+        for (const Override& o : own) {
+            if (*o.used) continue;
+            auto scope = ctx.Key("override");
+            auto key = ctx.Key(o.objectPath.empty() ? o.type : o.objectPath + "/" + o.type);
+            ctx.Error("the template " + nested.path() + " has no " + o.type +
+                      (o.objectPath.empty() ? std::string() : " on " + o.objectPath));
+        }
+        CheckKeys(desc, ctx, true);
+        ApplyObjectKeys(*object, desc, ctx);
+        ReadComponents(*object, desc, ctx, {}, relPath);
+        ReadChildren(*object, desc, ctx, {}, relPath, depth);
+        return object;
+    }
+
+    std::vector<Override> ReadOverrides(const json& desc, LoadContext& ctx) {
+        std::vector<Override> result;
+        const auto it = desc.find("override");
+        if (it == desc.end()) return result;
+        auto scope = ctx.Key("override");
+        if (!it->is_object()) {
+            ctx.Error("expected an object of component fields keyed by type name");
+            return result;
+        }
+        for (const auto& [key, fields] : it->items()) {
+            auto keyScope = ctx.Key(key);
+            const std::size_t slash = key.rfind('/');
+            Override o;
+            o.objectPath = slash == std::string::npos ? std::string() : key.substr(0, slash);
+            o.type = slash == std::string::npos ? key : key.substr(slash + 1);
+            if (!ComponentRegistry::Get().FindComponent(o.type)) {
+                ctx.Error("unknown component type \"" + o.type + "\"");
+                continue;
+            }
+            if (!fields.is_object()) {
+                ctx.Error("expected an object of " + o.type + " fields");
+                continue;
+            }
+            o.fields = &fields;
+            o.owner = &ctx;
+            o.jsonPath = ctx.jsonPath();
+            o.used = std::make_shared<bool>(false);
+            result.push_back(std::move(o));
+        }
+        return result;
+    }
+
+    void CheckKeys(const json& desc, LoadContext& ctx, bool instance) {
+        static constexpr std::string_view known[] = {"name",     "tag",   "layer",      "active",  "position",
+                                                     "rotation", "scale", "components", "children"};
+        for (const auto& [key, value] : desc.items()) {
+            if (std::find(std::begin(known), std::end(known), key) != std::end(known)) continue;
+            if (key == "prefab" || (instance && key == "override")) continue;
+            auto scope = ctx.Key(key);
+            ctx.Error(std::string("unknown key (expected ") + OBJECT_KEYS + ")");
+        }
+    }
+
+    void ApplyObjectKeys(GameObject& object, const json& desc, LoadContext& ctx) {
+        for (const auto& [key, value] : desc.items()) {
+            if (key == "name") {
+                auto scope = ctx.Key(key);
+                FieldCodec<std::string>::Read(value, object.name, ctx);
+            } else if (key == "tag") {
+                auto scope = ctx.Key(key);
+                FieldCodec<std::string>::Read(value, object.tag, ctx);
+            } else if (key == "layer") {
+                auto scope = ctx.Key(key);
+                ReadLayer(value, object, ctx);
+            } else if (key == "active") {
+                auto scope = ctx.Key(key);
+                bool active = true;
+                if (FieldCodec<bool>::Read(value, active, ctx)) object.SetActive(active);
+            } else if (key == "position") {
+                auto scope = ctx.Key(key);
+                glm::vec3 position(0.0f);
+                if (FieldCodec<glm::vec3>::Read(value, position, ctx))
+                    object.transform()->SetLocalPosition(position);
+            } else if (key == "rotation") {
+                auto scope = ctx.Key(key);
+                glm::vec3 degrees(0.0f);
+                if (value.is_number()) {
+                    object.transform()->SetLocalEulerAngles({0, 0, value.get<float>()});
+                } else if (FieldCodec<glm::vec3>::Read(value, degrees, ctx)) {
+                    object.transform()->SetLocalEulerAngles(degrees);
+                }
+            } else if (key == "scale") {
+                auto scope = ctx.Key(key);
+                glm::vec3 scale(1.0f);
+                if (value.is_array() && value.size() == 2) {
+                    glm::vec2 flat(1.0f);
+                    if (FieldCodec<glm::vec2>::Read(value, flat, ctx))
+                        object.transform()->SetLocalScale({flat, 1.0f});
+                } else if (FieldCodec<glm::vec3>::Read(value, scale, ctx)) {
+                    object.transform()->SetLocalScale(scale);
+                }
+            }
+        }
+    }
+
+    void ReadLayer(const json& value, GameObject& object, LoadContext& ctx) {
+        if (value.is_string()) {
+            const int layer = Layers::NameToLayer(value.get_ref<const std::string&>());
+            if (layer >= 0) {
+                object.layer = layer;
+                return;
+            }
+            ctx.Error("no layer is named " + value.dump());
+            return;
+        }
+        if (value.is_number_integer() && value.get<std::int64_t>() >= 0 &&
+            value.get<std::int64_t>() < Layers::COUNT) {
+            object.layer = value.get<int>();
+            return;
+        }
+        ctx.Error("expected a layer name or a number 0..31");
+    }
+
+    void ReadComponents(GameObject& object, const json& desc, LoadContext& ctx,
+                        const std::vector<Override>& overrides, const std::string& relPath) {
+        const auto it = desc.find("components");
+        if (it == desc.end()) return;
+        auto scope = ctx.Key("components");
+        if (!it->is_array()) {
+            ctx.Error("expected a list of components");
+            return;
+        }
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            auto index = ctx.Index(i);
+            ReadComponent(object, (*it)[i], ctx, overrides, relPath);
+        }
+    }
+
+    void ReadComponent(GameObject& object, const json& desc, LoadContext& ctx,
+                       const std::vector<Override>& overrides, const std::string& relPath) {
+        const ComponentRegistry& registry = ComponentRegistry::Get();
+        if (!desc.is_object()) {
+            ctx.Error("expected a component { \"type\": ... }");
+            return;
+        }
+        const auto typeKey = desc.find("type");
+        const TypeInfo* type = nullptr;
+        {
+            auto scope = ctx.Key("type");
+            if (typeKey == desc.end() || !typeKey->is_string()) {
+                ctx.Error("expected a component type name");
+                return;
+            }
+            type = registry.FindComponent(typeKey->get_ref<const std::string&>());
+            if (!type) {
+                ctx.Error("unknown component type \"" + typeKey->get<std::string>() + "\"");
+                return;
+            }
+        }
+        Component* component = object.AddComponent(type->create());
+        void* self = type->self(*component);
+
+        // The first component of a type takes the overrides aimed at it.
+        std::vector<const Override*> applied;
+        for (const Override& o : overrides) {
+            if (!*o.used && o.type == type->name && o.objectPath == relPath) {
+                *o.used = true;
+                applied.push_back(&o);
+            }
+        }
+        auto overriddenAfter = [&](std::size_t from, const std::string& key) {
+            for (std::size_t k = from; k < applied.size(); ++k) {
+                if (applied[k]->fields->contains(key)) return true;
+            }
+            return false;
+        };
+        for (const auto& [key, value] : desc.items()) {
+            if (key == "type" || overriddenAfter(0, key)) continue;
+            ReadField(*type, *component, self, key, value, ctx);
+        }
+        for (std::size_t k = 0; k < applied.size(); ++k) {
+            const Override& o = *applied[k];
+            LoadContext octx(o.owner->file(), &m_refs, o.owner->root());
+            octx.SetMuted(o.owner->muted());
+            auto scope = octx.Key(o.jsonPath);
+            for (const auto& [key, value] : o.fields->items()) {
+                if (overriddenAfter(k + 1, key)) continue;
+                ReadField(*type, *component, self, key, value, octx);
+            }
+        }
+    }
+
+    void ReadField(const TypeInfo& type, Component& component, void* self, const std::string& key,
+                   const json& value, LoadContext& ctx) {
+        auto scope = ctx.Key(key);
+        if (key == "enabled") {
+            if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+                bool enabled = true;
+                if (FieldCodec<bool>::Read(value, enabled, ctx)) behaviour->SetEnabled(enabled);
+                return;
+            }
+        }
+        const FieldInfo* field = ComponentRegistry::Get().FindField(type, key);
+        if (!field) {
+            ctx.Error("unknown field of " + type.name);
+            return;
+        }
+        field->read(self, value, ctx);
+    }
+
+    void ReadChildren(GameObject& object, const json& desc, LoadContext& ctx,
+                      const std::vector<Override>& overrides, const std::string& relPath, int depth) {
+        const auto it = desc.find("children");
+        if (it == desc.end()) return;
+        auto scope = ctx.Key("children");
+        if (!it->is_array()) {
+            ctx.Error("expected a list of objects");
+            return;
+        }
+        if (depth + 1 >= ObjectLoader::MAX_DEPTH) {
+            ctx.Error("objects nested too deeply; these children are left out");
+            return;
+        }
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            auto index = ctx.Index(i);
+            const json& child = (*it)[i];
+            Object(child, ctx, &object, nullptr, overrides, ChildPath(relPath, ChildName(child)), depth + 1,
+                   false);
+        }
+    }
+
+    // The name a child will have, for matching overrides aimed at it.
+    static std::string ChildName(const json& child) {
+        if (!child.is_object()) return {};
+        const auto name = child.find("name");
+        if (name != child.end() && name->is_string()) return name->get<std::string>();
+        const auto prefab = child.find("prefab");
+        if (prefab != child.end() && prefab->is_string()) {
+            if (PrefabHandle nested = Resources::Find(prefab->get<std::string>())) return nested->name();
+        }
+        return "GameObject";
+    }
+
+    ReferenceTable& m_refs;
+    World& m_world;
+    std::vector<const Prefab*> m_prefabs;  // the templates being built, outermost first
+    std::vector<PrefabHandle> m_keepAlive;
+    std::vector<LoadContext*> m_rootless;
+};
+
+}  // namespace
+
+std::unique_ptr<GameObject> ObjectLoader::BuildPrefab(const Prefab& prefab) {
+    if (!World::CurrentOrNull()) {
+        Log::Error("{}: cannot build a template without a world", prefab.file());
+        return nullptr;
+    }
+    ReferenceTable refs;
+    std::unique_ptr<GameObject> root;
+    Builder(refs).Instance(prefab, nullptr, &root, {}, 0);
+    refs.Resolve();
+    return root;
+}
+
+bool ObjectLoader::BuildScene(const nlohmann::json& scene, const std::string& file,
+                              std::vector<std::unique_ptr<GameObject>>& roots) {
+    LoadContext ctx(file);
+    if (!scene.is_object()) {
+        ctx.Error("expected a scene object { \"name\": ..., \"children\": [...] }");
+        return false;
+    }
+    if (!World::CurrentOrNull()) {
+        ctx.Error("cannot build a scene without a world");
+        return false;
+    }
+    ReferenceTable refs;
+    LoadContext sceneCtx(file, &refs, nullptr);
+    Builder builder(refs);
+    for (const auto& [key, value] : scene.items()) {
+        auto scope = sceneCtx.Key(key);
+        if (key == "name") {
+            if (!value.is_string()) sceneCtx.Error("expected the scene's name");
+        } else if (key == "children") {
+            if (!value.is_array()) {
+                sceneCtx.Error("expected a list of the scene's root objects");
+                continue;
+            }
+            for (std::size_t i = 0; i < value.size(); ++i) {
+                auto index = sceneCtx.Index(i);
+                std::unique_ptr<GameObject> root;
+                builder.Object(value[i], sceneCtx, nullptr, &root, {}, "", 1, false);
+                if (root) roots.push_back(std::move(root));
+            }
+        } else {
+            sceneCtx.Error("unknown key of a scene (expected name, children)");
+        }
+    }
+    std::vector<GameObject*> rootList;
+    for (const auto& r : roots) rootList.push_back(r.get());
+    refs.Resolve(&rootList);
+    return true;
+}
+
+}  // namespace engine

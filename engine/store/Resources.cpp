@@ -1,0 +1,177 @@
+#include "engine/store/Resources.h"
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <map>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/store/AssetPaths.h"
+
+namespace engine {
+namespace {
+
+struct PendingLoad {
+    std::string path;
+    std::function<void(PrefabHandle)> done;
+    std::uint64_t frame;
+};
+
+struct Store {
+    std::uint64_t generation = 0;
+    std::map<std::string, PrefabHandle, std::less<>> prefabs;
+    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<const void>> data;
+    std::deque<PendingLoad> pending;
+
+    void CheckGeneration() {
+        if (generation == AssetPaths::generation()) return;
+        prefabs.clear();
+        data.clear();
+        generation = AssetPaths::generation();
+    }
+};
+
+Store& TheStore() {
+    static Store store;
+    store.CheckGeneration();
+    return store;
+}
+
+// Natural order: runs of digits compare as numbers.
+bool NaturalLess(const std::string& a, const std::string& b) {
+    std::size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (std::isdigit(static_cast<unsigned char>(a[i])) &&
+            std::isdigit(static_cast<unsigned char>(b[j]))) {
+            std::size_t ei = i, ej = j;
+            while (ei < a.size() && std::isdigit(static_cast<unsigned char>(a[ei]))) ++ei;
+            while (ej < b.size() && std::isdigit(static_cast<unsigned char>(b[ej]))) ++ej;
+            std::string_view da(a.data() + i, ei - i), db(b.data() + j, ej - j);
+            while (da.size() > 1 && da.front() == '0') da.remove_prefix(1);
+            while (db.size() > 1 && db.front() == '0') db.remove_prefix(1);
+            if (da.size() != db.size()) return da.size() < db.size();
+            if (da != db) return da < db;
+            i = ei;
+            j = ej;
+        } else {
+            if (a[i] != b[j]) return a[i] < b[j];
+            ++i;
+            ++j;
+        }
+    }
+    return a.size() - i < b.size() - j;
+}
+
+PrefabHandle LoadPrefab(std::string_view path, bool quietIfMissing) {
+    Store& store = TheStore();
+    if (const auto it = store.prefabs.find(path); it != store.prefabs.end()) return it->second;
+    const std::string file = Resources::FileOf(path);
+    auto json = AssetPaths::ReadJson(file, quietIfMissing);
+    if (!json) return nullptr;
+    auto prefab = std::make_shared<const Prefab>(std::string(path), file, std::move(*json));
+    store.prefabs.emplace(std::string(path), prefab);
+    return prefab;
+}
+
+}  // namespace
+
+std::string Resources::FileOf(std::string_view path) {
+    return "Resources/" + std::string(path) + ".json";
+}
+
+PrefabHandle Resources::Load(std::string_view path) {
+    PrefabHandle prefab = LoadPrefab(path, true);
+    if (!prefab && !std::filesystem::exists(AssetPaths::Resolve(FileOf(path)))) {
+        Log::Error("Resources: no template {} ({})", path, FileOf(path));
+    }
+    return prefab;
+}
+
+PrefabHandle Resources::Find(std::string_view path) {
+    return LoadPrefab(path, true);
+}
+
+void Resources::LoadAsync(std::string_view path, std::function<void(PrefabHandle)> done) {
+    TheStore().pending.push_back({std::string(path), std::move(done), Time::frameCount()});
+}
+
+void Resources::CompleteAsyncLoads() {
+    Store& store = TheStore();
+    const std::uint64_t frame = Time::frameCount();
+    // Callbacks may ask for more loads; those wait for the next frame.
+    const std::size_t count = store.pending.size();
+    for (std::size_t i = 0; i < count && !store.pending.empty(); ++i) {
+        if (store.pending.front().frame >= frame) {
+            store.pending.push_back(std::move(store.pending.front()));
+            store.pending.pop_front();
+            continue;
+        }
+        PendingLoad load = std::move(store.pending.front());
+        store.pending.pop_front();
+        PrefabHandle prefab = Load(load.path);
+        if (!load.done) continue;
+        try {
+            load.done(prefab);
+        } catch (const std::exception& e) {
+            Log::Error("Resources: the callback of loading {} threw: {}", load.path, e.what());
+        } catch (...) {
+            Log::Error("Resources: the callback of loading {} threw", load.path);
+        }
+    }
+}
+
+std::size_t Resources::pendingAsyncLoads() {
+    return TheStore().pending.size();
+}
+
+std::vector<std::string> Resources::List(std::string_view folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    const std::filesystem::path dir = AssetPaths::Resolve("Resources/" + std::string(folder));
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() == ".json" && it->is_regular_file(ec))
+            names.push_back(it->path().stem().string());
+    }
+    std::sort(names.begin(), names.end(), NaturalLess);
+    std::vector<std::string> paths;
+    paths.reserve(names.size());
+    std::string prefix(folder);
+    while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    for (const auto& name : names) paths.push_back(prefix.empty() ? name : prefix + "/" + name);
+    return paths;
+}
+
+std::vector<PrefabHandle> Resources::LoadAll(std::string_view folder) {
+    std::vector<PrefabHandle> prefabs;
+    for (const auto& path : List(folder)) {
+        if (PrefabHandle prefab = Load(path)) prefabs.push_back(std::move(prefab));
+    }
+    return prefabs;
+}
+
+void Resources::Clear() {
+    Store& store = TheStore();
+    store.prefabs.clear();
+    store.data.clear();
+    store.pending.clear();
+}
+
+namespace detail {
+
+std::shared_ptr<const void> LoadDataAsset(std::string_view path, std::type_index type, DataReader read) {
+    Store& store = TheStore();
+    auto key = std::make_pair(std::string(path), type);
+    if (const auto it = store.data.find(key); it != store.data.end()) return it->second;
+    const std::string file = Resources::FileOf(path);
+    auto json = AssetPaths::ReadJson(file);
+    LoadContext ctx(file);
+    std::shared_ptr<const void> value = read(json ? &*json : nullptr, ctx);
+    store.data.emplace(std::move(key), value);
+    return value;
+}
+
+}  // namespace detail
+
+}  // namespace engine
