@@ -1,0 +1,143 @@
+#include "app/ScriptRunner.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Time.h"
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+// Keys a step may carry besides its own name.
+bool IsModifier(const std::string& key) { return key == "timeout_s" || key == "down" || key == "value"; }
+}  // namespace
+
+ScriptRunner::ScriptRunner() {
+    AddStep("expect", {[this](const json& step) { return CheckConditions(step["expect"]); }, nullptr,
+                       [this](const json& step, std::string& failure) {
+                           failure = Evaluate(step["expect"]);
+                           return false;
+                       }});
+}
+
+bool ScriptRunner::IsReserved(const std::string& name) const {
+    return std::find(m_reserved.begin(), m_reserved.end(), name) != m_reserved.end();
+}
+
+std::string ScriptRunner::CheckConditions(const json& body) const {
+    if (!body.is_object() || body.empty()) return "needs an object of conditions";
+    for (const auto& [key, value] : body.items()) {
+        if (IsReserved(key)) return "condition '" + key + "' is not available yet";
+        auto it = m_conditions.find(key);
+        if (it == m_conditions.end()) return "unknown condition '" + key + "'";
+        if (std::string e = it->second.check(value); !e.empty()) return key + ": " + e;
+    }
+    return {};
+}
+
+std::string ScriptRunner::Evaluate(const json& conditions) const {
+    std::string differences;
+    for (const auto& [key, value] : conditions.items()) {
+        auto it = m_conditions.find(key);
+        std::string problem = it == m_conditions.end() ? "unknown condition" : it->second.evaluate(value);
+        if (problem.empty()) continue;
+        if (!differences.empty()) differences += "; ";
+        differences += key + ": " + problem;
+    }
+    return differences;
+}
+
+bool ScriptRunner::Load(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "script " + path + ": cannot be read";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return LoadText(text.str(), path, error);
+}
+
+bool ScriptRunner::LoadText(const std::string& text, const std::string& name, std::string& error) {
+    m_file = name;
+    json doc = json::parse(text, nullptr, false);
+    if (doc.is_discarded()) {
+        error = "script " + name + ": not valid JSON";
+        return false;
+    }
+    if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
+        error = "script " + name + ": expected an object with a \"steps\" list";
+        return false;
+    }
+    m_steps.clear();
+    for (std::size_t i = 0; i < doc["steps"].size(); ++i) {
+        const json& step = doc["steps"][i];
+        if (std::string problem = Validate(step); !problem.empty()) {
+            error = "script " + name + ": step " + std::to_string(i) + ": " + problem;
+            return false;
+        }
+        m_steps.push_back(step);
+    }
+    m_current = 0;
+    m_started = false;
+    return true;
+}
+
+std::string ScriptRunner::NameOf(const json& step) const {
+    for (const auto& [key, value] : step.items()) {
+        if (!IsModifier(key)) return key;
+    }
+    return {};
+}
+
+std::string ScriptRunner::Validate(const json& step) const {
+    if (!step.is_object()) return "expected an object";
+    std::string name;
+    for (const auto& [key, value] : step.items()) {
+        if (IsModifier(key)) continue;
+        if (!name.empty()) return "holds two steps, '" + name + "' and '" + key + "'";
+        name = key;
+    }
+    if (name.empty()) return "names no step";
+    if (IsReserved(name)) return "'" + name + "' is not available yet";
+    auto it = m_kinds.find(name);
+    if (it == m_kinds.end()) return "unknown step '" + name + "'";
+    return it->second.check ? it->second.check(step) : std::string();
+}
+
+void ScriptRunner::Fail(std::size_t index, const std::string& what, int code) {
+    m_exitCode = code;
+    m_failure =
+        "script " + m_file + ": step " + std::to_string(index) + " (" + NameOf(m_steps[index]) + "): " + what;
+}
+
+ScriptRunner::Status ScriptRunner::Tick() {
+    if (m_exitCode != 0) return Status::Failed;
+    while (m_current < m_steps.size()) {
+        const json& step = m_steps[m_current];
+        const StepKind& kind = m_kinds.at(NameOf(step));
+        if (!m_started) {
+            m_started = true;
+            m_stepFrame = engine::Time::frameCount();
+            m_stepRealtime = engine::Time::realtimeSinceStartup();
+            if (kind.start) kind.start(step);
+        }
+        if (kind.poll) {
+            std::string failure;
+            const bool waiting = kind.poll(step, failure);
+            if (!failure.empty()) {
+                Fail(m_current, failure, 3);
+                return Status::Failed;
+            }
+            if (waiting) return Status::Running;
+        }
+        ++m_current;
+        m_started = false;
+    }
+    return Status::Finished;
+}
+
+}  // namespace app

@@ -1,0 +1,235 @@
+#include "app/ScriptSteps.h"
+
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Clock.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/SceneManager.h"
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+
+constexpr double DEFAULT_UNTIL_TIMEOUT_S = 10.0;
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+// A string or a list of strings, as `log_contains` and `active` take.
+std::string CheckStrings(const json& value) {
+    if (value.is_string()) return {};
+    if (value.is_array() && !value.empty()) {
+        for (const auto& v : value) {
+            if (!v.is_string()) return "expected a string or a list of strings";
+        }
+        return {};
+    }
+    return "expected a string or a list of strings";
+}
+
+std::vector<std::string> Strings(const json& value) {
+    if (value.is_string()) return {value.get<std::string>()};
+    return value.get<std::vector<std::string>>();
+}
+
+std::string CheckPrefValues(const json& value) {
+    if (!value.is_object() || value.empty()) return "expected an object of keys and values";
+    for (const auto& [key, v] : value.items()) {
+        if (!v.is_number() && !v.is_string()) return "value of " + Quote(key) + " must be a number or a string";
+    }
+    return {};
+}
+
+std::string ActiveSceneName() {
+    engine::Scene& scene = engine::World::Current().ActiveScene();
+    return scene.name();
+}
+
+void CollectActive(const engine::GameObject& object, std::vector<std::string>& out) {
+    if (object.IsDestroyed() || !object.activeInHierarchy()) return;
+    out.push_back(object.Path());
+    for (std::size_t i = 0; i < object.childCount(); ++i) CollectActive(*object.child(i), out);
+}
+
+json PrefsJson() {
+    json prefs = json::object();
+    for (const auto& [key, value] : engine::PlayerPrefs::Current().All()) {
+        std::visit([&, k = key](const auto& v) { prefs[k] = v; }, value);
+    }
+    return prefs;
+}
+
+std::string EvaluatePref(const json& expected) {
+    std::string problems;
+    auto& store = engine::PlayerPrefs::Current();
+    for (const auto& [key, want] : expected.items()) {
+        std::string problem;
+        if (!store.HasKey(key)) {
+            problem = key + " is absent, expected " + want.dump();
+        } else if (want.is_number_integer()) {
+            const int have = store.GetInt(key, want.get<int>() + 1);
+            if (have != want.get<int>()) problem = key + " is " + PrefsJson()[key].dump() + ", expected " + want.dump();
+        } else if (want.is_number()) {
+            const float have = store.GetFloat(key, -1e30f);
+            if (std::abs(have - want.get<float>()) > 1e-5f)
+                problem = key + " is " + PrefsJson()[key].dump() + ", expected " + want.dump();
+        } else {
+            if (store.GetString(key, "\x01") != want.get<std::string>())
+                problem = key + " is " + PrefsJson()[key].dump() + ", expected " + want.dump();
+        }
+        if (problem.empty()) continue;
+        if (!problems.empty()) problems += ", ";
+        problems += problem;
+    }
+    return problems;
+}
+
+}  // namespace
+
+json DumpState() {
+    engine::World& world = engine::World::Current();
+    json state;
+    state["scene"] = ActiveSceneName();
+    state["frame"] = engine::Time::frameCount();
+    state["time"] = engine::Time::time();
+    state["timeScale"] = engine::Time::timeScale();
+    state["prefs"] = PrefsJson();
+    std::vector<std::string> active;
+    for (const auto& scene : world.scenes()) {
+        if (!scene->isLoaded()) continue;
+        for (std::size_t i = 0; i < scene->rootCount(); ++i) CollectActive(*scene->root(i), active);
+    }
+    state["active"] = active;
+    json log = json::array();
+    for (const auto& line : engine::Log::Lines()) log.push_back(line.text);
+    state["log"] = log;
+    return state;
+}
+
+void AddStandardSteps(ScriptRunner& runner) {
+    runner.AddStep("frames", {[](const json& step) -> std::string {
+                                  const json& n = step["frames"];
+                                  return n.is_number_integer() && n.get<long>() >= 0 ? "" : "expected a whole number of frames";
+                              },
+                              nullptr,
+                              [&runner](const json& step, std::string&) {
+                                  return engine::Time::frameCount() - runner.stepFrame() < step["frames"].get<std::uint64_t>();
+                              }});
+    runner.AddStep("seconds", {[](const json& step) -> std::string {
+                                   const json& s = step["seconds"];
+                                   return s.is_number() && s.get<double>() >= 0 ? "" : "expected a number of seconds";
+                               },
+                               nullptr,
+                               [&runner](const json& step, std::string&) {
+                                   const double waited = engine::Time::realtimeSinceStartup() - runner.stepRealtime();
+                                   return waited + 1e-9 < step["seconds"].get<double>();
+                               }});
+    runner.AddStep("until", {[&runner](const json& step) -> std::string {
+                                 if (std::string e = runner.CheckConditions(step["until"]); !e.empty()) return e;
+                                 if (step.contains("timeout_s") &&
+                                     (!step["timeout_s"].is_number() || step["timeout_s"].get<double>() < 0))
+                                     return "'timeout_s' must be a number of seconds";
+                                 return {};
+                             },
+                             nullptr,
+                             [&runner](const json& step, std::string& failure) {
+                                 const std::string differences = runner.Evaluate(step["until"]);
+                                 if (differences.empty()) return false;
+                                 const double timeout = step.value("timeout_s", DEFAULT_UNTIL_TIMEOUT_S);
+                                 const double waited = engine::Time::realtimeSinceStartup() - runner.stepRealtime();
+                                 if (waited + 1e-9 >= timeout) {
+                                     failure = "not reached within " + json(timeout).dump() + " s: " + differences;
+                                 }
+                                 return true;
+                             }});
+    runner.AddStep("set_pref", {[](const json& step) { return CheckPrefValues(step["set_pref"]); },
+                                [](const json& step) {
+                                    for (const auto& [key, value] : step["set_pref"].items()) {
+                                        if (value.is_number_integer()) {
+                                            engine::PlayerPrefs::SetInt(key, value.get<int>());
+                                        } else if (value.is_number()) {
+                                            engine::PlayerPrefs::SetFloat(key, value.get<float>());
+                                        } else {
+                                            engine::PlayerPrefs::SetString(key, value.get<std::string>());
+                                        }
+                                    }
+                                },
+                                nullptr});
+    runner.AddStep("load_scene", {[](const json& step) -> std::string {
+                                      const json& scene = step["load_scene"];
+                                      if (scene.is_string() && engine::SceneManager::Exists(scene.get<std::string>()))
+                                          return {};
+                                      if (scene.is_number_integer() && engine::SceneManager::Exists(scene.get<int>()))
+                                          return {};
+                                      return "no scene " + scene.dump() + " in the build list";
+                                  },
+                                  [](const json& step) {
+                                      const json& scene = step["load_scene"];
+                                      if (scene.is_string()) {
+                                          engine::SceneManager::LoadScene(scene.get<std::string>());
+                                      } else {
+                                          engine::SceneManager::LoadScene(scene.get<int>());
+                                      }
+                                  },
+                                  nullptr});
+    runner.AddStep("clock_advance",
+                   {[](const json& step) -> std::string {
+                        const json& d = step["clock_advance"];
+                        if (d.is_string() && engine::Clock::ParseDuration(d.get<std::string>())) return {};
+                        return "expected a duration such as \"24h\", \"90m\" or \"30s\"";
+                    },
+                    [](const json& step) {
+                        engine::Clock::Advance(*engine::Clock::ParseDuration(step["clock_advance"].get<std::string>()));
+                    },
+                    nullptr});
+    runner.AddStep("dump", {[](const json& step) -> std::string {
+                                return step["dump"].is_string() && !step["dump"].get<std::string>().empty()
+                                           ? ""
+                                           : "expected a file name";
+                            },
+                            [](const json& step) {
+                                const std::string path = step["dump"].get<std::string>();
+                                std::ofstream out(path);
+                                out << DumpState().dump(2) << "\n";
+                                if (!out) engine::Log::Error("dump: cannot write {}", path);
+                            },
+                            nullptr});
+
+    runner.AddCondition("scene", {[](const json& v) -> std::string { return v.is_string() ? "" : "expected a scene name"; },
+                                  [](const json& v) -> std::string {
+                                      const engine::Scene& scene = engine::World::Current().ActiveScene();
+                                      const std::string want = v.get<std::string>();
+                                      if (scene.name() == want || scene.path() == want) return {};
+                                      return "is " + Quote(scene.name()) + ", expected " + Quote(want);
+                                  }});
+    runner.AddCondition("pref", {CheckPrefValues, EvaluatePref});
+    runner.AddCondition("log_contains", {CheckStrings, [](const json& v) -> std::string {
+                                             std::string missing;
+                                             for (const auto& text : Strings(v)) {
+                                                 if (engine::Log::Contains(text)) continue;
+                                                 missing += (missing.empty() ? "" : ", ") + Quote(text);
+                                             }
+                                             return missing.empty() ? "" : "no line contains " + missing;
+                                         }});
+    runner.AddCondition("active", {CheckStrings, [](const json& v) -> std::string {
+                                       std::string problems;
+                                       for (const auto& path : Strings(v)) {
+                                           const engine::GameObject* o = engine::World::Current().Find(path);
+                                           std::string problem;
+                                           if (!o) problem = Quote(path) + " does not exist";
+                                           else if (!o->activeInHierarchy()) problem = Quote(path) + " is inactive";
+                                           if (!problem.empty()) problems += (problems.empty() ? "" : ", ") + problem;
+                                       }
+                                       return problems;
+                                   }});
+
+    // Brought by later parts of the game: input devices, UI clicks, ads and the user record.
+    for (const char* step : {"key", "pad", "touch", "pointer", "click", "ads"}) runner.Reserve(step);
+    for (const char* condition : {"user", "analytics_contains"}) runner.Reserve(condition);
+}
+
+}  // namespace app

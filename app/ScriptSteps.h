@@ -1,0 +1,16 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "app/ScriptRunner.h"
+
+namespace app {
+
+// The steps and conditions every script can use: frames, seconds, until, set_pref, load_scene,
+// clock_advance, dump; scene, pref, log_contains, active. Steps of later parts are reserved.
+void AddStandardSteps(ScriptRunner& runner);
+
+// The state `dump` writes (also used by tests).
+nlohmann::json DumpState();
+
+}  // namespace app

@@ -1,0 +1,110 @@
+// The executable seen from outside: options, exit codes, scripts and the data folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+#include "tests/support/RunGame.h"
+
+using namespace testing_support;
+
+namespace {
+
+int CountLines(const std::string& text, const std::string& needle) {
+    int n = 0;
+    for (std::size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+    return n;
+}
+
+TEST(CommandLine, ExitCodesOfOptionsAndScripts) {
+    TempDir dir;
+    WriteFile(dir / "ok.json", R"({ "steps": [ { "frames": 3 }, { "expect": { "scene": "Start Screen" } } ] })");
+    WriteFile(dir / "wrong_scene.json", R"({ "steps": [ { "frames": 1 }, { "expect": { "scene": "Nowhere" } } ] })");
+    WriteFile(dir / "not_json.json", R"({ "steps": [ )");
+    WriteFile(dir / "unknown_step.json", R"({ "steps": [ { "frames": 1 }, { "jump_around": 1 } ] })");
+    WriteFile(dir / "bad_frames.json", R"({ "steps": [ { "frames": "many" } ] })");
+    WriteFile(dir / "later_step.json", R"({ "steps": [ { "key": "d", "down": true } ] })");
+    WriteFile(dir / "until_timeout.json",
+              R"({ "steps": [ { "until": { "pref": { "NEVER": 1 } }, "timeout_s": 0.5 } ] })");
+    const std::string data = (dir / "data").string();
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string output;
+    };
+    const std::vector<Case> cases = {
+        {{"--headless", "--frames", "120"}, 0, ""},
+        {{"--headless", "--script", (dir / "ok.json").string()}, 0, ""},
+        {{"--headless", "--script", (dir / "wrong_scene.json").string()}, 3,
+         "step 1 (expect): scene: is 'Start Screen', expected 'Nowhere'"},
+        {{"--headless", "--script", (dir / "until_timeout.json").string()}, 3, "step 0 (until): not reached within 0.5 s"},
+        {{"--headless", "--script", (dir / "not_json.json").string()}, 2, "not valid JSON"},
+        {{"--headless", "--script", (dir / "unknown_step.json").string()}, 2, "step 1: unknown step 'jump_around'"},
+        {{"--headless", "--script", (dir / "bad_frames.json").string()}, 2, "step 0: expected a whole number of frames"},
+        {{"--headless", "--script", (dir / "later_step.json").string()}, 2, "step 0: 'key' is not available yet"},
+        {{"--headless", "--script", (dir / "missing.json").string()}, 2, "cannot be read"},
+        {{"--headless", "--frames", "-3"}, 2, "--frames"},
+        {{"--headless", "--no-such-option"}, 2, "no-such-option"},
+        {{"--headless", "--frames", "1", "--clock", "yesterday"}, 2, "--clock"},
+        {{"--headless", "--frames", "1", "--scene", "Atlantis"}, 2, "no scene 'Atlantis'"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"--data-dir", data});
+        const GameRun run = RunTrickstep(args);
+        std::string joined;
+        for (const auto& a : c.args) joined += a + " ";
+        EXPECT_EQ(run.exitCode, c.exitCode) << joined << "\n" << run.output;
+        EXPECT_NE(run.output.find(c.output), std::string::npos) << joined << "\n" << run.output;
+    }
+}
+
+TEST(CommandLine, ScriptSetsPrefsThatSurviveARestartAndDumpsState) {
+    TempDir dir;
+    const std::string data = (dir / "data").string();
+    WriteFile(dir / "set.json", R"({ "steps": [ { "set_pref": { "LEVEL_REACHED": 3, "MusicVolume": 0.25, "Name": "Ann" } },
+                                                { "frames": 1 } ] })");
+    WriteFile(dir / "check.json", R"({ "steps": [
+        { "expect": { "pref": { "LEVEL_REACHED": 3, "MusicVolume": 0.25, "Name": "Ann" } } },
+        { "clock_advance": "24h" },
+        { "seconds": 0.5 },
+        { "dump": ")" + (dir / "state.json").string() + R"(" } ] })");
+    ASSERT_EQ(RunTrickstep({"--headless", "--data-dir", data, "--script", (dir / "set.json").string()}).exitCode, 0);
+    const GameRun check = RunTrickstep({"--headless", "--data-dir", data, "--script", (dir / "check.json").string()});
+    ASSERT_EQ(check.exitCode, 0) << check.output;
+    const std::string state = ReadFile(dir / "state.json");
+    EXPECT_NE(state.find("\"LEVEL_REACHED\": 3"), std::string::npos) << state;
+    EXPECT_NE(state.find("\"frame\": 30"), std::string::npos) << "0.5 s is 30 headless frames\n" << state;
+    EXPECT_NE(state.find("\"scene\": \"Start Screen\""), std::string::npos) << state;
+}
+
+TEST(CommandLine, CorruptPrefsAreMovedAsideAndTheGameStartsOnDefaults) {
+    TempDir dir;
+    const auto data = dir / "data";
+    std::filesystem::create_directories(data);
+    WriteFile(data / "prefs.json", "{ \"version\": 1, \"entries\": { \"LEVEL_REACHED\": ");
+    WriteFile(dir / "check.json", R"({ "steps": [ { "set_pref": { "Probe": 1 } }, { "frames": 2 } ] })");
+    const GameRun run = RunTrickstep({"--headless", "--data-dir", data.string(), "--script", (dir / "check.json").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(CountLines(run.output, "[error]"), 1) << run.output;
+    int asides = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        if (std::regex_match(entry.path().filename().string(), std::regex(R"(prefs\.json\.corrupt-\d+)"))) ++asides;
+    }
+    EXPECT_EQ(asides, 1);
+    EXPECT_NE(ReadFile(data / "prefs.json").find("\"Probe\""), std::string::npos) << "a fresh store was saved";
+}
+
+TEST(CommandLine, SigtermQuitsNormally) {
+    TempDir dir;
+    const auto data = dir / "data";
+    WriteFile(dir / "long.json", R"({ "steps": [ { "set_pref": { "Saved": 7 } }, { "frames": 100000000 } ] })");
+    const std::string command = std::string(TRICKSTEP_BINARY_DIR) + "/trickstep --assets '" + TRICKSTEP_SOURCE_DIR +
+                                "/assets' --headless --data-dir '" + data.string() + "' --script '" +
+                                (dir / "long.json").string() + "' & pid=$!; sleep 1; kill -TERM $pid; wait $pid";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_NE(ReadFile(data / "prefs.json").find("\"Saved\""), std::string::npos);
+}
+
+}  // namespace

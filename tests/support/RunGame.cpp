@@ -1,0 +1,68 @@
+#include "tests/support/RunGame.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace testing_support {
+
+namespace {
+std::string ShellQuote(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'') {
+            quoted += "'\\''";
+        } else {
+            quoted += c;
+        }
+    }
+    return quoted + "'";
+}
+}  // namespace
+
+GameRun RunTrickstep(const std::vector<std::string>& arguments) {
+    std::string command = ShellQuote(std::string(TRICKSTEP_BINARY_DIR) + "/trickstep");
+    command += " --assets " + ShellQuote(std::string(TRICKSTEP_SOURCE_DIR) + "/assets");
+    for (const auto& a : arguments) command += " " + ShellQuote(a);
+    command += " 2>&1";
+    GameRun run;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return run;
+    std::array<char, 4096> buffer{};
+    std::size_t n = 0;
+    while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) run.output.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TempDir::TempDir() {
+    std::random_device device;
+    m_path = std::filesystem::temp_directory_path() / ("trickstep-test-" + std::to_string(getpid()) + "-" +
+                                                       std::to_string(device()));
+    std::filesystem::create_directories(m_path);
+}
+
+TempDir::~TempDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(m_path, ignored);
+}
+
+void WriteFile(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace testing_support
