@@ -1,0 +1,246 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+// What a box hands down to its children.
+struct Canvas::Frame {
+    RectF rect;  // the box in its own space
+    glm::mat3 toScreen{1.0f};
+    RectF clip;
+    bool clipped = false;
+    float alpha = 1.0f;
+    bool interactable = true;
+    bool blocksRaycasts = true;
+};
+
+namespace {
+
+RectF Bounds(const glm::mat3& toScreen, const RectF& r) {
+    const glm::vec2 corners[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}};
+    glm::vec2 lo{INFINITY}, hi{-INFINITY};
+    for (const glm::vec2& c : corners) {
+        const glm::vec2 p = glm::vec2(toScreen * glm::vec3(c, 1.0f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+RectF Intersect(const RectF& a, const RectF& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+RectI PixelBounds(const RectF& r) {
+    const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+    const int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void ApplyGroup(const CanvasGroup* group, float& alpha, bool& interactable, bool& blocks) {
+    if (!group || !group->isActiveAndEnabled()) return;
+    if (group->ignoreParentGroups) {
+        alpha = group->alpha;
+        interactable = group->interactable;
+        blocks = group->blocksRaycasts;
+    } else {
+        alpha *= group->alpha;
+        interactable = interactable && group->interactable;
+        blocks = blocks && group->blocksRaycasts;
+    }
+}
+
+}  // namespace
+
+void Canvas::SetScreen(glm::ivec2 windowSize, const RectI& viewport) {
+    s_windowSize = windowSize;
+    s_viewport = viewport;
+}
+
+float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match) {
+    if (reference.x <= 0 || reference.y <= 0 || screen.x <= 0 || screen.y <= 0) return 1.0f;
+    const float logWidth = std::log2(screen.x / reference.x);
+    const float logHeight = std::log2(screen.y / reference.y);
+    return std::exp2(logWidth + (logHeight - logWidth) * std::clamp(match, 0.0f, 1.0f));
+}
+
+void Canvas::LayoutAll() {
+    if (++s_pass == 0) s_pass = 1;
+    s_roots.clear();
+    for (Canvas* canvas : s_enabled) {
+        bool nested = false;
+        for (GameObject* p = canvas->gameObject()->parent(); p && !nested; p = p->parent()) {
+            const Canvas* outer = p->GetComponent<Canvas>();
+            nested = outer && outer->isActiveAndEnabled();
+        }
+        if (!nested) s_roots.push_back(canvas);
+    }
+    // Insertion sort keeps equal orders in enabling order and allocates nothing.
+    for (std::size_t i = 1; i < s_roots.size(); ++i) {
+        Canvas* c = s_roots[i];
+        std::size_t j = i;
+        while (j > 0 && s_roots[j - 1]->sortingOrder > c->sortingOrder) {
+            s_roots[j] = s_roots[j - 1];
+            --j;
+        }
+        s_roots[j] = c;
+    }
+    for (Canvas* canvas : s_roots) canvas->Layout();
+}
+
+void Canvas::Layout() {
+    m_drawList.clear();
+    RectTransform* rect = rectTransform();
+    if (!rect) return;
+    const RectI& vp = s_viewport;
+    m_scaleFactor = ScaleFactorFor({vp.w, vp.h}, referenceResolution, matchWidthOrHeight);
+    m_size = {static_cast<float>(vp.w) / m_scaleFactor, static_cast<float>(vp.h) / m_scaleFactor};
+
+    Frame root;
+    root.rect = {-m_size.x * 0.5f, -m_size.y * 0.5f, m_size.x, m_size.y};
+    // Canvas units, y up, origin at the centre -> window pixels, y down.
+    root.toScreen = glm::mat3(glm::vec3(m_scaleFactor, 0, 0), glm::vec3(0, -m_scaleFactor, 0),
+                              glm::vec3(vp.x + vp.w * 0.5f, vp.y + vp.h * 0.5f, 1.0f));
+    ApplyGroup(rect->m_group, root.alpha, root.interactable, root.blocksRaycasts);
+
+    rect->m_canvas = this;
+    rect->m_localRect = root.rect;
+    rect->m_localToScreen = root.toScreen;
+    rect->m_screenRect = {static_cast<float>(vp.x), static_cast<float>(vp.y), static_cast<float>(vp.w),
+                          static_cast<float>(vp.h)};
+    rect->m_clipped = false;
+    rect->m_alpha = root.alpha;
+    rect->m_interactable = root.interactable;
+    rect->m_blocksRaycasts = root.blocksRaycasts;
+    rect->m_pass = s_pass;
+    if (rect->m_graphic && rect->m_graphic->isActiveAndEnabled()) m_drawList.push_back(rect->m_graphic);
+    if (rect->m_mask && rect->m_mask->isActiveAndEnabled()) {
+        root.clip = rect->m_screenRect;
+        root.clipped = true;
+    }
+    LayoutChildren(*gameObject(), root);
+}
+
+void Canvas::LayoutChildren(GameObject& object, const Frame& frame) {
+    const std::size_t count = object.childCount();
+    for (std::size_t i = 0; i < count; ++i) {
+        GameObject& child = *object.child(i);
+        if (child.IsDestroyed() || !child.activeInHierarchy()) continue;
+        RectTransform* rect = child.GetComponent<RectTransform>();
+        if (!rect) {
+            LayoutChildren(child, frame);
+            continue;
+        }
+        Frame inner;
+        LayoutNode(*rect, frame, inner);
+        LayoutChildren(child, inner);
+    }
+}
+
+void Canvas::LayoutNode(RectTransform& rect, const Frame& parent, Frame& out) {
+    const RectF& p = parent.rect;
+    const glm::vec2 origin{p.x, p.y}, span{p.w, p.h};
+    const glm::vec2 anchorLow = origin + rect.anchorMin * span;
+    const glm::vec2 anchorHigh = origin + rect.anchorMax * span;
+    const glm::vec2 size = anchorHigh - anchorLow + rect.sizeDelta;
+
+    const Transform& t = *rect.transform();
+    const glm::vec3 offset = t.localPosition();
+    const glm::vec3 scale = t.localScale();
+    const glm::quat q = t.localRotation();
+    const glm::vec2 place = anchorLow + (anchorHigh - anchorLow) * rect.pivot + rect.anchoredPosition +
+                            glm::vec2(offset.x, offset.y);
+    // The turned x and y axes seen from the front: z turns rotate, a y or x half-turn mirrors.
+    glm::vec2 axisX{1.0f, 0.0f}, axisY{0.0f, 1.0f};
+    if (q.w != 1.0f) {
+        const glm::vec3 ax = q * glm::vec3(1, 0, 0), ay = q * glm::vec3(0, 1, 0);
+        axisX = {ax.x, ax.y};
+        axisY = {ay.x, ay.y};
+    }
+    const glm::mat3 local(glm::vec3(axisX * scale.x, 0.0f), glm::vec3(axisY * scale.y, 0.0f),
+                          glm::vec3(place, 1.0f));
+
+    out.rect = {-rect.pivot.x * size.x, -rect.pivot.y * size.y, size.x, size.y};
+    out.toScreen = parent.toScreen * local;
+    out.alpha = parent.alpha;
+    out.interactable = parent.interactable;
+    out.blocksRaycasts = parent.blocksRaycasts;
+    ApplyGroup(rect.m_group, out.alpha, out.interactable, out.blocksRaycasts);
+
+    rect.m_canvas = this;
+    rect.m_localRect = out.rect;
+    rect.m_localToScreen = out.toScreen;
+    rect.m_screenRect = Bounds(out.toScreen, out.rect);
+    rect.m_clipped = parent.clipped;
+    rect.m_clipRect = parent.clip;
+    rect.m_alpha = out.alpha;
+    rect.m_interactable = out.interactable;
+    rect.m_blocksRaycasts = out.blocksRaycasts;
+    rect.m_pass = s_pass;
+
+    out.clipped = parent.clipped;
+    out.clip = parent.clip;
+    if (rect.m_mask && rect.m_mask->isActiveAndEnabled()) {
+        out.clip = parent.clipped ? Intersect(parent.clip, rect.m_screenRect) : rect.m_screenRect;
+        out.clipped = true;
+    }
+    if (rect.m_graphic && rect.m_graphic->isActiveAndEnabled()) m_drawList.push_back(rect.m_graphic);
+}
+
+void Canvas::Draw(Renderer& renderer) const {
+    bool pushed = false;
+    RectI current;
+    for (Graphic* graphic : m_drawList) {
+        const RectTransform* rect = graphic->rectTransform();
+        if (!rect || graphic->IsDestroyed()) continue;
+        const Mask* mask = rect->mask();
+        if (mask && !mask->showMaskGraphic && mask->isActiveAndEnabled()) continue;
+        const Color color = graphic->DrawColor(rect->groupAlpha());
+        if (color.a <= 0.0f) continue;
+        if (rect->clipped()) {
+            const RectI clip = PixelBounds(rect->clipRect());
+            if (!pushed || !(clip == current)) {
+                if (pushed) renderer.PopClip();
+                renderer.PushClip(clip);
+                current = clip;
+                pushed = true;
+            }
+        } else if (pushed) {
+            renderer.PopClip();
+            pushed = false;
+        }
+        graphic->Draw(renderer, color);
+    }
+    if (pushed) renderer.PopClip();
+}
+
+void Canvas::OnEnable() {
+    if (std::find(s_enabled.begin(), s_enabled.end(), this) == s_enabled.end()) s_enabled.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    std::erase(s_enabled, this);
+    std::erase(s_roots, this);
+}
+
+TRICKSTEP_REGISTER_COMPONENT(Canvas) {
+    type.Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
+
+}  // namespace engine

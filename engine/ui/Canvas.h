@@ -1,0 +1,72 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/Renderer.h"
+#include "engine/ui/UIBehaviour.h"
+
+namespace engine {
+
+class GameObject;
+class Graphic;
+class RectTransform;
+
+// A screen-space canvas: the root of a UI tree, covering the picture (the letterboxed viewport).
+// Its size in canvas units follows the 1920x1080 reference: the scale factor is the screen/
+// reference ratio of the widths and of the heights blended geometrically by matchWidthOrHeight
+// (0 follows the width, 1 the height). Canvases draw in ascending sortingOrder (ties in the
+// order they were enabled), so the highest order is on top for the pointer too. A canvas inside
+// another canvas is part of its parent's tree and has no order of its own.
+class Canvas final : public UIBehaviour {
+public:
+    int sortingOrder = 0;
+    glm::vec2 referenceResolution{1920.0f, 1080.0f};
+    float matchWidthOrHeight = 0.5f;
+
+    // --- the screen every canvas covers (window pixels); the UI system keeps it current
+    static void SetScreen(glm::ivec2 windowSize, const RectI& viewport);
+    static glm::ivec2 windowSize() { return s_windowSize; }
+    static const RectI& viewport() { return s_viewport; }
+
+    static float ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float matchWidthOrHeight);
+    // Canvas units to pixels, from the latest layout.
+    float scaleFactor() const { return m_scaleFactor; }
+    // The canvas's own size in canvas units, from the latest layout.
+    glm::vec2 size() const { return m_size; }
+
+    // Lays out every root canvas for the current screen: boxes, clips, inherited group values
+    // and the drawing lists. Cheap and allocation-free once the lists have grown.
+    static void LayoutAll();
+    // The root canvases of the latest layout, in drawing order (bottom first).
+    static const std::vector<Canvas*>& RootCanvases() { return s_roots; }
+    // Increases with every layout pass; boxes of other passes are stale.
+    static unsigned layoutPass() { return s_pass; }
+
+    // Graphics of the latest layout, in drawing order (bottom first).
+    const std::vector<Graphic*>& drawList() const { return m_drawList; }
+    // Draws the graphics through `renderer`, masks as clip rectangles.
+    void Draw(Renderer& renderer) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    struct Frame;
+    void Layout();
+    void LayoutChildren(GameObject& object, const Frame& frame);
+    void LayoutNode(RectTransform& rect, const Frame& parent, Frame& out);
+
+    std::vector<Graphic*> m_drawList;
+    float m_scaleFactor = 1.0f;
+    glm::vec2 m_size{0.0f};
+
+    static inline glm::ivec2 s_windowSize{1280, 720};
+    static inline RectI s_viewport{0, 0, 1280, 720};
+    static inline unsigned s_pass = 0;
+    static inline std::vector<Canvas*> s_enabled;
+    static inline std::vector<Canvas*> s_roots;
+};
+
+}  // namespace engine

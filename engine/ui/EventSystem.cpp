@@ -1,0 +1,357 @@
+#include "engine/ui/EventSystem.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+namespace {
+
+EventSystem* g_current = nullptr;
+
+// Calls `fn` on every live handler H of one object; false when it has none. `inactiveToo` lets
+// a deselect reach a control that was switched off while selected.
+template <typename H, typename Fn>
+bool ExecuteOn(GameObject* object, const char* hook, Fn&& fn, bool inactiveToo = false) {
+    if (!object || object->IsDestroyed()) return false;
+    bool found = false;
+    // Handlers may add components; the list is walked by index and re-read every step.
+    for (std::size_t i = 0; i < object->components().size(); ++i) {
+        Component* c = object->components()[i].get();
+        if (c->IsDestroyed() || !(inactiveToo || c->isActiveAndEnabled())) continue;
+        auto* handler = dynamic_cast<H*>(c);
+        if (!handler) continue;
+        found = true;
+        if (World* world = World::CurrentOrNull()) {
+            world->Guard(*c, hook, [&] { fn(*handler); });
+        } else {
+            fn(*handler);
+        }
+        if (object->IsDestroyed()) break;
+    }
+    return found;
+}
+
+template <typename H>
+bool HasHandler(const GameObject& object) {
+    for (const auto& c : object.components()) {
+        if (!c->IsDestroyed() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return true;
+    }
+    return false;
+}
+
+// The first object from `start` upwards with a handler H.
+template <typename H>
+GameObject* FindHandler(GameObject* start) {
+    for (GameObject* o = start; o; o = o->parent()) {
+        if (!o->IsDestroyed() && HasHandler<H>(*o)) return o;
+    }
+    return nullptr;
+}
+
+glm::vec2 DirectionVector(MoveDirection direction) {
+    switch (direction) {
+        case MoveDirection::Left:
+            return {-1.0f, 0.0f};
+        case MoveDirection::Right:
+            return {1.0f, 0.0f};
+        case MoveDirection::Up:
+            return {0.0f, -1.0f};
+        case MoveDirection::Down:
+            return {0.0f, 1.0f};
+    }
+    return {0.0f, 0.0f};
+}
+
+bool IsSelfOrAncestor(const GameObject* ancestor, const GameObject* object) {
+    for (const GameObject* o = object; o; o = o->parent()) {
+        if (o == ancestor) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+EventSystem::EventSystem() : m_previous(g_current) {
+    g_current = this;
+}
+
+EventSystem::~EventSystem() {
+    if (g_current == this) g_current = m_previous;
+}
+
+EventSystem* EventSystem::Current() {
+    return g_current;
+}
+
+GameObject* EventSystem::ClickTargetOf(GameObject* object) {
+    return FindHandler<IPointerClickHandler>(object);
+}
+
+EventSystem::Pointer& EventSystem::Slot(int pointerId) {
+    for (Pointer& p : m_pointers) {
+        if (p.id == pointerId) return p;
+    }
+    Pointer& p = m_pointers.emplace_back();
+    p.id = pointerId;
+    return p;
+}
+
+const EventSystem::Pointer* EventSystem::FindSlot(int pointerId) const {
+    for (const Pointer& p : m_pointers) {
+        if (p.id == pointerId) return &p;
+    }
+    return nullptr;
+}
+
+GameObject* EventSystem::hovered(int pointerId) const {
+    const Pointer* p = FindSlot(pointerId);
+    if (!p || !p->known) return nullptr;
+    GameObject* hit = p->hit.Get();
+    return hit && hit->activeInHierarchy() ? hit : nullptr;
+}
+
+GameObject* EventSystem::Raycast(glm::vec2 position) {
+    Canvas::LayoutAll();
+    return RaycastLaidOut(position);
+}
+
+GameObject* EventSystem::RaycastLaidOut(glm::vec2 position) const {
+    const auto& roots = Canvas::RootCanvases();
+    for (std::size_t i = roots.size(); i-- > 0;) {
+        const auto& graphics = roots[i]->drawList();
+        for (std::size_t j = graphics.size(); j-- > 0;) {
+            const Graphic* g = graphics[j];
+            if (g->IsDestroyed() || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+            const RectTransform* rect = g->rectTransform();
+            if (!rect || !rect->groupBlocksRaycasts()) continue;
+            if (rect->ContainsScreenPoint(position)) return g->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+PointerEventData EventSystem::EventFor(const Pointer& pointer, glm::vec2 delta) const {
+    PointerEventData event;
+    event.pointerId = pointer.id;
+    event.position = pointer.position;
+    event.delta = delta;
+    event.pressPosition = pointer.pressPosition;
+    event.pointerEnter = pointer.hit.Get();
+    event.pointerPress = pointer.press.Get();
+    return event;
+}
+
+void EventSystem::ProcessPointer(int pointerId, glm::vec2 position, bool pressed) {
+    Canvas::LayoutAll();
+    Pointer& pointer = Slot(pointerId);
+    const glm::vec2 delta = pointer.known ? position - pointer.position : glm::vec2(0.0f);
+    pointer.known = true;
+    pointer.position = position;
+    GameObject* hit = RaycastLaidOut(position);
+    pointer.hit = hit;
+    PointerEventData event = EventFor(pointer, delta);
+
+    // A touch only hovers while it is down; its exit comes after its up and click.
+    const bool mouse = pointerId == MOUSE_POINTER_ID;
+    if (mouse || pressed || pointer.pressed) UpdateHover(pointer, hit, event);
+
+    if (pressed && !pointer.pressed) {
+        Press(pointer, hit, event);
+    } else if (pressed && pointer.pressed) {
+        if (delta != glm::vec2(0.0f)) {
+            ExecuteOn<IDragHandler>(pointer.drag.Get(), "OnDrag", [&](IDragHandler& h) { h.OnDrag(event); });
+        }
+    } else if (!pressed && pointer.pressed) {
+        Release(pointer, hit, event, true);
+    }
+    if (!mouse && !pressed) UpdateHover(pointer, nullptr, event);
+}
+
+void EventSystem::ReleasePointer(int pointerId) {
+    Pointer& pointer = Slot(pointerId);
+    if (!pointer.known) return;
+    PointerEventData event = EventFor(pointer, glm::vec2(0.0f));
+    if (pointer.pressed) Release(pointer, nullptr, event, false);
+    UpdateHover(pointer, nullptr, event);
+    pointer.hit.Reset();
+    pointer.known = false;
+}
+
+void EventSystem::RefreshHover() {
+    Pointer* mouse = nullptr;
+    for (Pointer& p : m_pointers) {
+        if (p.id == MOUSE_POINTER_ID && p.known) mouse = &p;
+    }
+    if (!mouse) return;
+    GameObject* hit = RaycastLaidOut(mouse->position);
+    if (hit == mouse->hit.Get() && (hit || mouse->hoveredChain.empty())) return;
+    mouse->hit = hit;
+    UpdateHover(*mouse, hit, EventFor(*mouse, glm::vec2(0.0f)));
+}
+
+void EventSystem::UpdateHover(Pointer& pointer, GameObject* hit, const PointerEventData& event) {
+    m_chainScratch.clear();
+    for (GameObject* o = hit; o; o = o->parent()) m_chainScratch.push_back(o);
+
+    auto inNew = [&](const GameObject* o) {
+        return std::find(m_chainScratch.begin(), m_chainScratch.end(), o) != m_chainScratch.end();
+    };
+    auto inOld = [&](const GameObject* o) {
+        for (const Ref<GameObject>& r : pointer.hoveredChain) {
+            if (r.Get() == o) return true;
+        }
+        return false;
+    };
+    // Exits first, leaf to root, then enters, leaf to root.
+    for (const Ref<GameObject>& r : pointer.hoveredChain) {
+        GameObject* o = r.Get();
+        if (o && !inNew(o)) {
+            ExecuteOn<IPointerExitHandler>(o, "OnPointerExit",
+                                           [&](IPointerExitHandler& h) { h.OnPointerExit(event); });
+        }
+    }
+    for (GameObject* o : m_chainScratch) {
+        if (!inOld(o)) {
+            ExecuteOn<IPointerEnterHandler>(o, "OnPointerEnter",
+                                            [&](IPointerEnterHandler& h) { h.OnPointerEnter(event); });
+        }
+    }
+    // Handlers may have destroyed parts of the chain; the Refs read empty then.
+    pointer.hoveredChain.resize(m_chainScratch.size());
+    for (std::size_t i = 0; i < m_chainScratch.size(); ++i) pointer.hoveredChain[i] = m_chainScratch[i];
+}
+
+void EventSystem::Press(Pointer& pointer, GameObject* hit, PointerEventData& event) {
+    pointer.pressed = true;
+    pointer.pressPosition = pointer.position;
+    event.pressPosition = pointer.position;
+
+    if (FindHandler<ISelectHandler>(hit) != m_selected.Get()) SetSelected(nullptr);
+
+    GameObject* down = FindHandler<IPointerDownHandler>(hit);
+    GameObject* click = FindHandler<IPointerClickHandler>(hit);
+    pointer.press = down ? down : click;
+    pointer.clickTarget = click;
+    pointer.drag = FindHandler<IDragHandler>(hit);
+    event.pointerPress = pointer.press.Get();
+    ExecuteOn<IPointerDownHandler>(down, "OnPointerDown",
+                                   [&](IPointerDownHandler& h) { h.OnPointerDown(event); });
+}
+
+void EventSystem::Release(Pointer& pointer, GameObject* hit, PointerEventData& event, bool click) {
+    GameObject* press = pointer.press.Get();
+    GameObject* clickTarget = pointer.clickTarget.Get();
+    pointer.pressed = false;
+    pointer.press.Reset();
+    pointer.clickTarget.Reset();
+    pointer.drag.Reset();
+    event.pointerPress = press;
+    ExecuteOn<IPointerUpHandler>(press, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(event); });
+    if (!click || !clickTarget || clickTarget->IsDestroyed()) return;
+    if (FindHandler<IPointerClickHandler>(hit) != clickTarget) return;
+    ExecuteOn<IPointerClickHandler>(clickTarget, "OnPointerClick",
+                                    [&](IPointerClickHandler& h) { h.OnPointerClick(event); });
+}
+
+void EventSystem::SetSelected(GameObject* object) {
+    if (m_selecting || m_selected.Get() == object) return;
+    m_selecting = true;
+    GameObject* previous = m_selected.Get();
+    m_selected = object;
+    ExecuteOn<IDeselectHandler>(
+        previous, "OnDeselect", [](IDeselectHandler& h) { h.OnDeselect(); }, true);
+    ExecuteOn<ISelectHandler>(object, "OnSelect", [](ISelectHandler& h) { h.OnSelect(); });
+    m_selecting = false;
+}
+
+Selectable* EventSystem::SelectedSelectable() const {
+    GameObject* object = m_selected.Get();
+    if (!object || !object->activeInHierarchy()) return nullptr;
+    Selectable* s = object->GetComponent<Selectable>();
+    return s && s->isActiveAndEnabled() ? s : nullptr;
+}
+
+bool EventSystem::Reachable(const Selectable& selectable) const {
+    const RectTransform* rect = selectable.rectTransform();
+    if (!rect || !rect->laidOut() || !selectable.isActiveAndEnabled()) return false;
+    if (!selectable.interactable || !rect->groupInteractable()) return false;
+    return IsSelfOrAncestor(selectable.gameObject(), RaycastLaidOut(rect->screenCenter()));
+}
+
+Selectable* EventSystem::FirstSelectable() const {
+    if (GameObject* first = firstSelected.Get()) {
+        Selectable* s = first->GetComponent<Selectable>();
+        if (s && Reachable(*s)) return s;
+    }
+    Selectable* best = nullptr;
+    for (Selectable* s : Selectable::AllActive()) {
+        if (!Reachable(*s)) continue;
+        if (!best) {
+            best = s;
+            continue;
+        }
+        const RectF& a = s->rectTransform()->screenRect();
+        const RectF& b = best->rectTransform()->screenRect();
+        if (a.y < b.y || (a.y == b.y && a.x < b.x)) best = s;
+    }
+    return best;
+}
+
+Selectable* EventSystem::FindSelectable(const Selectable* from, MoveDirection direction) const {
+    const RectTransform* fromRect = from ? from->rectTransform() : nullptr;
+    if (!fromRect || !fromRect->laidOut()) return nullptr;
+    const glm::vec2 dir = DirectionVector(direction);
+    const RectF& r = fromRect->screenRect();
+    // Measured from the edge the move leaves by, so wide and tall controls pick neighbours
+    // the way they look on screen.
+    const glm::vec2 origin = fromRect->screenCenter() + dir * glm::vec2(r.w * 0.5f, r.h * 0.5f);
+    Selectable* best = nullptr;
+    float bestScore = -std::numeric_limits<float>::infinity();
+    for (Selectable* s : Selectable::AllActive()) {
+        if (s == from || !Reachable(*s)) continue;
+        const glm::vec2 toward = s->rectTransform()->screenCenter() - origin;
+        const float along = glm::dot(dir, toward);
+        if (along <= 0) continue;
+        // Prefers close and straight ahead: the cosine over the distance.
+        const float score = along / glm::dot(toward, toward);
+        if (score > bestScore) {
+            bestScore = score;
+            best = s;
+        }
+    }
+    return best;
+}
+
+void EventSystem::Navigate(MoveDirection direction) {
+    Canvas::LayoutAll();
+    Selectable* current = SelectedSelectable();
+    if (!current || !Reachable(*current)) {
+        if (Selectable* first = FirstSelectable()) SetSelected(first->gameObject());
+        return;
+    }
+    if (current->OnMove(direction)) return;
+    if (Selectable* next = FindSelectable(current, direction)) SetSelected(next->gameObject());
+}
+
+void EventSystem::Submit() {
+    GameObject* object = m_selected.Get();
+    if (!object || !object->activeInHierarchy()) return;
+    ExecuteOn<ISubmitHandler>(object, "OnSubmit", [](ISubmitHandler& h) { h.OnSubmit(); });
+}
+
+void EventSystem::Cancel() {
+    GameObject* object = m_selected.Get();
+    if (object && object->activeInHierarchy()) {
+        ExecuteOn<ICancelHandler>(object, "OnCancel", [](ICancelHandler& h) { h.OnCancel(); });
+    }
+    cancelled.Raise();
+}
+
+}  // namespace engine

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/PointerEvents.h"
+
+namespace engine {
+
+class GameObject;
+class Selectable;
+
+// Routes pointers (mouse and touches) to the topmost raycast target of the canvases, and keeps
+// the selection that the keyboard and gamepad move. One per UI system; the newest one made is
+// Current() until it goes.
+//
+// Pointers come in as states: where the pointer is and whether it is pressed. The system sends
+// enter and exit along the chain of objects under the pointer, down to the first handler from
+// the hit upwards, up to the object that took the down, and click when the press and release
+// found the same click handler. A press on something that cannot be selected clears the
+// selection. Every call lays the canvases out first, so it sees this frame's boxes.
+class EventSystem {
+public:
+    EventSystem();
+    ~EventSystem();
+    EventSystem(const EventSystem&) = delete;
+    EventSystem& operator=(const EventSystem&) = delete;
+
+    static EventSystem* Current();
+
+    // --- pointers (window pixels, y down)
+    void ProcessPointer(int pointerId, glm::vec2 position, bool pressed);
+    // The pointer went away (the mouse left the window, a touch was cancelled): a press ends
+    // without a click and everything hovered gets its exit.
+    void ReleasePointer(int pointerId);
+    // Hits the resting mouse again (against the latest layout), so enter and exit follow UI
+    // that moves under it.
+    void RefreshHover();
+    // The topmost raycast target under a point (after a fresh layout), or null.
+    GameObject* Raycast(glm::vec2 position);
+    // The raycast target under the pointer at its latest event, if it is still there.
+    GameObject* hovered(int pointerId = MOUSE_POINTER_ID) const;
+    bool IsPointerOverUI(int pointerId = MOUSE_POINTER_ID) const { return hovered(pointerId) != nullptr; }
+
+    // --- selection, for the keyboard and gamepad
+    // What Navigate selects first when nothing usable is selected; else the highest control on
+    // screen (the leftmost of a row).
+    Ref<GameObject> firstSelected;
+    GameObject* selected() const { return m_selected.Get(); }
+    void SetSelected(GameObject* object);
+    // Moves the selection to the nearest usable selectable in that direction, unless the
+    // selected control uses the move itself (a slider's left and right).
+    void Navigate(MoveDirection direction);
+    // Submit clicks the selected button; Cancel goes to the selected object and raises cancelled.
+    void Submit();
+    void Cancel();
+    Event<> cancelled;
+
+    // The object a click on `object` goes to: the first from it upwards with a click handler.
+    static GameObject* ClickTargetOf(GameObject* object);
+
+    // The selectable a move from `from` in `direction` reaches, or null. Candidates are usable
+    // selectables the pointer could reach at their centre (not covered by something else).
+    Selectable* FindSelectable(const Selectable* from, MoveDirection direction) const;
+
+private:
+    struct Pointer {
+        int id = MOUSE_POINTER_ID;
+        bool known = false;
+        bool pressed = false;
+        glm::vec2 position{0.0f};
+        glm::vec2 pressPosition{0.0f};
+        Ref<GameObject> hit;
+        std::vector<Ref<GameObject>> hoveredChain;  // the hit first, then its ancestors
+        Ref<GameObject> press;
+        Ref<GameObject> clickTarget;
+        Ref<GameObject> drag;
+    };
+
+    Pointer& Slot(int pointerId);
+    const Pointer* FindSlot(int pointerId) const;
+    GameObject* RaycastLaidOut(glm::vec2 position) const;
+    PointerEventData EventFor(const Pointer& pointer, glm::vec2 delta) const;
+    void UpdateHover(Pointer& pointer, GameObject* hit, const PointerEventData& event);
+    void Press(Pointer& pointer, GameObject* hit, PointerEventData& event);
+    void Release(Pointer& pointer, GameObject* hit, PointerEventData& event, bool click);
+    bool Reachable(const Selectable& selectable) const;
+    Selectable* SelectedSelectable() const;
+    Selectable* FirstSelectable() const;
+
+    std::vector<Pointer> m_pointers;
+    std::vector<GameObject*> m_chainScratch;
+    Ref<GameObject> m_selected;
+    bool m_selecting = false;
+    EventSystem* m_previous = nullptr;
+};
+
+}  // namespace engine

@@ -1,0 +1,83 @@
+#include "engine/ui/RectTransform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/Selectable.h"
+
+namespace engine {
+
+void RectTransform::Stretch() {
+    anchorMin = {0.0f, 0.0f};
+    anchorMax = {1.0f, 1.0f};
+    anchoredPosition = {0.0f, 0.0f};
+    sizeDelta = {0.0f, 0.0f};
+}
+
+void RectTransform::SetSize(glm::vec2 size) {
+    glm::vec2 parentSize{0.0f};
+    for (GameObject* p = gameObject()->parent(); p; p = p->parent()) {
+        if (auto* rect = p->GetComponent<RectTransform>()) {
+            parentSize = rect->size();
+            break;
+        }
+    }
+    sizeDelta = size - (anchorMax - anchorMin) * parentSize;
+}
+
+bool RectTransform::laidOut() const {
+    return m_pass != 0 && m_pass == Canvas::layoutPass();
+}
+
+bool RectTransform::ContainsScreenPoint(glm::vec2 point) const {
+    if (!laidOut()) return false;
+    // The point is taken into the box's own space, so scaled and turned boxes hit exactly.
+    const glm::mat3 toLocal = glm::inverse(m_localToScreen);
+    const glm::vec3 local = toLocal * glm::vec3(point, 1.0f);
+    const RectF& r = m_localRect;
+    const bool inside = local.x >= r.x && local.x <= r.x + r.w && local.y >= r.y && local.y <= r.y + r.h;
+    if (!inside) return false;
+    if (!m_clipped) return true;
+    return point.x >= m_clipRect.x && point.x <= m_clipRect.x + m_clipRect.w && point.y >= m_clipRect.y &&
+           point.y <= m_clipRect.y + m_clipRect.h;
+}
+
+glm::vec2 RectTransform::ScreenToNormalized(glm::vec2 point) const {
+    const glm::vec3 local = glm::inverse(m_localToScreen) * glm::vec3(point, 1.0f);
+    const RectF& r = m_localRect;
+    return {r.w != 0 ? (local.x - r.x) / r.w : 0.0f, r.h != 0 ? (local.y - r.y) / r.h : 0.0f};
+}
+
+RectTransform* RectTransform::Of(GameObject& object) {
+    if (auto* rect = object.GetComponent<RectTransform>()) return rect;
+    return object.AddComponent<RectTransform>();
+}
+
+void RectTransform::Attach(UIBehaviour& component) {
+    if (auto* g = dynamic_cast<Graphic*>(&component); g && !m_graphic) m_graphic = g;
+    if (auto* s = dynamic_cast<Selectable*>(&component); s && !m_selectable) m_selectable = s;
+    if (auto* c = dynamic_cast<CanvasGroup*>(&component); c && !m_group) m_group = c;
+    if (auto* m = dynamic_cast<Mask*>(&component); m && !m_mask) m_mask = m;
+}
+
+void RectTransform::Detach(UIBehaviour& component) {
+    if (m_graphic == &component) m_graphic = nullptr;
+    if (m_selectable == &component) m_selectable = nullptr;
+    if (m_group == &component) m_group = nullptr;
+    if (m_mask == &component) m_mask = nullptr;
+}
+
+TRICKSTEP_REGISTER_COMPONENT(RectTransform) {
+    type.Field("anchorMin", &RectTransform::anchorMin)
+        .Field("anchorMax", &RectTransform::anchorMax)
+        .Field("pivot", &RectTransform::pivot)
+        .Field("anchoredPosition", &RectTransform::anchoredPosition)
+        .Field("sizeDelta", &RectTransform::sizeDelta);
+}
+
+}  // namespace engine

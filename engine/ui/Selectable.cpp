@@ -1,0 +1,164 @@
+#include "engine/ui/Selectable.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+bool Selectable::IsInteractable() const {
+    if (!interactable) return false;
+    for (const GameObject* o = gameObject(); o; o = o->parent()) {
+        const CanvasGroup* group = o->GetComponent<CanvasGroup>();
+        if (!group || !group->isActiveAndEnabled()) continue;
+        if (!group->interactable) return false;
+        if (group->ignoreParentGroups) break;
+    }
+    return true;
+}
+
+Selectable::State Selectable::currentState() const {
+    // Between layouts the groups' verdict of the latest pass stands; the walk is for objects the
+    // layout has not reached yet.
+    const RectTransform* rect = rectTransform();
+    const bool usable =
+        rect && rect->laidOut() ? interactable && rect->groupInteractable() : IsInteractable();
+    if (!usable) return State::Disabled;
+    if ((m_pointerDown && m_pointerInside) || m_flash > 0) return State::Pressed;
+    if (m_selected) return State::Selected;
+    if (m_pointerInside) return State::Highlighted;
+    return State::Normal;
+}
+
+void Selectable::Select() {
+    if (EventSystem* events = EventSystem::Current()) events->SetSelected(gameObject());
+}
+
+bool Selectable::OnMove(MoveDirection) {
+    return false;
+}
+
+Graphic* Selectable::Target() const {
+    if (Graphic* g = targetGraphic.Get()) return g;
+    return GetComponent<Graphic>();
+}
+
+Color Selectable::TintFor(State state) const {
+    Color c;
+    switch (state) {
+        case State::Normal:
+            c = colors.normalColor;
+            break;
+        case State::Highlighted:
+            c = colors.highlightedColor;
+            break;
+        case State::Pressed:
+            c = colors.pressedColor;
+            break;
+        case State::Selected:
+            c = colors.selectedColor;
+            break;
+        case State::Disabled:
+            c = colors.disabledColor;
+            break;
+    }
+    const float m = colors.colorMultiplier;
+    return {std::min(c.r * m, 1.0f), std::min(c.g * m, 1.0f), std::min(c.b * m, 1.0f),
+            std::min(c.a * m, 1.0f)};
+}
+
+void Selectable::ApplyTint(bool instant) {
+    if (transition != Transition::ColorTint) return;
+    const Color wanted = TintFor(currentState());
+    if (!m_hasTint || instant) {
+        m_tint = m_tintFrom = m_tintTo = wanted;
+        m_fade = 1;
+        m_hasTint = true;
+    } else if (!(wanted == m_tintTo)) {
+        m_tintFrom = m_tint;
+        m_tintTo = wanted;
+        m_fade = 0;
+    }
+    if (m_fade < 1) {
+        const float duration = colors.fadeDuration;
+        m_fade = duration > 0 ? std::min(1.0f, m_fade + Time::unscaledDeltaTime() / duration) : 1.0f;
+        m_tint = Lerp(m_tintFrom, m_tintTo, m_fade);
+    }
+    if (Graphic* target = Target()) target->SetTint(m_tint);
+}
+
+void Selectable::OnEnable() {
+    s_active.push_back(this);
+    ApplyTint(true);
+}
+
+void Selectable::OnDisable() {
+    std::erase(s_active, this);
+    m_pointerInside = false;
+    m_pointerDown = false;
+    m_flash = 0;
+}
+
+void Selectable::Update() {
+    if (m_flash > 0) m_flash -= Time::unscaledDeltaTime();
+    ApplyTint(false);
+}
+
+void Selectable::FlashPressed() {
+    m_flash = std::max(colors.fadeDuration, 0.1f);
+}
+
+void Selectable::OnPointerEnter(const PointerEventData&) {
+    m_pointerInside = true;
+}
+
+void Selectable::OnPointerExit(const PointerEventData&) {
+    m_pointerInside = false;
+}
+
+void Selectable::OnPointerDown(const PointerEventData&) {
+    if (!IsInteractable()) return;
+    m_pointerDown = true;
+    Select();
+}
+
+void Selectable::OnPointerUp(const PointerEventData&) {
+    m_pointerDown = false;
+}
+
+void Selectable::OnSelect() {
+    m_selected = true;
+}
+
+void Selectable::OnDeselect() {
+    m_selected = false;
+}
+
+TRICKSTEP_REGISTER_RECORD(ColorBlock) {
+    type.Field("normalColor", &ColorBlock::normalColor)
+        .Field("highlightedColor", &ColorBlock::highlightedColor)
+        .Field("pressedColor", &ColorBlock::pressedColor)
+        .Field("selectedColor", &ColorBlock::selectedColor)
+        .Field("disabledColor", &ColorBlock::disabledColor)
+        .Field("colorMultiplier", &ColorBlock::colorMultiplier)
+        .Field("fadeDuration", &ColorBlock::fadeDuration);
+}
+
+using SelectableTransition = Selectable::Transition;
+TRICKSTEP_REGISTER_ENUM(SelectableTransition, {{"None", Selectable::Transition::None},
+                                               {"ColorTint", Selectable::Transition::ColorTint}});
+
+TRICKSTEP_REGISTER_COMPONENT(Selectable) {
+    type.Field("interactable", &Selectable::interactable)
+        .Field("transition", &Selectable::transition)
+        .Field("colors", &Selectable::colors)
+        .Field("targetGraphic", &Selectable::targetGraphic);
+}
+
+}  // namespace engine

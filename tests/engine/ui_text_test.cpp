@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/Window.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/FontLibrary.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+#include "engine/ui/UISystem.h"
+
+using namespace engine;
+
+namespace {
+
+void LoadTestSprites() {
+    SpriteAtlas::Get().LoadDocuments({{"Sprites/UiTest.json", nlohmann::json::parse(R"({ "sprites": [
+        { "name": "Wide", "size": [40, 20], "shapes": [
+            { "type": "rect", "at": [0, 0], "size": [40, 20], "color": "#FFD000" } ] },
+        { "name": "Green", "size": [8, 8], "shapes": [
+            { "type": "rect", "at": [0, 0], "size": [8, 8], "color": "#00FF00" } ] } ] })")}});
+}
+
+std::vector<std::string> Words(const std::string& text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+std::string LineText(const TextLayout& layout, std::size_t line) {
+    std::string text;
+    const TextLayout::Line& l = layout.lines[line];
+    for (std::size_t i = l.first; i < l.first + l.count; ++i) text += layout.pieces[i].text;
+    return text;
+}
+
+float Width(TTF_Font* font, const std::string& text) {
+    int w = 0, h = 0;
+    TTF_SizeUTF8(font, text.c_str(), &w, &h);
+    return static_cast<float>(w);
+}
+
+class UiTextLayout : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(font, nullptr) << "DejaVu Sans must be installed"; }
+    TTF_Font* font = FontLibrary::Get().Font(FontLibrary::DEFAULT_FAMILY, false, 20);
+    TextLayout layout;
+};
+
+// Greedy wrapping: every line fits, no line could have taken the next word, and the words come
+// out whole and in order.
+TEST_F(UiTextLayout, WordsWrapGreedilyToTheWidth) {
+    const std::string text = "The quick brown fox jumps over the lazy dog and keeps on running far away";
+    for (float wrap : {90.0f, 160.0f, 260.0f, 2000.0f}) {
+        layout.Build(font, text, wrap);
+        ASSERT_FALSE(layout.lines.empty());
+        std::vector<std::string> seen;
+        for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+            const std::string line = LineText(layout, i);
+            EXPECT_LE(layout.lines[i].width, wrap) << "'" << line << "' at " << wrap;
+            EXPECT_NE(line.front(), ' ') << "a wrapped line does not start with the space it broke at";
+            EXPECT_NE(line.back(), ' ');
+            for (const std::string& w : Words(line)) seen.push_back(w);
+            if (i + 1 < layout.lines.size()) {
+                const std::string next = Words(LineText(layout, i + 1)).front();
+                EXPECT_GT(Width(font, line + " " + next), wrap)
+                    << "'" << next << "' would have fitted on '" << line << "'";
+            }
+        }
+        EXPECT_EQ(seen, Words(text)) << "at " << wrap;
+    }
+    layout.Build(font, text, 2000.0f);
+    EXPECT_EQ(layout.lines.size(), 1u);
+    EXPECT_FLOAT_EQ(layout.width, Width(font, text));
+}
+
+TEST_F(UiTextLayout, BreaksNewlinesLongWordsAndKeepsLeadingSpaces) {
+    layout.Build(font, "one\n\ntwo", 0);
+    ASSERT_EQ(layout.lines.size(), 3u);
+    EXPECT_EQ(LineText(layout, 0), "one");
+    EXPECT_EQ(layout.lines[1].width, 0.0f) << "an empty line is kept";
+    EXPECT_EQ(LineText(layout, 2), "two");
+    EXPECT_FLOAT_EQ(layout.height, 2 * layout.lineAdvance + layout.lineHeight);
+
+    const std::string word = "Incomprehensibilities";
+    layout.Build(font, word, 60.0f);
+    ASSERT_GT(layout.lines.size(), 2u);
+    std::string joined;
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        EXPECT_LE(layout.lines[i].width, 60.0f);
+        joined += LineText(layout, i);
+    }
+    EXPECT_EQ(joined, word) << "a word longer than the width breaks between letters";
+
+    layout.Build(font, "  indented", 0);
+    EXPECT_EQ(LineText(layout, 0), "  indented");
+
+    // Multi-byte letters are never split.
+    layout.Build(font, "ééééééééééééééé", 30.0f);
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) EXPECT_EQ(LineText(layout, i).size() % 2, 0u);
+}
+
+TEST_F(UiTextLayout, AlignmentPlacesEachLineInTheBox) {
+    layout.Build(font, "wide line here\nshort", 0);
+    ASSERT_EQ(layout.lines.size(), 2u);
+    const float box = 400.0f;
+    const float w = layout.lines[1].width;
+    EXPECT_FLOAT_EQ(layout.LineStart(1, HorizontalAlignment::Left, box), 0.0f);
+    EXPECT_FLOAT_EQ(layout.LineStart(1, HorizontalAlignment::Center, box), (box - w) / 2);
+    EXPECT_FLOAT_EQ(layout.LineStart(1, HorizontalAlignment::Right, box), box - w);
+}
+
+TEST_F(UiTextLayout, InlineSpritesTakeTheirPlaceInTheLine) {
+    LoadTestSprites();
+    layout.Build(font, "x<sprite name=Wide>y <sprite name=\"Wide\">", 0);
+    ASSERT_EQ(layout.lines.size(), 1u);
+    ASSERT_EQ(layout.pieces.size(), 4u);
+    const auto& p = layout.pieces;
+    EXPECT_EQ(p[0].text, "x");
+    ASSERT_TRUE(p[1].isSprite);
+    EXPECT_EQ(p[1].sprite, SpriteAtlas::Get().Find("Wide"));
+    EXPECT_FLOAT_EQ(p[1].height, layout.ascent);
+    EXPECT_FLOAT_EQ(p[1].width, 2 * layout.ascent) << "as wide as the sprite's aspect makes it";
+    EXPECT_FLOAT_EQ(p[1].x, p[0].width);
+    EXPECT_EQ(p[2].text, "y ");
+    EXPECT_FLOAT_EQ(p[2].x, p[1].x + p[1].width);
+    EXPECT_TRUE(p[3].isSprite) << "the quoted form works too";
+    EXPECT_FLOAT_EQ(layout.width, p[3].x + p[3].width);
+
+    // A sprite wraps like a word.
+    layout.Build(font, "coins <sprite name=Wide>", Width(font, "coins") + 5);
+    ASSERT_EQ(layout.lines.size(), 2u);
+    EXPECT_TRUE(layout.pieces[layout.lines[1].first].isSprite);
+
+    layout.Build(font, "<b>bold</b> <sprite>", 0);
+    ASSERT_EQ(layout.pieces.size(), 1u);
+    EXPECT_EQ(layout.pieces[0].text, "<b>bold</b> <sprite>") << "other tags stay as written";
+
+    Log::Clear();
+    layout.Build(font, "a<sprite name=Missing>b", 0);
+    EXPECT_TRUE(Log::Contains("Missing")) << "an unknown sprite is reported";
+}
+
+// A 320x180 offscreen picture: canvases at a sixth of the reference size.
+class UiDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LoadTestSprites();
+        ASSERT_TRUE(window.OpenOffscreen(320, 180));
+        renderer = window.renderer();
+        canvasObject->AddComponent<Canvas>();
+    }
+
+    RectTransform* Box(GameObject* parent, const char* name, glm::vec2 min, glm::vec2 max) {
+        GameObject* o = world.CreateGameObject(name, parent->transform());
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->SetAnchors(min, max);
+        rect->sizeDelta = {0, 0};
+        return rect;
+    }
+
+    void DrawFrame() {
+        renderer->BeginFrame(Color::Black());
+        ui.Draw(*renderer);
+        renderer->EndFrame();
+    }
+
+    SDL_Color At(int x, int y) {
+        std::vector<std::uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(renderer->ReadPixels(rgba, w, h));
+        const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+    bool IsColour(SDL_Color c, int r, int g, int b) { return c.r == r && c.g == g && c.b == b; }
+
+    Window window;
+    Renderer* renderer = nullptr;
+    UISystem ui;
+    World world;
+    GameObject* canvasObject = world.CreateGameObject("Canvas");
+};
+
+TEST_F(UiDraw, AnUnchangedLabelIsNotRasterisedAgain) {
+    auto* label = Box(canvasObject, "Label", {0, 0}, {1, 1})->gameObject()->AddComponent<Text>();
+    label->text = "Coins: 200";
+    label->fontSize = 120;
+    const auto before = Text::rasterisationCount();
+    for (int i = 0; i < 5; ++i) DrawFrame();
+    EXPECT_EQ(Text::rasterisationCount(), before + 1);
+
+    label->color = {1, 0, 0, 0.5f};
+    DrawFrame();
+    EXPECT_EQ(Text::rasterisationCount(), before + 1) << "colour and alpha are a tint, not a new picture";
+
+    struct Change {
+        const char* what;
+        void (*apply)(Text&);
+    };
+    const Change changes[] = {
+        {"text", [](Text& t) { t.text = "Coins: 210"; }},
+        {"font size", [](Text& t) { t.fontSize = 100; }},
+        {"bold", [](Text& t) { t.bold = true; }},
+        {"alignment", [](Text& t) { t.alignment = TextAlignment::Right; }},
+    };
+    auto count = Text::rasterisationCount();
+    for (const Change& c : changes) {
+        c.apply(*label);
+        DrawFrame();
+        DrawFrame();
+        EXPECT_EQ(Text::rasterisationCount(), count + 1) << c.what;
+        count = Text::rasterisationCount();
+    }
+    label->alignment = TextAlignment::BottomRight;
+    DrawFrame();
+    EXPECT_EQ(Text::rasterisationCount(), count) << "vertical alignment only moves the picture";
+
+    label->rectTransform()->sizeDelta = {-600, 0};
+    DrawFrame();
+    EXPECT_EQ(Text::rasterisationCount(), count + 1) << "a new wrap width";
+}
+
+TEST_F(UiDraw, LabelsImagesFillsAndMasksLandInTheirBoxes) {
+    // Left half: a mask over a green image twice its width. Right half: a half-filled green bar
+    // on top, a white label below.
+    RectTransform* view = Box(canvasObject, "View", {0, 0}, {0.5f, 1});
+    view->gameObject()->AddComponent<Mask>()->showMaskGraphic = false;
+    view->gameObject()->AddComponent<Image>();
+    RectTransform* wide = Box(view->gameObject(), "Wide", {0, 0}, {2, 1});
+    wide->gameObject()->AddComponent<Image>()->color = {0, 1, 0, 1};
+
+    RectTransform* bar = Box(canvasObject, "Bar", {0.5f, 0.5f}, {1, 1});
+    auto* fill = bar->gameObject()->AddComponent<Image>();
+    fill->sprite = SpriteAtlas::Get().Find("Green");
+    fill->type = Image::Type::Filled;
+    fill->fillAmount = 0.5f;
+
+    RectTransform* labelBox = Box(canvasObject, "Label", {0.5f, 0}, {1, 0.5f});
+    auto* label = labelBox->gameObject()->AddComponent<Text>();
+    label->text = "I";
+    label->fontSize = 400;
+    label->alignment = TextAlignment::Center;
+
+    DrawFrame();
+    EXPECT_TRUE(IsColour(At(80, 90), 0, 255, 0)) << "inside the mask";
+    EXPECT_TRUE(IsColour(At(159, 90), 0, 255, 0));
+    EXPECT_TRUE(IsColour(At(170, 140), 0, 0, 0)) << "the masked image stops at the mask";
+    EXPECT_TRUE(IsColour(At(200, 40), 0, 255, 0)) << "the filled half of the bar";
+    EXPECT_TRUE(IsColour(At(280, 40), 0, 0, 0)) << "the empty half";
+    EXPECT_TRUE(IsColour(At(240, 135), 255, 255, 255)) << "the middle of the centred letter";
+    EXPECT_TRUE(IsColour(At(170, 175), 0, 0, 0)) << "away from the letter";
+}
+
+}  // namespace
