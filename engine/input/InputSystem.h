@@ -1,0 +1,112 @@
+#pragma once
+
+#include <SDL2/SDL_events.h>
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Event.h"
+#include "engine/core/World.h"
+#include "engine/input/InputDevices.h"
+
+namespace engine {
+
+class InputActionAsset;
+class InputActionMap;
+
+// The input step of the frame (step 1). PollEvents pumps SDL's queue (unless headless), hands
+// every raw event to `onEvent` (the window and the app listen for window and quit events),
+// applies it to the devices, then the injected events the same way; actions are re-evaluated
+// after every event that changed a control, so their callbacks run here.
+class InputSystem final : public Subsystem {
+public:
+    // `pumpSdlEvents` false (headless): no SDL calls at all, injected events only. True: owns
+    // SDL's events and game-controller subsystems for its lifetime.
+    explicit InputSystem(bool pumpSdlEvents = false);
+    ~InputSystem() override;
+    InputSystem(const InputSystem&) = delete;
+    InputSystem& operator=(const InputSystem&) = delete;
+
+    // The newest live input system, or null.
+    static InputSystem* Current();
+
+    void PollEvents() override;
+
+    // Every raw event, real or injected, before the devices see it.
+    Event<const SDL_Event&> onEvent;
+
+    // --- injection (scripts and tests): queued, applied in the next PollEvents
+    void Inject(const SDL_Event& event);
+    // A `<Keyboard>/...` control name. False for an unknown name.
+    bool InjectKey(std::string_view name, bool down);
+    // A `<Gamepad>/...` control: buttons take 1 or 0, sticks and triggers a value ("leftStick/x",
+    // y up). The first pad event plugs in a script pad through the device-added path.
+    bool InjectPad(std::string_view control, float value);
+    // Screen fractions (0..1, y down from the top). A finger already down moves.
+    void InjectTouch(glm::vec2 fraction, bool down, int finger = 0);
+    // Moves the mouse; presses or releases the left button when `down` is given.
+    void InjectPointer(glm::vec2 fraction, std::optional<bool> down = std::nullopt);
+    // On-screen controls drive a pad of their own; using them counts as touch.
+    bool SetOnScreenControl(std::string_view control, float value);
+
+    // Applies one event now, as PollEvents does for each queued event.
+    void HandleEvent(const SDL_Event& event);
+
+    InputDevices& devices() { return m_devices; }
+    const InputDevices& devices() const { return m_devices; }
+    bool pumpsSdl() const { return m_pumpSdl; }
+
+    // The device a person used last (Keyboard, Mouse, Gamepad or Touchscreen), for showing
+    // on-screen controls at the first touch and hiding them on key or pad use.
+    InputDeviceKind lastDevice() const { return m_lastDevice; }
+    Event<InputDeviceKind> lastDeviceChanged;
+
+    // The size, in pixels, of the space mouse coordinates arrive in (the window's logical size).
+    void SetScreenSize(int width, int height);
+    glm::vec2 screenSize() const { return m_devices.screenSize(); }
+
+    // --- UI navigation: the UI map's Navigate, Submit and Cancel. A built-in map (arrows,
+    // WASD, d-pad, left stick; Enter / south button; Escape / east button) is used unless
+    // the game hands in its own map; that map is enabled and stays enabled.
+    void SetUiActionMap(InputActionMap* map);
+    InputActionMap* uiActionMap() { return m_uiMap; }
+    // An asset going away hands the UI back to the built-in map if it held it.
+    void AssetDestroyed(const InputActionAsset& asset);
+    // One step per press, repeating after 0.5 s every 0.1 s of real time: x right, y up.
+    glm::ivec2 uiMove() const { return m_uiMove; }
+    bool uiSubmit() const { return m_uiSubmit; }
+    bool uiCancel() const { return m_uiCancel; }
+
+    static constexpr float NAVIGATE_REPEAT_DELAY = 0.5f;
+    static constexpr float NAVIGATE_REPEAT_INTERVAL = 0.1f;
+
+private:
+    struct SdlSubsystems {
+        bool active = false;
+        ~SdlSubsystems();
+    };
+    void UpdateUiNavigation();
+    bool InjectPadTo(SDL_JoystickID pad, std::string_view control, float value, const char* name);
+
+    SdlSubsystems m_sdl;  // declared first: outlives the devices that hold controllers
+    bool m_pumpSdl = false;
+    InputDevices m_devices;
+    std::vector<SDL_Event> m_injected;
+    std::vector<SDL_Event> m_processing;
+    InputDeviceKind m_lastDevice = InputDeviceKind::None;
+    InputSystem* m_previous = nullptr;
+
+    std::unique_ptr<InputActionAsset> m_builtinUi;
+    InputActionMap* m_uiMap = nullptr;
+    glm::ivec2 m_uiMove{0};
+    glm::ivec2 m_uiHeldDirection{0};
+    double m_uiNextRepeat = 0;
+    bool m_uiSubmit = false;
+    bool m_uiCancel = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,194 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/InputActionAsset.h"
+#include "engine/input/InputSystem.h"
+#include "engine/store/AssetPaths.h"
+
+using namespace engine;
+using nlohmann::json;
+
+namespace {
+
+std::vector<std::string> ErrorsSince(std::size_t mark) {
+    std::vector<std::string> errors;
+    const auto& lines = Log::Lines();
+    for (std::size_t i = mark; i < lines.size(); ++i) {
+        if (lines[i].level == LogLevel::Error) errors.push_back(lines[i].text);
+    }
+    return errors;
+}
+
+// A small valid asset; each case breaks one thing in it.
+json BaseAsset() {
+    return json::parse(R"json({
+      "name": "Base",
+      "maps": [ { "name": "Player",
+        "actions": [ { "name": "Jump", "type": "Button" }, { "name": "Move", "type": "Value" } ],
+        "bindings": [
+          { "path": "<Keyboard>/space", "action": "Jump" },
+          { "path": "<Keyboard>/k", "action": "Jump" },
+          { "name": "AD", "path": "1DAxis", "action": "Move", "isComposite": true },
+          { "name": "negative", "path": "<Keyboard>/a", "action": "Move", "isPartOfComposite": true },
+          { "name": "positive", "path": "<Keyboard>/d", "action": "Move", "isPartOfComposite": true } ] } ],
+      "controlSchemes": [ { "name": "Keyboard&Mouse", "bindingGroup": "Keyboard&Mouse",
+                            "devices": [ { "devicePath": "<Keyboard>" } ] } ] })json");
+}
+
+json& Binding(json& asset, int index) {
+    return asset["maps"][0]["bindings"][index];
+}
+
+class AssetErrors : public ::testing::Test {
+protected:
+    AssetErrors() { world.AddSubsystem(&input); }
+    // Space still jumps: the part of the asset that was fine keeps working.
+    void ExpectSpaceJumps(InputActionAsset& asset, const std::string& what) {
+        InputAction* jump = asset.FindAction("Player/Jump");
+        ASSERT_NE(jump, nullptr) << what;
+        asset.Enable();
+        input.InjectKey("space", true);
+        world.Frame(1.0 / 60);
+        EXPECT_TRUE(jump->IsPressed()) << what;
+        input.InjectKey("space", false);
+        world.Frame(1.0 / 60);
+        asset.Disable();
+    }
+
+    InputSystem input;
+    World world;
+};
+
+TEST_F(AssetErrors, EachBadEntryGivesOneLineWithTheJsonPathAndTheRestLoads) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> breakIt;
+        const char* expected;  // after "Bad.json: "
+    };
+    const std::vector<Case> cases = {
+        {"unknown control", [](json& a) { Binding(a, 1)["path"] = "<Keyboard>/kay"; },
+         "maps[0].bindings[1].path: unknown control \"kay\" on <Keyboard>"},
+        {"unknown layout", [](json& a) { Binding(a, 1)["path"] = "<Keybord>/k"; },
+         "maps[0].bindings[1].path: unknown device layout \"<Keybord>\""},
+        {"path without a layout", [](json& a) { Binding(a, 1)["path"] = "space"; },
+         "maps[0].bindings[1].path: expected a path like"},
+        {"binding names a missing action", [](json& a) { Binding(a, 1)["action"] = "Jumpp"; },
+         "maps[0].bindings[1].action: no action \"Jumpp\" in map \"Player\""},
+        {"binding without a path", [](json& a) { Binding(a, 1).erase("path"); },
+         "maps[0].bindings[1].path: expected a non-empty string"},
+        {"bad processor", [](json& a) { Binding(a, 1)["processors"] = "Scale(factor=lots)"; },
+         "maps[0].bindings[1].processors: expected key=number"},
+        {"unknown processor", [](json& a) { Binding(a, 1)["processors"] = "Deadzone(min=0.1)"; },
+         "maps[0].bindings[1].processors: unknown processor \"Deadzone\""},
+        {"unknown action type", [](json& a) { a["maps"][0]["actions"][1]["type"] = "Toggle"; },
+         "maps[0].actions[1].type: expected Button, Value or PassThrough"},
+        {"flag of the wrong type", [](json& a) { a["maps"][0]["actions"][1]["initialStateCheck"] = "yes"; },
+         "maps[0].actions[1].initialStateCheck: expected true or false"},
+        // A broken composite is reported once; its parts go with it silently.
+        {"unknown composite", [](json& a) { Binding(a, 2)["path"] = "3DVector"; },
+         "maps[0].bindings[2].path: unknown composite \"3DVector\""},
+        {"part name of the wrong composite", [](json& a) { Binding(a, 3)["name"] = "up"; },
+         "maps[0].bindings[3].name: \"up\" is not a part of 1DAxis"},
+        {"part without a composite",
+         [](json& a) {
+             Binding(a, 2)["isComposite"] = false;
+             Binding(a, 2)["path"] = "<Keyboard>/x";
+             Binding(a, 2)["isPartOfComposite"] = true;
+         },
+         "maps[0].bindings[2]: a composite part needs its composite binding before it"},
+        {"duplicate action",
+         [](json& a) {
+             a["maps"][0]["actions"].push_back({{"name", "Move"}, {"type", "Button"}});
+         },
+         "maps[0].actions[2].name: a second action named \"Move\""},
+        {"map without a name",
+         [](json& a) {
+             a["maps"].push_back({{"actions", json::array()}});
+         },
+         "maps[1].name: expected a non-empty string"},
+        {"bindings not a list",
+         [](json& a) {
+             a["maps"].push_back({{"name", "UI"}, {"bindings", 3}});
+         },
+         "maps[1].bindings: expected a list of bindings"},
+        {"scheme device without a path",
+         [](json& a) { a["controlSchemes"][0]["devices"][0] = json::object(); },
+         "controlSchemes[0].devices[0].devicePath: expected a non-empty string"},
+    };
+    for (const auto& c : cases) {
+        json broken = BaseAsset();
+        c.breakIt(broken);
+        const std::size_t mark = Log::Lines().size();
+        auto asset = InputActionAsset::FromJson(broken, "Bad.json");
+        const auto errors = ErrorsSince(mark);
+        ASSERT_EQ(errors.size(), 1u) << c.what << (errors.empty() ? "" : ": " + errors[0]);
+        EXPECT_TRUE(errors[0].starts_with(std::string("Bad.json: ") + c.expected))
+            << c.what << ": " << errors[0];
+        ExpectSpaceJumps(*asset, c.what);
+    }
+}
+
+TEST_F(AssetErrors, UnreadableAssetsGiveOneLineAndAnEmptyAsset) {
+    struct Case {
+        const char* text;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"{ \"maps\": [ ", "Broken.json"},
+        {"[1, 2]", "Broken.json: expected an action asset object"},
+        {"{ \"name\": \"NoMaps\" }", "Broken.json: maps: expected a list of action maps"},
+    };
+    for (const auto& c : cases) {
+        const std::size_t mark = Log::Lines().size();
+        auto asset = InputActionAsset::FromText(c.text, "Broken.json");
+        ASSERT_NE(asset, nullptr);
+        EXPECT_TRUE(asset->maps().empty());
+        const auto errors = ErrorsSince(mark);
+        ASSERT_EQ(errors.size(), 1u) << c.text;
+        EXPECT_TRUE(errors[0].starts_with(c.expected)) << errors[0];
+    }
+}
+
+TEST_F(AssetErrors, LayoutsThisPlatformLacksAreQuietlyInert) {
+    json asset = BaseAsset();
+    Binding(asset, 1)["path"] = "<XRController>/trigger";
+    asset["maps"][0]["bindings"].push_back({{"path", "<Joystick>/stick/up"}, {"action", "Jump"}});
+    asset["maps"][0]["bindings"].push_back(
+        {{"path", "<Pen>/tip"}, {"action", "Jump"}, {"groups", ";Keyboard&Mouse"}});
+    const std::size_t mark = Log::Lines().size();
+    auto loaded = InputActionAsset::FromJson(asset, "Inert.json");
+    EXPECT_TRUE(ErrorsSince(mark).empty());
+    EXPECT_EQ(loaded->FindAction("Jump")->bindingIndices().size(), 4u);
+    ExpectSpaceJumps(*loaded, "inert layouts");
+}
+
+TEST_F(AssetErrors, ResourcesResolveUnderTheAssetsFolder) {
+    const auto root =
+        std::filesystem::temp_directory_path() / ("trickstep_input_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Resources/Input");
+    std::ofstream(root / "Resources/Input/Actions.json") << BaseAsset().dump();
+    AssetPaths::SetRoot(root);
+    auto asset = InputActionAsset::LoadResource("Input/Actions");
+    EXPECT_EQ(asset->name(), "Base");
+    ExpectSpaceJumps(*asset, "resource");
+
+    const std::size_t mark = Log::Lines().size();
+    auto missing = InputActionAsset::LoadResource("Input/Missing");
+    EXPECT_TRUE(missing->maps().empty());
+    const auto errors = ErrorsSince(mark);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("Resources/Input/Missing.json"), std::string::npos) << errors[0];
+    AssetPaths::ResetRoot();
+    std::filesystem::remove_all(root);
+}
+
+}  // namespace
