@@ -24,6 +24,7 @@ ScriptRunner::ScriptRunner() {
 }
 
 bool ScriptRunner::IsReserved(const std::string& name) const {
+    if (m_kinds.contains(name) || m_conditions.contains(name)) return false;
     return std::find(m_reserved.begin(), m_reserved.end(), name) != m_reserved.end();
 }
 

@@ -44,7 +44,8 @@ public:
 
     void AddStep(const std::string& name, StepKind kind) { m_kinds[name] = std::move(kind); }
     void AddCondition(const std::string& name, Condition condition) { m_conditions[name] = std::move(condition); }
-    // Step and condition names that later parts of the game bring; refused until then.
+    // Step and condition names that later parts of the game bring; refused until a step or
+    // condition of that name is added.
     void Reserve(const std::string& name) { m_reserved.push_back(name); }
 
     // Frame count and real time when the current step started.

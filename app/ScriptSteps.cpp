@@ -88,7 +88,22 @@ std::string EvaluatePref(const json& expected) {
     return problems;
 }
 
+std::vector<std::pair<std::string, std::function<json()>>>& DumpSections() {
+    static std::vector<std::pair<std::string, std::function<json()>>> sections;
+    return sections;
+}
+
 }  // namespace
+
+void AddDumpSection(const std::string& name, std::function<json()> section) {
+    for (auto& [existing, fn] : DumpSections()) {
+        if (existing == name) {
+            fn = std::move(section);
+            return;
+        }
+    }
+    DumpSections().emplace_back(name, std::move(section));
+}
 
 json DumpState() {
     engine::World& world = engine::World::Current();
@@ -107,6 +122,7 @@ json DumpState() {
     json log = json::array();
     for (const auto& line : engine::Log::Lines()) log.push_back(line.text);
     state["log"] = log;
+    for (const auto& [name, section] : DumpSections()) state[name] = section();
     return state;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include <nlohmann/json.hpp>
 
 #include "app/ScriptRunner.h"
@@ -12,5 +15,8 @@ void AddStandardSteps(ScriptRunner& runner);
 
 // The state `dump` writes (also used by tests).
 nlohmann::json DumpState();
+
+// Adds a top-level entry to what `dump` writes (the user record, the player, analytics...).
+void AddDumpSection(const std::string& name, std::function<nlohmann::json()> section);
 
 }  // namespace app
