@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/physics/Collider2D.h"
+
+namespace engine {
+
+// A rectangle of `size` centred on `offset`.
+class BoxCollider2D final : public Collider2D {
+public:
+    glm::vec2 size{1.0f, 1.0f};
+
+    int shapeCount() const override { return 1; }
+    LocalShape2D shape(int index) const override;
+
+protected:
+    std::uint64_t shapeVersion() const override;
+};
+
+}  // namespace engine

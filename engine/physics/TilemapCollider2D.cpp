@@ -1,0 +1,126 @@
+#include "engine/physics/TilemapCollider2D.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+
+namespace engine {
+
+TRICKSTEP_REGISTER_COMPONENT(TilemapCollider2D) {
+    type.Field("rows", &TilemapCollider2D::rows)
+        .Field("origin", &TilemapCollider2D::origin)
+        .Field("cellSize", &TilemapCollider2D::cellSize)
+        .Field("offset", &TilemapCollider2D::offset)
+        .Field("isTrigger", &TilemapCollider2D::isTrigger)
+        .Field("material", &TilemapCollider2D::material);
+}
+
+namespace {
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t v) {
+    h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+std::uint64_t Bits(const glm::vec2& v) {
+    return std::uint64_t{std::bit_cast<std::uint32_t>(v.x)} << 32 | std::bit_cast<std::uint32_t>(v.y);
+}
+
+}  // namespace
+
+void TilemapCollider2D::SetRows(std::vector<std::string> newRows) {
+    rows = std::move(newRows);
+    ++m_rowsRevision;
+}
+
+const TileGridSource* TilemapCollider2D::Source() const {
+    for (const auto& c : gameObject()->components()) {
+        if (c->IsDestroyed()) continue;
+        if (const auto* source = dynamic_cast<const TileGridSource*>(c.get())) return source;
+    }
+    return nullptr;
+}
+
+std::uint64_t TilemapCollider2D::shapeVersion() const {
+    if (const TileGridSource* source = Source()) {
+        return Mix(Mix(0x5eedull, reinterpret_cast<std::uintptr_t>(source)), source->gridRevision());
+    }
+    return Mix(Mix(Mix(0x0dadull, m_rowsRevision), Bits(origin)), Bits(cellSize));
+}
+
+void TilemapCollider2D::PrepareShapes() {
+    Merge();
+}
+
+void TilemapCollider2D::Merge() const {
+    const std::uint64_t version = shapeVersion();
+    if (m_mergedValid && version == m_mergedVersion) return;
+    m_mergedValid = true;
+    m_mergedVersion = version;
+    m_merged.clear();
+
+    const TileGridSource* source = Source();
+    int width = 0, height = 0;
+    if (source) {
+        width = std::max(0, source->gridWidth());
+        height = std::max(0, source->gridHeight());
+        m_mergedOrigin = source->gridOrigin();
+        m_mergedCellSize = source->gridCellSize();
+    } else {
+        height = static_cast<int>(rows.size());
+        for (const std::string& row : rows) width = std::max(width, static_cast<int>(row.size()));
+        m_mergedOrigin = origin;
+        m_mergedCellSize = cellSize;
+    }
+    auto solid = [&](int x, int y) {
+        if (source) return source->IsSolid(x, y);
+        const std::string& row = rows[static_cast<std::size_t>(height - 1 - y)];
+        return x < static_cast<int>(row.size()) && row[static_cast<std::size_t>(x)] == '#';
+    };
+
+    // Runs along x first (floors are long), then grown upward while the whole run repeats.
+    std::vector<char> used(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    auto free = [&](int x, int y) { return !used[static_cast<std::size_t>(y * width + x)] && solid(x, y); };
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            if (!free(x, y)) continue;
+            int w = 1;
+            while (x + w < width && free(x + w, y)) ++w;
+            int h = 1;
+            for (; y + h < height; ++h) {
+                bool full = true;
+                for (int i = 0; i < w && full; ++i) full = free(x + i, y + h);
+                if (!full) break;
+            }
+            for (int j = 0; j < h; ++j) {
+                for (int i = 0; i < w; ++i) used[static_cast<std::size_t>((y + j) * width + x + i)] = 1;
+            }
+            m_merged.emplace_back(x, y, w, h);
+        }
+    }
+}
+
+const std::vector<glm::ivec4>& TilemapCollider2D::mergedCells() const {
+    Merge();
+    return m_merged;
+}
+
+int TilemapCollider2D::shapeCount() const {
+    Merge();
+    return static_cast<int>(m_merged.size());
+}
+
+LocalShape2D TilemapCollider2D::shape(int index) const {
+    Merge();
+    const glm::ivec4& r = m_merged[static_cast<std::size_t>(index)];
+    LocalShape2D s;
+    s.kind = LocalShape2D::Kind::Box;
+    s.halfSize = glm::abs(glm::vec2(r.z, r.w) * m_mergedCellSize) * 0.5f;
+    s.center =
+        offset + m_mergedOrigin + (glm::vec2(r.x, r.y) + glm::vec2(r.z, r.w) * 0.5f) * m_mergedCellSize;
+    return s;
+}
+
+}  // namespace engine

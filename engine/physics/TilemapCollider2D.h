@@ -1,0 +1,47 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/TileGridSource.h"
+
+namespace engine {
+
+// The solid cells of a tile grid as a few rectangles (runs of cells merged across and then down).
+//
+// The cells come from a TileGridSource component on the same object when there is one; otherwise
+// from the collider's own `rows`: one string per row, the top row first, where '#' is a solid
+// cell and any other character an empty one; cell (0, 0) is the first character of the last
+// row, its lower-left corner at `origin`. Own rows changed at run time take effect through
+// SetRows.
+class TilemapCollider2D final : public Collider2D {
+public:
+    std::vector<std::string> rows;
+    glm::vec2 origin{0.0f};
+    glm::vec2 cellSize{1.0f, 1.0f};
+
+    void SetRows(std::vector<std::string> newRows);
+
+    int shapeCount() const override;
+    LocalShape2D shape(int index) const override;
+    // The merged rectangles as cell ranges: x, y, width, height.
+    const std::vector<glm::ivec4>& mergedCells() const;
+
+protected:
+    std::uint64_t shapeVersion() const override;
+    void PrepareShapes() override;
+
+private:
+    const TileGridSource* Source() const;
+    void Merge() const;
+
+    std::uint64_t m_rowsRevision = 1;
+    mutable std::uint64_t m_mergedVersion = 0;
+    mutable bool m_mergedValid = false;
+    mutable std::vector<glm::ivec4> m_merged;
+    mutable glm::vec2 m_mergedOrigin{0.0f};
+    mutable glm::vec2 m_mergedCellSize{1.0f};
+};
+
+}  // namespace engine
