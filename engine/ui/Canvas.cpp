@@ -29,6 +29,13 @@ struct Canvas::Frame {
 namespace {
 
 RectF Bounds(const glm::mat3& toScreen, const RectF& r) {
+    if (toScreen[0].y == 0.0f && toScreen[1].x == 0.0f) {
+        // Not turned: two corners say it all.
+        const glm::vec2 a = glm::vec2(toScreen * glm::vec3(r.x, r.y, 1.0f));
+        const glm::vec2 b = glm::vec2(toScreen * glm::vec3(r.x + r.w, r.y + r.h, 1.0f));
+        const glm::vec2 lo = glm::min(a, b), hi = glm::max(a, b);
+        return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    }
     const glm::vec2 corners[4] = {{r.x, r.y}, {r.x + r.w, r.y}, {r.x, r.y + r.h}, {r.x + r.w, r.y + r.h}};
     glm::vec2 lo{INFINITY}, hi{-INFINITY};
     for (const glm::vec2& c : corners) {
@@ -132,22 +139,35 @@ void Canvas::Layout() {
         root.clip = rect->m_screenRect;
         root.clipped = true;
     }
-    LayoutChildren(*gameObject(), root);
+    LayoutChildren(*gameObject(), rect, root);
 }
 
-void Canvas::LayoutChildren(GameObject& object, const Frame& frame) {
+void Canvas::LayoutChildren(GameObject& object, RectTransform* owner, const Frame& frame) {
     const std::size_t count = object.childCount();
+    if (owner && owner->m_childLinks.size() != count) owner->m_childLinks.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
         GameObject& child = *object.child(i);
         if (child.IsDestroyed() || !child.activeInHierarchy()) continue;
-        RectTransform* rect = child.GetComponent<RectTransform>();
+        RectTransform* rect = nullptr;
+        if (owner) {
+            RectTransform::ChildLink& link = owner->m_childLinks[i];
+            rect = link.rect.Get();
+            if (!rect || link.object.Get() != &child || link.componentCount != child.components().size()) {
+                rect = child.GetComponent<RectTransform>();
+                link.object = &child;
+                link.rect = rect;
+                link.componentCount = child.components().size();
+            }
+        } else {
+            rect = child.GetComponent<RectTransform>();
+        }
         if (!rect) {
-            LayoutChildren(child, frame);
+            LayoutChildren(child, nullptr, frame);
             continue;
         }
         Frame inner;
         LayoutNode(*rect, frame, inner);
-        LayoutChildren(child, inner);
+        LayoutChildren(child, rect, inner);
     }
 }
 

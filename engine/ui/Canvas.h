@@ -55,7 +55,7 @@ public:
 private:
     struct Frame;
     void Layout();
-    void LayoutChildren(GameObject& object, const Frame& frame);
+    void LayoutChildren(GameObject& object, RectTransform* owner, const Frame& frame);
     void LayoutNode(RectTransform& rect, const Frame& parent, Frame& out);
 
     std::vector<Graphic*> m_drawList;

@@ -36,6 +36,8 @@ bool RectTransform::laidOut() const {
 
 bool RectTransform::ContainsScreenPoint(glm::vec2 point) const {
     if (!laidOut()) return false;
+    const RectF& b = m_screenRect;
+    if (point.x < b.x || point.x > b.x + b.w || point.y < b.y || point.y > b.y + b.h) return false;
     // The point is taken into the box's own space, so scaled and turned boxes hit exactly.
     const glm::mat3 toLocal = glm::inverse(m_localToScreen);
     const glm::vec3 local = toLocal * glm::vec3(point, 1.0f);

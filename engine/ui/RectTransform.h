@@ -2,7 +2,10 @@
 
 #include <glm/glm.hpp>
 
+#include <vector>
+
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
@@ -81,6 +84,16 @@ private:
     friend class UIBehaviour;
     void Attach(UIBehaviour& component);
     void Detach(UIBehaviour& component);
+
+    // The children's RectTransforms as the last layout found them, so the pass need not search
+    // components every frame. A link is trusted while its object and box are alive and the
+    // child's component count is unchanged.
+    struct ChildLink {
+        Ref<GameObject> object;
+        Ref<RectTransform> rect;
+        std::size_t componentCount = 0;
+    };
+    std::vector<ChildLink> m_childLinks;
 
     Canvas* m_canvas = nullptr;
     Graphic* m_graphic = nullptr;

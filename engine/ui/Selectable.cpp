@@ -46,7 +46,8 @@ bool Selectable::OnMove(MoveDirection) {
 
 Graphic* Selectable::Target() const {
     if (Graphic* g = targetGraphic.Get()) return g;
-    return GetComponent<Graphic>();
+    const RectTransform* rect = rectTransform();
+    return rect ? rect->graphic() : nullptr;
 }
 
 Color Selectable::TintFor(State state) const {

@@ -17,7 +17,6 @@ int PointerIdOf(SDL_FingerID finger) {
 
 UISystem::UISystem() : m_previous(g_current) {
     g_current = this;
-    Canvas::SetScreen({1280, 720}, {0, 0, 1280, 720});
     BindInput();
 }
 

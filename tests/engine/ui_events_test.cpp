@@ -5,6 +5,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/store/Prefab.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -474,6 +475,62 @@ TEST_F(UiEvents, ScriptClicksByPathThroughTheEventPath) {
               (Texts{{"/Menu/Play/Label", "Play"}, {"/Menu/Title", "Trick <sprite name=CoinGold> step"}}));
     menu->FindChild("Play")->SetActive(false);
     EXPECT_EQ(UIScript::Texts().size(), 1u) << "labels under inactive objects are left out";
+}
+
+// Mouse, touch and the UI map's keys arrive through the input system, event by event.
+TEST(UiInput, PointersAndNavigationComeFromTheInputSystem) {
+    InputSystem input;
+    UISystem ui;
+    World world;
+    world.AddSubsystem(&input);
+    world.AddSubsystem(&ui);
+    Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
+    input.SetScreenSize(1920, 1080);
+    GameObject* canvas = world.CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    auto button = [&](const char* name, float x) {
+        GameObject* o = world.CreateGameObject(name, canvas->transform());
+        auto* rect = o->AddComponent<RectTransform>();
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
+        rect->anchoredPosition = {x, -100};
+        rect->sizeDelta = {200, 100};
+        o->AddComponent<Image>();
+        return o->AddComponent<Button>();
+    };
+    Button* left = button("Left", 100);
+    Button* right = button("Right", 400);
+    int leftClicks = 0, rightClicks = 0;
+    left->clicked.Add([&] { ++leftClicks; });
+    right->clicked.Add([&] { ++rightClicks; });
+    const glm::vec2 onLeft{200.0f / 1920, 150.0f / 1080};
+
+    input.InjectTouch(onLeft, true);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(leftClicks, 0);
+    input.InjectTouch(onLeft, false);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(leftClicks, 1);
+
+    // A press and release within one frame is still a click.
+    input.InjectPointer(onLeft, true);
+    input.InjectPointer(onLeft, false);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(leftClicks, 2);
+    EXPECT_TRUE(ui.events().IsPointerOverUI());
+
+    auto press = [&](const char* key) {
+        input.InjectKey(key, true);
+        world.Frame(1.0 / 60);
+        input.InjectKey(key, false);
+        world.Frame(1.0 / 60);
+    };
+    ui.events().SetSelected(nullptr);
+    press("rightArrow");
+    EXPECT_EQ(ui.events().selected(), left->gameObject()) << "the first move selects the first control";
+    press("rightArrow");
+    EXPECT_EQ(ui.events().selected(), right->gameObject());
+    press("enter");
+    EXPECT_EQ(rightClicks, 1);
 }
 
 }  // namespace
