@@ -209,13 +209,24 @@ bool Animator::ConditionsHold(const AnimatorTransition& t) const {
     return true;
 }
 
+void Animator::ConsumeTriggers(const AnimatorTransition& t) {
+    for (const AnimatorCondition& c : t.conditions) {
+        if (c.kind == AnimatorCondition::Kind::Trigger) m_values[static_cast<std::size_t>(c.parameter)] = 0;
+    }
+}
+
 bool Animator::TryTransition() {
     for (int pass = 0; pass < 2; ++pass) {
         for (const AnimatorTransition& t : m_bound->transitions) {
             if (pass == 0 ? t.from != -1 : t.from != m_state) continue;
-            if (t.from == -1 && t.to == m_state && !t.canTransitionToSelf) continue;
             if (t.hasExitTime && normalizedTime() < t.exitTime) continue;
             if (!ConditionsHold(t)) continue;
+            if (t.from == -1 && t.to == m_state && !t.canTransitionToSelf) {
+                // Asking for the state it is already in is done: the trigger must not linger and
+                // fire later, after some other state was entered.
+                ConsumeTriggers(t);
+                continue;
+            }
             for (const AnimatorCondition& c : t.conditions) {
                 if (c.kind == AnimatorCondition::Kind::Trigger)
                     m_values[static_cast<std::size_t>(c.parameter)] = 0;

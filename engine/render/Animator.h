@@ -15,7 +15,9 @@ namespace engine {
 // clip (firing clip events whose time was passed, once per pass), applies the clip's curves,
 // then takes at most one transition whose conditions hold: "Any" transitions first, then the
 // current state's, in file order. A transition on a trigger consumes it, so one SetTrigger
-// takes its transition once. Enabling the animator starts over in the default state.
+// takes its transition once; a trigger whose "Any" transition leads to the state already
+// playing is consumed too (firing "run" every frame while running is harmless). Enabling the
+// animator starts over in the default state.
 class Animator final : public Behaviour {
 public:
     AnimatorControllerRef controller;
@@ -55,6 +57,7 @@ private:
     void Apply();
     bool ConditionsHold(const AnimatorTransition& t) const;
     bool TryTransition();
+    void ConsumeTriggers(const AnimatorTransition& t);
     void FireEvents(float from, float to);
 
     const AnimatorController* m_bound = nullptr;

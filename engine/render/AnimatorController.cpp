@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "engine/core/Log.h"
 #include "engine/render/SpriteAtlas.h"
@@ -220,6 +221,59 @@ void ParseCondition(const nlohmann::json& c, const AnimatorController& controlle
     if (cond.parameter >= 0) t.conditions.push_back(cond);
 }
 
+// Every sprite a clip names, renamed with `suffix`.
+void SuffixSprites(nlohmann::json& clips, const std::string& suffix) {
+    if (!clips.is_object()) return;
+    for (auto& [name, clip] : clips.items()) {
+        if (!clip.is_object()) continue;
+        if (auto frames = clip.find("frames"); frames != clip.end() && frames->is_array()) {
+            for (auto& frame : *frames) {
+                if (frame.is_string()) frame = frame.get<std::string>() + suffix;
+            }
+        }
+        if (auto curves = clip.find("curves"); curves != clip.end() && curves->is_array()) {
+            for (auto& curve : *curves) {
+                if (!curve.is_object() || curve.value("property", std::string()) != "sprite") continue;
+                if (auto keys = curve.find("keys"); keys != curve.end() && keys->is_array()) {
+                    for (auto& key : *keys) {
+                        if (key.is_object() && key.contains("value") && key["value"].is_string()) {
+                            key["value"] = key["value"].get<std::string>() + suffix;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+// { "extends": "Animations/Player", "spriteSuffix": "_Red" }: the other controller with every
+// sprite name suffixed, so a character recoloured in the atlas shares its state machine.
+std::optional<nlohmann::json> Derive(const nlohmann::json& json, const std::string& file) {
+    LoadContext ctx(file);
+    const nlohmann::json& base = json["extends"];
+    if (!base.is_string() || Normalise(base.get<std::string>()) + ".json" == file) {
+        auto key = ctx.Key("extends");
+        ctx.Error("expected the path of another controller");
+        return std::nullopt;
+    }
+    auto derived = AssetPaths::ReadJson(Normalise(base.get<std::string>()) + ".json");
+    if (!derived) {
+        auto key = ctx.Key("extends");
+        ctx.Error("cannot read the controller it extends");
+        return std::nullopt;
+    }
+    if (derived->is_object() && derived->contains("extends")) {
+        auto key = ctx.Key("extends");
+        ctx.Error("extends a controller that itself extends another");
+        return std::nullopt;
+    }
+    if (auto suffix = json.find("spriteSuffix");
+        suffix != json.end() && suffix->is_string() && derived->is_object() && derived->contains("clips")) {
+        SuffixSprites((*derived)["clips"], suffix->get<std::string>());
+    }
+    return derived;
+}
+
 }  // namespace
 
 int AnimatorController::FindParameter(std::string_view name) const {
@@ -371,10 +425,12 @@ AnimatorControllerRef AnimatorController::Parse(const nlohmann::json& json, cons
                     auto condIndex = ctx.Index(c);
                     if (!(*conds)[c].is_object()) {
                         ctx.Error("expected a condition object");
-                        continue;
+                        break;
                     }
                     ParseCondition((*conds)[c], *controller, transition, ctx);
                 }
+                // A bad condition drops the transition: taking it without that condition would be wrong.
+                if (transition.conditions.size() != conds->size()) continue;
             }
             if (transition.conditions.empty() && !transition.hasExitTime) {
                 ctx.Error("a transition needs conditions or an exitTime");
@@ -397,7 +453,10 @@ AnimatorControllerRef AnimatorController::Load(std::string_view path) {
     AnimatorControllerRef controller;
     // Sprite names in clips must resolve, so the atlas is baked first.
     SpriteAtlas::Get().EnsureLoaded();
-    if (auto json = AssetPaths::ReadJson(key + ".json")) controller = Parse(*json, key + ".json");
+    if (auto json = AssetPaths::ReadJson(key + ".json")) {
+        if (json->is_object() && json->contains("extends")) json = Derive(*json, key + ".json");
+        if (json) controller = Parse(*json, key + ".json");
+    }
     cache.controllers.emplace(key, controller);
     return controller;
 }

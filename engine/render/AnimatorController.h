@@ -89,6 +89,8 @@ struct AnimatorState {
 //                        "events": [{"t": 1, "call": "Player.OnLanded", "args": [1]}]}} }
 // Curve properties: sprite (step), localPosition, localScale, localEulerAngles, alpha, color
 // (linear), active (step).
+// A file { "extends": "Animations/Player", "spriteSuffix": "_Red" } is that controller with
+// "_Red" after every sprite name (the atlas's colour variants).
 class AnimatorController {
 public:
     std::string file;

@@ -1,7 +1,10 @@
 #include "engine/render/SpriteAtlas.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <numeric>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -61,10 +64,52 @@ void SpriteAtlas::LoadDocuments(const std::vector<std::pair<std::string, nlohman
     std::map<std::string, nlohmann::json, std::less<>> recipes;
     std::vector<Baked> baked;
     for (const auto& [file, document] : documents) AddDocument(file, document, recipes, baked);
+    // Painting is most of the start-up cost and every sprite is independent: share it out.
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
+                                                        std::max<std::size_t>(baked.size() / 8, 1));
+    std::atomic<std::size_t> next{0};
+    auto paint = [&] {
+        for (std::size_t i = next++; i < baked.size(); i = next++) {
+            PixelImage image(baked[i].info.width, baked[i].info.height);
+            SpritePainter::Raster(baked[i].ops, image);
+            baked[i].argb.resize(image.pixels.size());
+            for (int y = 0; y < image.height; ++y) {
+                for (int x = 0; x < image.width; ++x) {
+                    baked[i].argb[static_cast<std::size_t>(y) * image.width + x] = image.Argb(x, y);
+                }
+            }
+        }
+    };
+    std::vector<std::thread> threads;
+    for (std::size_t t = 1; t < workers; ++t) threads.emplace_back(paint);
+    paint();
+    for (std::thread& t : threads) t.join();
     Pack(baked);
     m_loaded = true;
     g_loadedGeneration = AssetPaths::generation();
 }
+
+namespace {
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Swaps colours named in `colors` (upper-case "#RRGGBB" keys) wherever a recipe names them.
+void Recolor(nlohmann::json& value, const std::map<std::string, std::string>& colors) {
+    if (value.is_string()) {
+        const std::string text = Upper(value.get<std::string>());
+        if (text.starts_with('#')) {
+            auto it = colors.find(text.substr(0, 7));
+            if (it != colors.end()) value = it->second + text.substr(std::min<std::size_t>(7, text.size()));
+        }
+    } else if (value.is_structured()) {
+        for (auto& child : value) Recolor(child, colors);
+    }
+}
+
+}  // namespace
 
 void SpriteAtlas::AddDocument(const std::string& file, const nlohmann::json& document,
                               std::map<std::string, nlohmann::json, std::less<>>& recipes,
@@ -74,83 +119,126 @@ void SpriteAtlas::AddDocument(const std::string& file, const nlohmann::json& doc
         ctx.Error("expected { \"sprites\": [...] }");
         return;
     }
-    auto list = ctx.Key("sprites");
-    const nlohmann::json& sprites = document["sprites"];
-    for (std::size_t i = 0; i < sprites.size(); ++i) {
-        auto index = ctx.Index(i);
-        const nlohmann::json& own = sprites[i];
-        if (!own.is_object() || !own.contains("name") || !own["name"].is_string() ||
-            own["name"].get<std::string>().empty()) {
-            ctx.Error("a sprite needs a \"name\"");
-            continue;
+    std::vector<std::string> names;
+    {
+        auto list = ctx.Key("sprites");
+        const nlohmann::json& sprites = document["sprites"];
+        for (std::size_t i = 0; i < sprites.size(); ++i) {
+            auto index = ctx.Index(i);
+            if (AddRecipe(sprites[i], ctx, recipes, baked))
+                names.push_back(sprites[i]["name"].get<std::string>());
         }
-        const std::string name = own["name"].get<std::string>();
-        if (recipes.contains(name)) {
-            ctx.Error("sprite \"" + name + "\" is defined twice; the first one is kept");
-            continue;
-        }
-        // A sprite that extends another starts from the other's recipe: its shapes first, its
-        // size, pivot and the rest unless given again.
-        nlohmann::json recipe = own;
-        if (auto base = own.find("extends"); base != own.end()) {
-            auto found = base->is_string() ? recipes.find(base->get<std::string>()) : recipes.end();
-            if (found == recipes.end()) {
-                auto key = ctx.Key("extends");
-                ctx.Error("extends an unknown sprite (it must come earlier)");
-                continue;
-            }
-            recipe = found->second;
-            for (const auto& [key, value] : own.items()) {
-                if (key != "shapes") recipe[key] = value;
-            }
-            if (auto shapes = own.find("shapes"); shapes != own.end() && shapes->is_array()) {
-                for (const auto& shape : *shapes) recipe["shapes"].push_back(shape);
-            }
-        }
-
-        Baked entry;
-        entry.info.name = name;
-        glm::vec2 size(0.0f);
-        {
-            auto key = ctx.Key("size");
-            if (!recipe.contains("size") || !FieldCodec<glm::vec2>::Read(recipe["size"], size, ctx)) {
-                if (!recipe.contains("size")) ctx.Error("missing [width, height]");
-                continue;
-            }
-            if (size.x < 1 || size.y < 1 || size.x > MAX_SPRITE_SIZE || size.y > MAX_SPRITE_SIZE) {
-                ctx.Error("width and height must be 1.." + std::to_string(MAX_SPRITE_SIZE));
-                continue;
-            }
-        }
-        entry.info.width = static_cast<int>(size.x);
-        entry.info.height = static_cast<int>(size.y);
-        bool ok = true;
-        if (auto it = recipe.find("pixelsPerUnit"); it != recipe.end()) {
-            auto key = ctx.Key("pixelsPerUnit");
-            ok = FieldCodec<float>::Read(*it, entry.info.pixelsPerUnit, ctx) && ok;
-            if (entry.info.pixelsPerUnit <= 0) {
-                ctx.Error("must be above 0");
-                ok = false;
-            }
-        }
-        if (auto it = recipe.find("pivot"); it != recipe.end()) {
-            auto key = ctx.Key("pivot");
-            ok = FieldCodec<glm::vec2>::Read(*it, entry.info.pivot, ctx) && ok;
-        }
-        if (auto it = recipe.find("border"); it != recipe.end()) {
-            auto key = ctx.Key("border");
-            ok = FieldCodec<glm::vec4>::Read(*it, entry.info.border, ctx) && ok;
-        }
-        if (!ok) continue;
-        recipes.emplace(name, recipe);
-
-        entry.image = PixelImage(entry.info.width, entry.info.height);
-        if (auto shapes = recipe.find("shapes"); shapes != recipe.end()) {
-            auto key = ctx.Key("shapes");
-            SpritePainter::Paint(*shapes, entry.image, ctx);
-        }
-        baked.push_back(std::move(entry));
     }
+    // Variants repaint this file's sprites whose names start with `prefix` in other colours,
+    // as "<name><suffix>": one set of shapes for every character of the catalogue.
+    auto variants = document.find("variants");
+    if (variants == document.end()) return;
+    auto list = ctx.Key("variants");
+    if (!variants->is_array()) {
+        ctx.Error("expected a list of {\"suffix\", \"prefix\", \"colors\"}");
+        return;
+    }
+    for (std::size_t i = 0; i < variants->size(); ++i) {
+        auto index = ctx.Index(i);
+        const nlohmann::json& v = (*variants)[i];
+        if (!v.is_object() || !v.contains("suffix") || !v["suffix"].is_string() || !v.contains("colors") ||
+            !v["colors"].is_object()) {
+            ctx.Error("a variant needs \"suffix\" and \"colors\": {\"#from\": \"#to\"}");
+            continue;
+        }
+        const std::string suffix = v["suffix"].get<std::string>();
+        const std::string prefix = v.value("prefix", std::string());
+        std::map<std::string, std::string> colors;
+        for (const auto& [from, to] : v["colors"].items()) {
+            if (to.is_string()) colors[Upper(from).substr(0, 7)] = Upper(to.get<std::string>()).substr(0, 7);
+        }
+        for (const std::string& name : names) {
+            if (!name.starts_with(prefix)) continue;
+            nlohmann::json recipe = recipes.at(name);
+            recipe.erase("extends");
+            Recolor(recipe["shapes"], colors);
+            recipe["name"] = name + suffix;
+            AddRecipe(recipe, ctx, recipes, baked);
+        }
+    }
+}
+
+bool SpriteAtlas::AddRecipe(const nlohmann::json& own, LoadContext& ctx,
+                            std::map<std::string, nlohmann::json, std::less<>>& recipes,
+                            std::vector<Baked>& baked) {
+    if (!own.is_object() || !own.contains("name") || !own["name"].is_string() ||
+        own["name"].get<std::string>().empty()) {
+        ctx.Error("a sprite needs a \"name\"");
+        return false;
+    }
+    const std::string name = own["name"].get<std::string>();
+    if (recipes.contains(name)) {
+        ctx.Error("sprite \"" + name + "\" is defined twice; the first one is kept");
+        return false;
+    }
+    // A sprite that extends another starts from the other's recipe: its shapes first, its
+    // size, pivot and the rest unless given again.
+    nlohmann::json recipe = own;
+    if (auto base = own.find("extends"); base != own.end()) {
+        auto found = base->is_string() ? recipes.find(base->get<std::string>()) : recipes.end();
+        if (found == recipes.end()) {
+            auto key = ctx.Key("extends");
+            ctx.Error("extends an unknown sprite (it must come earlier)");
+            return false;
+        }
+        recipe = found->second;
+        for (const auto& [key, value] : own.items()) {
+            if (key != "shapes") recipe[key] = value;
+        }
+        if (auto shapes = own.find("shapes"); shapes != own.end() && shapes->is_array()) {
+            for (const auto& shape : *shapes) recipe["shapes"].push_back(shape);
+        }
+        recipe.erase("extends");
+    }
+
+    Baked entry;
+    entry.info.name = name;
+    glm::vec2 size(0.0f);
+    {
+        auto key = ctx.Key("size");
+        if (!recipe.contains("size")) {
+            ctx.Error("missing [width, height]");
+            return false;
+        }
+        if (!FieldCodec<glm::vec2>::Read(recipe["size"], size, ctx)) return false;
+        if (size.x < 1 || size.y < 1 || size.x > MAX_SPRITE_SIZE || size.y > MAX_SPRITE_SIZE) {
+            ctx.Error("width and height must be 1.." + std::to_string(MAX_SPRITE_SIZE));
+            return false;
+        }
+    }
+    entry.info.width = static_cast<int>(size.x);
+    entry.info.height = static_cast<int>(size.y);
+    bool ok = true;
+    if (auto it = recipe.find("pixelsPerUnit"); it != recipe.end()) {
+        auto key = ctx.Key("pixelsPerUnit");
+        ok = FieldCodec<float>::Read(*it, entry.info.pixelsPerUnit, ctx) && ok;
+        if (entry.info.pixelsPerUnit <= 0) {
+            ctx.Error("must be above 0");
+            ok = false;
+        }
+    }
+    if (auto it = recipe.find("pivot"); it != recipe.end()) {
+        auto key = ctx.Key("pivot");
+        ok = FieldCodec<glm::vec2>::Read(*it, entry.info.pivot, ctx) && ok;
+    }
+    if (auto it = recipe.find("border"); it != recipe.end()) {
+        auto key = ctx.Key("border");
+        ok = FieldCodec<glm::vec4>::Read(*it, entry.info.border, ctx) && ok;
+    }
+    if (!ok) return false;
+
+    if (auto shapes = recipe.find("shapes"); shapes != recipe.end()) {
+        auto key = ctx.Key("shapes");
+        SpritePainter::Compile(*shapes, entry.ops, ctx);
+    }
+    recipes.emplace(name, std::move(recipe));
+    baked.push_back(std::move(entry));
+    return true;
 }
 
 void SpriteAtlas::Pack(std::vector<Baked>& baked) {
@@ -190,7 +278,7 @@ void SpriteAtlas::Pack(std::vector<Baked>& baked) {
             const int sy = std::clamp(py, 0, info.height - 1);
             for (int px = -PADDING; px < info.width + PADDING; ++px) {
                 const int sx = std::clamp(px, 0, info.width - 1);
-                const std::uint32_t argb = b.image.Argb(sx, sy);
+                const std::uint32_t argb = b.argb[static_cast<std::size_t>(sy) * info.width + sx];
                 const std::size_t at = static_cast<std::size_t>(info.y + py) * m_width + (info.x + px);
                 m_pixels[at] = argb;
                 m_flatPixels[at] = (argb & 0xFF000000u) | 0x00FFFFFFu;

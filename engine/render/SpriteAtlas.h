@@ -20,7 +20,12 @@ namespace engine {
 //
 // A recipe file is { "sprites": [ { "name", "size": [w, h], "pixelsPerUnit" (64), "pivot"
 // ([0.5, 0.5], from the bottom-left), "border" ([l, b, r, t] nine-slice pixels), "extends"
-// (paint another sprite's shapes first), "shapes": [...] } ] }; shapes are SpritePainter's.
+// (paint another sprite's shapes first), "shapes": [...] } ], "variants": [ { "suffix": "_Red",
+// "prefix": "Player", "colors": { "#3DDC97": "#EF476F" } } ] }; shapes are SpritePainter's.
+// A variant repaints the file's sprites whose names start with the prefix, with colours swapped,
+// as "<name><suffix>".
+class LoadContext;
+
 class SpriteAtlas {
 public:
     static SpriteAtlas& Get();
@@ -53,10 +58,13 @@ public:
 private:
     struct Baked {
         SpriteInfo info;
-        PixelImage image;
+        std::vector<PaintOp> ops;
+        std::vector<std::uint32_t> argb;  // the painted picture, 0xAARRGGBB
     };
     void AddDocument(const std::string& file, const nlohmann::json& document,
                      std::map<std::string, nlohmann::json, std::less<>>& recipes, std::vector<Baked>& baked);
+    bool AddRecipe(const nlohmann::json& recipe, LoadContext& ctx,
+                   std::map<std::string, nlohmann::json, std::less<>>& recipes, std::vector<Baked>& baked);
     void Pack(std::vector<Baked>& baked);
 
     std::vector<SpriteInfo> m_sprites;

@@ -9,29 +9,8 @@
 namespace engine {
 namespace {
 
-enum class Kind { Box, Ellipse, Polygon, Segment };
-enum class GradientKind { None, Vertical, Horizontal, Radial };
-
-struct Shape {
-    Kind kind = Kind::Box;
-    glm::vec2 center{0.0f};
-    glm::vec2 half{0.0f};  // box half extents, ellipse radii
-    float radius = 0;      // box corner radius, segment half width
-    std::vector<glm::vec2> points;
-    glm::vec2 from{0.0f}, to{0.0f};
-    float rotation = 0;  // radians
-    glm::vec2 boundsMin{0.0f}, boundsMax{0.0f};
-};
-
-struct Fill {
-    glm::vec4 color{1.0f};  // straight alpha
-    GradientKind gradient = GradientKind::None;
-    glm::vec4 from{1.0f}, to{1.0f};
-    float outlineWidth = 0;
-    glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
-    float alpha = 1;
-    bool erase = false;
-};
+using Kind = PaintOp::Kind;
+using GradientKind = PaintOp::Gradient;
 
 glm::vec4 ToVec(const Color& c) {
     return {c.r, c.g, c.b, c.a};
@@ -100,7 +79,7 @@ bool ReadPoints(const nlohmann::json& shape, std::vector<glm::vec2>& out, std::s
     return true;
 }
 
-void BoundsFromPoints(Shape& s) {
+void BoundsFromPoints(PaintOp& s) {
     s.boundsMin = s.boundsMax = s.points.front();
     for (const glm::vec2& p : s.points) {
         s.boundsMin = glm::min(s.boundsMin, p);
@@ -109,7 +88,7 @@ void BoundsFromPoints(Shape& s) {
     s.center = (s.boundsMin + s.boundsMax) * 0.5f;
 }
 
-float Distance(const Shape& s, glm::vec2 p) {
+float Distance(const PaintOp& s, glm::vec2 p) {
     switch (s.kind) {
         case Kind::Box: {
             const glm::vec2 q = glm::abs(p - s.center) - s.half + s.radius;
@@ -149,7 +128,7 @@ glm::vec4 Premultiply(const glm::vec4& c) {
     return {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
 }
 
-glm::vec4 FillColorAt(const Shape& s, const Fill& f, glm::vec2 p) {
+glm::vec4 FillColorAt(const PaintOp& s, const PaintOp& f, glm::vec2 p) {
     if (f.gradient == GradientKind::None) return f.color;
     const glm::vec2 size = glm::max(s.boundsMax - s.boundsMin, glm::vec2(1e-3f));
     float t = 0;
@@ -167,10 +146,11 @@ glm::vec4 FillColorAt(const Shape& s, const Fill& f, glm::vec2 p) {
             break;
     }
     t = std::clamp(t, 0.0f, 1.0f);
-    return f.from + (f.to - f.from) * t;
+    return f.gradientFrom + (f.gradientTo - f.gradientFrom) * t;
 }
 
-void Rasterize(PixelImage& image, const Shape& s, const Fill& f) {
+void Rasterize(PixelImage& image, const PaintOp& s) {
+    const PaintOp& f = s;
     // Bounds of the shape after its rotation, plus a pixel of anti-aliasing.
     const float c = std::cos(s.rotation), sn = std::sin(s.rotation);
     glm::vec2 lo(1e9f), hi(-1e9f);
@@ -211,7 +191,7 @@ void Rasterize(PixelImage& image, const Shape& s, const Fill& f) {
     }
 }
 
-bool ReadFill(const nlohmann::json& shape, Fill& fill, LoadContext& ctx) {
+bool ReadFill(const nlohmann::json& shape, PaintOp& fill, LoadContext& ctx) {
     bool ok = ReadColorKey(shape, "color", fill.color, ctx);
     ok = ReadNumber(shape, "alpha", fill.alpha, ctx, false) && ok;
     if (auto it = shape.find("erase"); it != shape.end()) fill.erase = it->is_boolean() && it->get<bool>();
@@ -222,9 +202,9 @@ bool ReadFill(const nlohmann::json& shape, Fill& fill, LoadContext& ctx) {
             return false;
         }
         fill.gradient = GradientKind::Vertical;
-        fill.from = fill.to = fill.color;
-        ok = ReadColorKey(*it, "from", fill.from, ctx) && ok;
-        ok = ReadColorKey(*it, "to", fill.to, ctx) && ok;
+        fill.gradientFrom = fill.gradientTo = fill.color;
+        ok = ReadColorKey(*it, "from", fill.gradientFrom, ctx) && ok;
+        ok = ReadColorKey(*it, "to", fill.gradientTo, ctx) && ok;
         const std::string direction = it->value("direction", std::string("vertical"));
         if (direction == "horizontal") {
             fill.gradient = GradientKind::Horizontal;
@@ -248,15 +228,15 @@ bool ReadFill(const nlohmann::json& shape, Fill& fill, LoadContext& ctx) {
     return ok;
 }
 
-bool PaintShape(const nlohmann::json& json, PixelImage& image, LoadContext& ctx) {
+bool CompileShape(const nlohmann::json& json, std::vector<PaintOp>& ops, LoadContext& ctx) {
     if (!json.is_object() || !json.contains("type") || !json["type"].is_string()) {
         ctx.Error("expected a shape object with a \"type\"");
         return false;
     }
     const std::string type = json["type"].get<std::string>();
-    Fill fill;
+    PaintOp fill;
     if (!ReadFill(json, fill, ctx)) return false;
-    Shape s;
+    PaintOp s;
     float degrees = 0;
     if (!ReadNumber(json, "rotation", degrees, ctx, false)) return false;
     s.rotation = degrees * std::numbers::pi_v<float> / 180.0f;
@@ -274,8 +254,9 @@ bool PaintShape(const nlohmann::json& json, PixelImage& image, LoadContext& ctx)
         s.boundsMax = s.center + s.half;
         if (type == "gradient") {
             fill.gradient = fill.gradient == GradientKind::None ? GradientKind::Vertical : fill.gradient;
-            fill.from = fill.to = fill.color;
-            if (!ReadColorKey(json, "from", fill.from, ctx) || !ReadColorKey(json, "to", fill.to, ctx))
+            fill.gradientFrom = fill.gradientTo = fill.color;
+            if (!ReadColorKey(json, "from", fill.gradientFrom, ctx) ||
+                !ReadColorKey(json, "to", fill.gradientTo, ctx))
                 return false;
             if (json.value("direction", std::string("vertical")) == "horizontal")
                 fill.gradient = GradientKind::Horizontal;
@@ -345,38 +326,32 @@ bool PaintShape(const nlohmann::json& json, PixelImage& image, LoadContext& ctx)
             return false;
         }
         if (pupil <= 0) pupil = radius * 0.55f;
-        Fill white;
+        PaintOp white;
         white.color = {1, 1, 1, 1};
         if (!ReadColorKey(json, "white", white.color, ctx)) return false;
         white.outlineWidth = fill.outlineWidth;
         white.outlineColor = fill.outlineColor;
         white.alpha = fill.alpha;
-        Fill dark = fill;
+        PaintOp dark = fill;
         dark.outlineWidth = 0;
         if (!json.contains("color")) dark.color = {0.08f, 0.09f, 0.12f, 1};
-        Fill shine;
+        PaintOp shine;
         shine.alpha = 0.9f * fill.alpha;
+        auto disc = [&](PaintOp paint, glm::vec2 c, float r) {
+            paint.kind = Kind::Ellipse;
+            paint.center = c;
+            paint.half = glm::vec2(r);
+            paint.boundsMin = c - r;
+            paint.boundsMax = c + r;
+            paint.rotation = 0;
+            ops.push_back(std::move(paint));
+        };
         for (int side = -1; side <= 1; side += 2) {
             const glm::vec2 eye = center + glm::vec2(side * spacing * 0.5f, 0.0f);
-            Shape ball;
-            ball.kind = Kind::Ellipse;
-            ball.center = eye;
-            ball.half = glm::vec2(radius);
-            ball.boundsMin = eye - radius;
-            ball.boundsMax = eye + radius;
-            Rasterize(image, ball, white);
-            Shape dot = ball;
-            dot.center = eye + look * (radius - pupil);
-            dot.half = glm::vec2(pupil);
-            dot.boundsMin = dot.center - pupil;
-            dot.boundsMax = dot.center + pupil;
-            Rasterize(image, dot, dark);
-            Shape glint = dot;
-            glint.half = glm::vec2(std::max(pupil * 0.3f, 0.75f));
-            glint.center = dot.center + glm::vec2(pupil * 0.35f, -pupil * 0.35f);
-            glint.boundsMin = glint.center - glint.half;
-            glint.boundsMax = glint.center + glint.half;
-            Rasterize(image, glint, shine);
+            const glm::vec2 dot = eye + look * (radius - pupil);
+            disc(white, eye, radius);
+            disc(dark, dot, pupil);
+            disc(shine, dot + glm::vec2(pupil * 0.35f, -pupil * 0.35f), std::max(pupil * 0.3f, 0.75f));
         }
         return true;
     } else {
@@ -384,7 +359,19 @@ bool PaintShape(const nlohmann::json& json, PixelImage& image, LoadContext& ctx)
         ctx.Error("unknown shape type \"" + type + "\"");
         return false;
     }
-    Rasterize(image, s, fill);
+    // The geometry read into `s`, painted as `fill` says.
+    PaintOp op = fill;
+    op.kind = s.kind;
+    op.center = s.center;
+    op.half = s.half;
+    op.radius = s.radius;
+    op.points = std::move(s.points);
+    op.from = s.from;
+    op.to = s.to;
+    op.rotation = s.rotation;
+    op.boundsMin = s.boundsMin;
+    op.boundsMax = s.boundsMax;
+    ops.push_back(std::move(op));
     return true;
 }
 
@@ -393,15 +380,16 @@ bool PaintShape(const nlohmann::json& json, PixelImage& image, LoadContext& ctx)
 std::uint32_t PixelImage::Argb(int x, int y) const {
     const glm::vec4& p = at(x, y);
     const float a = std::clamp(p.a, 0.0f, 1.0f);
-    auto channel = [a](float premultiplied) {
-        const float straight = a > 0 ? premultiplied / a : 0.0f;
-        return static_cast<std::uint32_t>(std::lround(std::clamp(straight, 0.0f, 1.0f) * 255.0f));
+    const float unpremultiply = a > 0 ? 255.0f / a : 0.0f;
+    auto channel = [unpremultiply](float premultiplied) {
+        return static_cast<std::uint32_t>(std::clamp(premultiplied * unpremultiply, 0.0f, 255.0f) + 0.5f);
     };
-    return (static_cast<std::uint32_t>(std::lround(a * 255.0f)) << 24) | (channel(p.r) << 16) |
+    return (static_cast<std::uint32_t>(a * 255.0f + 0.5f) << 24) | (channel(p.r) << 16) |
            (channel(p.g) << 8) | channel(p.b);
 }
 
-bool SpritePainter::Paint(const nlohmann::json& shapes, PixelImage& image, LoadContext& ctx) {
+bool SpritePainter::Compile(const nlohmann::json& shapes, std::vector<PaintOp>& ops, LoadContext& ctx) {
+    ops.clear();
     if (!shapes.is_array()) {
         ctx.Error("\"shapes\" must be a list");
         return false;
@@ -409,8 +397,19 @@ bool SpritePainter::Paint(const nlohmann::json& shapes, PixelImage& image, LoadC
     bool ok = true;
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         auto scope = ctx.Index(i);
-        ok = PaintShape(shapes[i], image, ctx) && ok;
+        ok = CompileShape(shapes[i], ops, ctx) && ok;
     }
+    return ok;
+}
+
+void SpritePainter::Raster(const std::vector<PaintOp>& ops, PixelImage& image) {
+    for (const PaintOp& op : ops) Rasterize(image, op);
+}
+
+bool SpritePainter::Paint(const nlohmann::json& shapes, PixelImage& image, LoadContext& ctx) {
+    std::vector<PaintOp> ops;
+    const bool ok = Compile(shapes, ops, ctx);
+    Raster(ops, image);
     return ok;
 }
 

@@ -42,10 +42,38 @@ struct PixelImage {
 // "vertical" | "horizontal" | "radial"} over its bounds, "outline": {"color", "width"} (drawn
 // inside the edge), "rotation" in degrees about its centre, "alpha" (0..1), and "erase": true
 // to cut the shape out of what is below.
+//
+// Reading a recipe (Compile) and painting it (Raster) are separate so that start-up can read
+// every recipe in order, reporting errors, and then paint them on several threads.
+struct PaintOp {
+    enum class Kind { Box, Ellipse, Polygon, Segment };
+    enum class Gradient { None, Vertical, Horizontal, Radial };
+    Kind kind = Kind::Box;
+    glm::vec2 center{0.0f};
+    glm::vec2 half{0.0f};  // box half extents, ellipse radii
+    float radius = 0;      // box corner radius, segment half width
+    std::vector<glm::vec2> points;
+    glm::vec2 from{0.0f}, to{0.0f};
+    float rotation = 0;  // radians
+    glm::vec2 boundsMin{0.0f}, boundsMax{0.0f};
+
+    glm::vec4 color{1.0f};  // straight alpha
+    Gradient gradient = Gradient::None;
+    glm::vec4 gradientFrom{1.0f}, gradientTo{1.0f};
+    float outlineWidth = 0;
+    glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 1.0f};
+    float alpha = 1;
+    bool erase = false;
+};
+
 class SpritePainter {
 public:
-    // Paints `shapes` (a JSON list) into `image`. A bad shape gives one error line through
-    // `ctx` and is skipped; the rest still paints. Returns false if any shape was bad.
+    // Reads `shapes` (a JSON list). A bad shape gives one error line through `ctx` and is left
+    // out; returns false if any shape was bad.
+    static bool Compile(const nlohmann::json& shapes, std::vector<PaintOp>& ops, LoadContext& ctx);
+    // Paints compiled shapes over `image`, in order. Touches nothing else: safe on any thread.
+    static void Raster(const std::vector<PaintOp>& ops, PixelImage& image);
+    // Both at once.
     static bool Paint(const nlohmann::json& shapes, PixelImage& image, LoadContext& ctx);
 };
 

@@ -222,11 +222,11 @@ TEST(RenderWorld, SpriteRenderersDrawBySortingLayerThenOrderThenCreation) {
     SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
         { "name": "White", "size": [16, 16], "pixelsPerUnit": 16, "shapes": [
             { "type": "rect", "at": [0, 0], "size": [16, 16], "color": "#FFFFFF" } ] } ] })")}});
-    World world;
     Window window;
+    World world;
     ASSERT_TRUE(window.OpenOffscreen(400, 200));
-    RenderSystem render(window.renderer());
-    world.AddSubsystem(&render);
+    auto& render =
+        *static_cast<RenderSystem*>(world.AddSubsystem(std::make_unique<RenderSystem>(window.renderer())));
     GameObject* cam = world.CreateGameObject("Main Camera");
     cam->tag = "MainCamera";
     cam->AddComponent<Camera>()->orthographicSize = 5;
@@ -266,12 +266,12 @@ TEST(RenderWorld, SpriteRenderersDrawBySortingLayerThenOrderThenCreation) {
 }
 
 TEST(RenderWorld, HeadlessWithoutDrawingPaintsNothing) {
-    World world;
     Window window;
+    World world;
     ASSERT_TRUE(window.OpenOffscreen(64, 36));
-    RenderSystem render(window.renderer());
+    auto& render =
+        *static_cast<RenderSystem*>(world.AddSubsystem(std::make_unique<RenderSystem>(window.renderer())));
     render.SetDrawing(false);
-    world.AddSubsystem(&render);
     world.CreateGameObject("cam")->AddComponent<Camera>()->backgroundColor = {1, 0, 0, 1};
     world.Frame(1.0 / 60);
     std::vector<std::uint8_t> rgba;

@@ -78,6 +78,19 @@ TEST(RenderPainter, ExtendsPaintsTheBaseFirstAndKeepsItsLayout) {
     EXPECT_EQ(Sprite{SpriteAtlas::Get().Find("Derived")}.worldSize(), glm::vec2(1.0f, 1.0f));
 }
 
+TEST(RenderPainter, VariantsRepaintPrefixedSpritesInOtherColours) {
+    Bake(R"({ "sprites": [
+        { "name": "HeroIdle", "size": [8, 8], "shapes": [
+            { "type": "rect", "at": [0, 0], "size": [8, 4], "color": "#3ddc97" },
+            { "type": "rect", "at": [0, 4], "size": [8, 4], "color": "#11223380" } ] },
+        { "name": "Coin", "size": [8, 8], "shapes": [ { "type": "rect", "at": [0, 0], "size": [8, 8], "color": "#3DDC97" } ] }
+    ], "variants": [ { "suffix": "_Red", "prefix": "Hero", "colors": { "#3DDC97": "#FF0000", "#112233": "#0000FF" } } ] })");
+    EXPECT_EQ(PixelOf("HeroIdle", 2, 1), 0xFF3DDC97u);
+    EXPECT_EQ(PixelOf("HeroIdle_Red", 2, 1), 0xFFFF0000u);
+    EXPECT_EQ(PixelOf("HeroIdle_Red", 2, 6), 0x800000FFu);  // the alpha of the original colour stays
+    EXPECT_FALSE(SpriteAtlas::Get().Find("Coin_Red"));
+}
+
 TEST(RenderPainter, FlatCopyIsWhiteWithTheSameAlpha) {
     Bake(R"({ "sprites": [ { "name": "Dot", "size": [20, 20], "shapes": [
         { "type": "circle", "center": [10, 10], "radius": 5, "color": "#12345680" } ] } ] })");

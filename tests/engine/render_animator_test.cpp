@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Animator.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace engine {
+
+// Receives the animation events of these tests.
+class AnimEventProbe : public Behaviour {
+public:
+    int landed = 0;
+    std::vector<int> hits;
+    void OnLanded() { ++landed; }
+    void Hit(int power) { hits.push_back(power); }
+};
+
+TRICKSTEP_REGISTER_COMPONENT(AnimEventProbe) {
+    type.Method("OnLanded", &AnimEventProbe::OnLanded).Method("Hit", &AnimEventProbe::Hit);
+}
+
+namespace {
+
+constexpr double FRAME = 1.0 / 60;
+
+const char* CONTROLLER = R"({
+  "parameters": [ { "name": "Jump", "type": "trigger" }, { "name": "running", "type": "bool" },
+                  { "name": "speed", "type": "float", "default": 1 } ],
+  "defaultState": "Idle",
+  "states": [ { "name": "Idle", "clip": "Idle" },
+              { "name": "Run", "clip": "Run", "speedParameter": "speed" },
+              { "name": "Jump", "clip": "Jump" },
+              { "name": "Land", "clip": "Land", "speedParameter": "speed" },
+              { "name": "Still" } ],
+  "transitions": [
+    { "from": "Any", "to": "Jump", "conditions": [ { "trigger": "Jump" } ] },
+    { "from": "Idle", "to": "Run", "conditions": [ { "bool": "running", "value": true } ] },
+    { "from": "Run", "to": "Idle", "conditions": [ { "bool": "running", "value": false } ] },
+    { "from": "Jump", "to": "Land", "exitTime": 1 },
+    { "from": "Land", "to": "Idle", "exitTime": 1 } ],
+  "clips": {
+    "Idle": { "frames": ["F0"], "fps": 1 },
+    "Run": { "frames": ["F0", "F1", "F2"], "fps": 10,
+             "events": [ { "t": 0.1, "call": "AnimEventProbe.Hit", "args": [7] } ] },
+    "Jump": { "length": 0.5, "loop": false,
+              "curves": [
+                { "path": "Body", "property": "localPosition",
+                  "keys": [ { "t": 0, "value": [0, 0, 0] }, { "t": 0.5, "value": [0, 2, 0] } ] },
+                { "path": "Shadow", "property": "active",
+                  "keys": [ { "t": 0, "value": false }, { "t": 0.25, "value": true } ] },
+                { "property": "alpha", "keys": [ { "t": 0, "value": 0 }, { "t": 0.5, "value": 1 } ] } ] },
+    "Land": { "length": 0.3, "loop": false,
+              "events": [ { "t": 0.3, "call": "AnimEventProbe.OnLanded" } ] } } })";
+
+class RenderAnimator : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
+            { "name": "F0", "size": [4, 4] }, { "name": "F1", "size": [4, 4] }, { "name": "F2", "size": [4, 4] } ] })")}});
+        controller = AnimatorController::Parse(nlohmann::json::parse(CONTROLLER), "Animations/Test.json");
+        ASSERT_NE(controller, nullptr);
+        hero = world.CreateGameObject("Hero");
+        body = world.CreateGameObject("Body", hero->transform());
+        shadow = world.CreateGameObject("Shadow", hero->transform());
+        sprite = hero->AddComponent<SpriteRenderer>();
+        probe = hero->AddComponent<AnimEventProbe>();
+        hero->SetActive(false);
+        animator = hero->AddComponent<Animator>();
+        animator->controller = controller;
+        hero->SetActive(true);
+    }
+
+    // Steps until the animator leaves `state`, returning the frames it took (or -1).
+    int FramesUntilLeaving(std::string_view state, int limit = 600) {
+        for (int i = 1; i <= limit; ++i) {
+            world.Frame(FRAME);
+            if (!animator->IsInState(state)) return i;
+        }
+        return -1;
+    }
+
+    World world;
+    AnimatorControllerRef controller;
+    GameObject* hero = nullptr;
+    GameObject* body = nullptr;
+    GameObject* shadow = nullptr;
+    SpriteRenderer* sprite = nullptr;
+    AnimEventProbe* probe = nullptr;
+    Animator* animator = nullptr;
+};
+
+TEST_F(RenderAnimator, ATriggerTakesItsTransitionOnce) {
+    EXPECT_EQ(animator->currentStateName(), "Idle");
+    animator->SetTrigger("Jump");
+    world.Frame(FRAME);
+    EXPECT_EQ(animator->currentStateName(), "Jump");
+    // Jump -> Land -> Idle by exit times; the consumed trigger does not jump again.
+    EXPECT_GT(FramesUntilLeaving("Jump"), 0);
+    EXPECT_GT(FramesUntilLeaving("Land"), 0);
+    EXPECT_EQ(animator->currentStateName(), "Idle");
+    for (int i = 0; i < 60; ++i) world.Frame(FRAME);
+    EXPECT_EQ(animator->currentStateName(), "Idle");
+}
+
+TEST_F(RenderAnimator, AResetTriggerIsForgottenAndAPendingOneWaitsForItsTransition) {
+    animator->SetTrigger("Jump");
+    animator->ResetTrigger("Jump");
+    world.Frame(FRAME);
+    EXPECT_EQ(animator->currentStateName(), "Idle");
+    // "Still" has no way out but the Any transition, which takes the trigger at once.
+    animator->Play("Still");
+    animator->SetTrigger("Jump");
+    world.Frame(FRAME);
+    EXPECT_EQ(animator->currentStateName(), "Jump");
+}
+
+TEST_F(RenderAnimator, TheClipEndEventCallsTheBoundMethodOnce) {
+    animator->Play("Land");
+    EXPECT_EQ(probe->landed, 0);
+    // Land is 0.3 s; its event sits exactly on the end, then the exit-time transition leaves.
+    const int frames = FramesUntilLeaving("Land");
+    EXPECT_NEAR(frames, 18, 1);
+    EXPECT_EQ(probe->landed, 1);
+    for (int i = 0; i < 120; ++i) world.Frame(FRAME);
+    EXPECT_EQ(probe->landed, 1);
+}
+
+TEST_F(RenderAnimator, LoopingEventsFireOncePerPassWithTheirArguments) {
+    animator->SetBool("running", true);
+    // Run is 0.3 s long with an event at 0.1; one second is three passes and a bit.
+    for (int i = 0; i < 60; ++i) world.Frame(FRAME);
+    EXPECT_EQ(animator->currentStateName(), "Run");
+    EXPECT_EQ(probe->hits, (std::vector<int>{7, 7, 7}));
+}
+
+TEST_F(RenderAnimator, BoolsSwitchStatesBothWays) {
+    EXPECT_TRUE(animator->HasParameter("running"));
+    animator->SetBool("running", true);
+    world.Frame(FRAME);
+    EXPECT_EQ(animator->currentStateName(), "Run");
+    EXPECT_TRUE(animator->GetBool("running"));
+    world.Frame(FRAME);
+    EXPECT_EQ(animator->currentStateName(), "Run");
+    animator->SetBool("running", false);
+    world.Frame(FRAME);
+    EXPECT_EQ(animator->currentStateName(), "Idle");
+}
+
+TEST_F(RenderAnimator, ExitTimeWaitsForTheClipAndSpeedScalesIt) {
+    animator->Play("Land");
+    EXPECT_NEAR(FramesUntilLeaving("Land"), 18, 1);
+    animator->SetFloat("speed", 2);
+    EXPECT_EQ(animator->GetFloat("speed"), 2);
+    animator->Play("Land");
+    EXPECT_NEAR(FramesUntilLeaving("Land"), 9, 1);
+}
+
+TEST_F(RenderAnimator, ClipsKeySpritesPositionsAlphaAndActiveFlags) {
+    animator->SetBool("running", true);
+    world.Frame(FRAME);  // enters Run, showing its first frame
+    EXPECT_EQ(sprite->sprite.name(), "F0");
+    for (int i = 0; i < 8; ++i) world.Frame(FRAME);  // 0.133 s into Run
+    EXPECT_EQ(sprite->sprite.name(), "F1");
+
+    animator->Play("Jump");
+    EXPECT_FALSE(shadow->activeSelf());
+    EXPECT_EQ(sprite->color.a, 0);
+    for (int i = 0; i < 15; ++i) world.Frame(FRAME);  // 0.25 s: halfway
+    EXPECT_NEAR(body->transform()->localPosition().y, 1.0f, 0.05f);
+    EXPECT_NEAR(sprite->color.a, 0.5f, 0.03f);
+    EXPECT_TRUE(shadow->activeSelf());
+}
+
+TEST_F(RenderAnimator, ReenablingStartsOverInTheDefaultState) {
+    animator->Play("Still");
+    animator->SetBool("running", true);
+    hero->SetActive(false);
+    hero->SetActive(true);
+    EXPECT_EQ(animator->currentStateName(), "Idle");
+    EXPECT_FALSE(animator->GetBool("running"));
+}
+
+TEST(RenderAnimatorData, BadControllersReportTheirPathAndKeepTheGoodParts) {
+    SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
+        { "name": "F0", "size": [4, 4] } ] })")}});
+    Log::Clear();
+    EXPECT_EQ(
+        AnimatorController::Parse(nlohmann::json::parse(R"({ "states": [] })"), "Animations/Empty.json"),
+        nullptr);
+    EXPECT_TRUE(Log::Contains("Animations/Empty.json"));
+    auto c = AnimatorController::Parse(nlohmann::json::parse(R"({
+        "parameters": [ { "name": "Go", "type": "trigger" }, { "name": "x", "type": "vector" } ],
+        "defaultState": "Nowhere",
+        "states": [ { "name": "A", "clip": "A" }, { "name": "B", "clip": "Missing" } ],
+        "transitions": [ { "from": "A", "to": "C", "conditions": [ { "trigger": "Go" } ] },
+                         { "from": "A", "to": "B", "conditions": [ { "bool": "Go" } ] },
+                         { "from": "A", "to": "B", "conditions": [ { "trigger": "Go" } ] } ],
+        "clips": { "A": { "frames": ["F0", "Unknown"], "events": [ { "t": 0, "call": "Nobody.Home" } ] } } })"),
+                                       "Animations/Bad.json");
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->parameters.size(), 1u);
+    EXPECT_EQ(c->states.size(), 2u);
+    EXPECT_EQ(c->defaultState, 0);
+    EXPECT_EQ(c->transitions.size(), 1u);
+    EXPECT_EQ(c->clips[0].curves[0].keys.size(), 1u);
+    EXPECT_TRUE(c->clips[0].events.empty());
+    for (const char* expected :
+         {"parameters[1].type", "defaultState", "states[1].clip", "transitions[0]",
+          "transitions[1].conditions[0].bool", "clips.A.frames[1]", "clips.A.events[0].call"}) {
+        EXPECT_TRUE(Log::Contains(std::string("Animations/Bad.json: ") + expected)) << expected;
+    }
+}
+
+}  // namespace
+}  // namespace engine
