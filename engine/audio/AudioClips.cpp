@@ -1,0 +1,108 @@
+#include "engine/audio/AudioClips.h"
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+
+#include "engine/audio/Synthesizer.h"
+#include "engine/core/Log.h"
+#include "engine/store/AssetPaths.h"
+
+namespace engine {
+
+namespace {
+
+struct Library {
+    std::deque<AudioClip> clips;  // a deque keeps addresses when it grows
+    bool loaded = false;
+    std::uint64_t generation = 0;
+};
+
+Library& Lib() {
+    static Library library;
+    return library;
+}
+
+AudioClip* FindMutable(std::string_view name) {
+    if (name.starts_with("Audio/")) name.remove_prefix(6);
+    for (auto& clip : Lib().clips) {
+        if (clip.name == name) return &clip;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void AudioClips::EnsureLoaded() {
+    Library& lib = Lib();
+    if (lib.loaded && lib.generation == AssetPaths::generation()) return;
+    Reload();
+}
+
+void AudioClips::Reload() {
+    Library& lib = Lib();
+    lib.loaded = true;
+    lib.generation = AssetPaths::generation();
+    const std::filesystem::path folder = AssetPaths::Resolve("Audio");
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        Log::Warning("No audio recipes: {} is not a folder", folder.string());
+        return;
+    }
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    for (const auto& path : files) {
+        const std::string relative = "Audio/" + path.filename().string();
+        if (auto json = AssetPaths::ReadJson(relative)) AddRecipe(path.stem().string(), *json, relative);
+    }
+}
+
+const AudioClip* AudioClips::Find(std::string_view name) {
+    return FindMutable(name);
+}
+
+const AudioClip* AudioClips::Add(AudioClip clip) {
+    if (AudioClip* existing = FindMutable(clip.name)) {
+        // Replaced in place: sources holding the clip keep a valid pointer.
+        existing->samples = std::move(clip.samples);
+        return existing;
+    }
+    return &Lib().clips.emplace_back(std::move(clip));
+}
+
+const AudioClip* AudioClips::AddRecipe(std::string name, const nlohmann::json& recipe,
+                                       const std::string& file) {
+    LoadContext ctx(file);
+    AudioClip clip;
+    clip.name = std::move(name);
+    if (!Synthesizer::Build(recipe, ctx, clip)) return nullptr;
+    return Add(std::move(clip));
+}
+
+std::vector<const AudioClip*> AudioClips::All() {
+    std::vector<const AudioClip*> all;
+    for (const auto& clip : Lib().clips) all.push_back(&clip);
+    return all;
+}
+
+bool FieldCodec<const AudioClip*>::Read(const nlohmann::json& value, const AudioClip*& out,
+                                        LoadContext& ctx) {
+    out = nullptr;
+    if (value.is_null()) return true;
+    if (!value.is_string()) {
+        ctx.Error("expected the name of an audio clip");
+        return false;
+    }
+    AudioClips::EnsureLoaded();
+    out = AudioClips::Find(value.get_ref<const std::string&>());
+    if (!out) {
+        ctx.Error("no audio clip named \"" + value.get<std::string>() + "\" (recipes live in assets/Audio)");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/MixerAudioBackend.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+namespace {
+AudioSystem* g_current = nullptr;
+}  // namespace
+
+AudioSystem::AudioSystem(bool silent) {
+    if (!silent) m_backend = MixerAudioBackend::Open();
+    if (!m_backend) m_backend = std::make_unique<SilentAudioBackend>();
+    m_sources.reserve(64);
+    AudioListener::Reset();
+    AudioClips::EnsureLoaded();
+    m_previous = g_current;
+    g_current = this;
+}
+
+AudioSystem::~AudioSystem() {
+    // Sources that outlive the system fall silent and forget it.
+    for (AudioSource* source : m_sources) {
+        source->m_system = nullptr;
+        source->m_channel = -1;
+        source->m_playing = false;
+    }
+    m_sources.clear();
+    if (g_current == this) g_current = m_previous;
+}
+
+AudioSystem* AudioSystem::Current() {
+    return g_current;
+}
+
+void AudioSystem::Add(AudioSource* source) {
+    m_sources.push_back(source);
+}
+
+void AudioSystem::Remove(AudioSource* source) {
+    std::erase(m_sources, source);
+}
+
+void AudioSystem::PollEvents() {
+    if (AudioListener::pause()) return;
+    const double seconds = Time::unscaledDeltaTime();
+    for (AudioSource* source : m_sources) source->Advance(seconds);
+}
+
+void AudioSystem::ApplyPause(bool paused) {
+    for (AudioSource* source : m_sources) {
+        if (source->m_playing && !source->m_paused) m_backend->SetPaused(source->m_channel, paused);
+    }
+}
+
+void AudioSystem::ApplyVolume() {
+    for (AudioSource* source : m_sources) source->ApplyVolume();
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioBackend.h"
+
+struct Mix_Chunk;
+
+namespace engine {
+
+// SDL_mixer: one mixer channel per source, playing a chunk made from the clip's samples,
+// resampled for the source's pitch (kept until the clip or pitch changes).
+class MixerAudioBackend final : public AudioBackend {
+public:
+    static constexpr int OUTPUT_RATE = AudioClip::SAMPLE_RATE;
+
+    // Opens the audio device; null (with a warning) when there is none.
+    static std::unique_ptr<MixerAudioBackend> Open();
+    ~MixerAudioBackend() override;
+
+    bool audible() const override { return true; }
+    int AcquireChannel() override;
+    void ReleaseChannel(int channel) override;
+    void Play(int channel, const AudioClip& clip, float pitch, bool loop, float volume, bool paused) override;
+    void Stop(int channel) override;
+    void SetPaused(int channel, bool paused) override;
+    void SetVolume(int channel, float volume) override;
+
+    // Stereo 16-bit frames of `clip` played `pitch` times faster (linear interpolation).
+    static void Resample(const AudioClip& clip, float pitch, std::vector<std::int16_t>& out);
+
+private:
+    MixerAudioBackend() = default;
+    struct Channel {
+        bool used = false;
+        const AudioClip* clip = nullptr;
+        float pitch = 0;
+        std::size_t clipSize = 0;
+        std::vector<std::int16_t> pcm;
+        Mix_Chunk* chunk = nullptr;
+    };
+    void FreeChunk(Channel& channel, int index);
+
+    std::vector<Channel> m_channels;
+};
+
+}  // namespace engine

@@ -1,0 +1,218 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/AudioClips.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double FRAME = 1.0 / 60.0;
+
+const AudioClip* HalfSecondClip() {
+    AudioClip clip;
+    clip.name = "test_half_second";
+    clip.samples.assign(AudioClip::SAMPLE_RATE / 2, 1000);
+    return AudioClips::Add(std::move(clip));
+}
+
+class Audio : public ::testing::Test {
+protected:
+    Audio() { world.AddSubsystem(&audio); }
+    AudioSource* MakeSource(float pitch = 1, bool loop = false) {
+        GameObject* object = world.CreateGameObject("Source");
+        auto* source = object->AddComponent<AudioSource>();
+        source->clip = HalfSecondClip();
+        source->pitch = pitch;
+        source->loop = loop;
+        return source;
+    }
+    // Frames stepped after Play until the source stops; -1 if it never does within `limit`.
+    int FramesUntilSilent(AudioSource& source, int limit = 600) {
+        for (int frame = 1; frame <= limit; ++frame) {
+            world.Frame(FRAME);
+            if (!source.isPlaying()) return frame;
+        }
+        return -1;
+    }
+
+    AudioSystem audio{true};  // outlives the world, as the app's systems do
+    World world;
+};
+
+TEST_F(Audio, PlayingEndsWhenTheClipWouldAtItsPitch) {
+    EXPECT_FALSE(audio.audible());
+    struct Case {
+        float pitch;
+        int frames;  // a half-second clip at 60 frames a second
+    };
+    for (const Case& c : {Case{1, 30}, Case{2, 15}, Case{0.5f, 60}, Case{1.5f, 20}}) {
+        AudioSource* source = MakeSource(c.pitch);
+        source->Play();
+        EXPECT_TRUE(source->isPlaying());
+        EXPECT_EQ(FramesUntilSilent(*source), c.frames) << "pitch " << c.pitch;
+        EXPECT_EQ(source->time(), 0);
+    }
+}
+
+TEST_F(Audio, TimeScaleDoesNotSlowSound) {
+    Time::SetTimeScale(0);
+    AudioSource* source = MakeSource();
+    source->Play();
+    EXPECT_EQ(FramesUntilSilent(*source), 30);
+    Time::SetTimeScale(1);
+}
+
+TEST_F(Audio, LoopKeepsPlayingAndWraps) {
+    AudioSource* source = MakeSource(1, true);
+    source->Play();
+    EXPECT_EQ(FramesUntilSilent(*source, 100), -1);
+    EXPECT_NEAR(source->time(), 100.0 / 60 - 3 * 0.5, 1e-4);
+    source->Stop();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_EQ(source->time(), 0);
+}
+
+TEST_F(Audio, ListenerPauseHoldsEverySourceWhereItIs) {
+    AudioSource* first = MakeSource(1);
+    AudioSource* second = MakeSource(2, true);
+    first->Play();
+    second->Play();
+    for (int i = 0; i < 10; ++i) world.Frame(FRAME);
+    const double firstAt = first->time();
+    const double secondAt = second->time();
+    AudioListener::SetPause(true);
+    for (int i = 0; i < 50; ++i) world.Frame(FRAME);
+    EXPECT_EQ(first->time(), firstAt);
+    EXPECT_EQ(second->time(), secondAt);
+    EXPECT_TRUE(first->isPlaying());
+    // A source started during the pause waits at its start.
+    AudioSource* late = MakeSource();
+    late->Play();
+    world.Frame(FRAME);
+    EXPECT_EQ(late->time(), 0);
+    AudioListener::SetPause(false);
+    EXPECT_EQ(FramesUntilSilent(*first), 20);  // the 10 frames already played count
+    EXPECT_TRUE(second->isPlaying());
+    EXPECT_TRUE(late->isPlaying());
+}
+
+TEST_F(Audio, SourcePauseStopAndDisable) {
+    AudioSource* source = MakeSource();
+    source->Play();
+    for (int i = 0; i < 10; ++i) world.Frame(FRAME);
+    source->Pause();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_TRUE(source->isPaused());
+    for (int i = 0; i < 30; ++i) world.Frame(FRAME);
+    source->UnPause();
+    EXPECT_EQ(FramesUntilSilent(*source), 20);
+
+    source->Play();
+    source->SetEnabled(false);  // a disabled source stops
+    EXPECT_FALSE(source->isPlaying());
+
+    source->SetEnabled(true);  // and plays on enable when it plays on awake
+    EXPECT_TRUE(source->isPlaying());
+
+    source->Play();
+    world.Frame(FRAME);
+    source->Play();  // Play again restarts
+    EXPECT_EQ(source->time(), 0);
+    EXPECT_EQ(FramesUntilSilent(*source), 30);
+
+    source->clip = nullptr;
+    source->Play();
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_TRUE(Log::Contains("Play without a clip"));
+}
+
+TEST_F(Audio, SourcesAreReadFromSceneData) {
+    const TypeInfo* type = ComponentRegistry::Get().FindComponent("AudioSource");
+    ASSERT_NE(type, nullptr);
+    GameObject* object = world.CreateGameObject("FromData");
+    object->SetActive(false);
+    auto* source = object->AddComponent<AudioSource>();
+    LoadContext ctx("Scene.json");
+    ASSERT_TRUE(ComponentRegistry::Get().ReadFields(
+        *type, source,
+        nlohmann::json::parse(R"({ "clip": "jump", "pitch": 2, "loop": true, "playOnAwake": false })"), ctx));
+    ASSERT_NE(source->clip, nullptr);
+    EXPECT_EQ(source->clip->name, "jump");
+    EXPECT_TRUE(source->loop);
+    object->SetActive(true);
+    EXPECT_FALSE(source->isPlaying());
+
+    const std::size_t errors = ctx.errorCount();
+    EXPECT_FALSE(ComponentRegistry::Get().ReadFields(*type, source,
+                                                     nlohmann::json::parse(R"({ "clip": "boing" })"), ctx));
+    EXPECT_EQ(ctx.errorCount(), errors + 1);
+    EXPECT_TRUE(Log::Contains("Scene.json: clip: no audio clip named \"boing\""));
+}
+
+TEST_F(Audio, SourcesOutlivingTheSystemFallSilent) {
+    auto system = std::make_unique<AudioSystem>(true);
+    world.AddSubsystem(system.get());
+    AudioSource* source = MakeSource();
+    source->Play();
+    world.RemoveSubsystem(system.get());
+    system.reset();
+    EXPECT_FALSE(source->isPlaying());
+    source->Stop();
+    world.Destroy(source->gameObject());
+    world.Frame(FRAME);
+}
+
+}  // namespace
+
+namespace {
+
+// SDL_mixer on SDL's dummy driver: the real backend with nothing to hear. Positions and ends
+// are the same as in the silent backend, and channels grow past the first sixteen.
+TEST(MixerBackend, PlaysThroughSdlMixerWithTheSameTiming) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioSystem audio(false);
+    unsetenv("SDL_AUDIODRIVER");
+    if (!audio.audible()) GTEST_SKIP() << "no SDL audio here";
+    World world;
+    world.AddSubsystem(&audio);
+    std::vector<AudioSource*> sources;
+    for (int i = 0; i < 20; ++i) {
+        auto* source = world.CreateGameObject("Source")->AddComponent<AudioSource>();
+        source->clip = HalfSecondClip();
+        source->pitch = i % 2 ? 2.0f : 1.0f;
+        source->volume = 0.5f;
+        source->Play();
+        sources.push_back(source);
+    }
+    AudioListener::SetPause(true);
+    world.Frame(FRAME);
+    AudioListener::SetPause(false);
+    for (int frame = 1; frame <= 30; ++frame) {
+        world.Frame(FRAME);
+        for (int i = 0; i < 20; ++i) {
+            const int ends = i % 2 ? 15 : 30;
+            ASSERT_EQ(sources[i]->isPlaying(), frame < ends) << "source " << i << " frame " << frame;
+        }
+    }
+    sources[0]->loop = true;
+    sources[0]->Play();
+    sources[0]->mute = true;
+    world.Frame(FRAME);
+    EXPECT_TRUE(sources[0]->isPlaying());
+    world.Destroy(sources[0]->gameObject());
+    world.Frame(FRAME);
+}
+
+}  // namespace
