@@ -162,14 +162,15 @@ void EventSystem::ProcessPointer(int pointerId, glm::vec2 position, bool pressed
     const bool mouse = pointerId == MOUSE_POINTER_ID;
     if (mouse || pressed || pointer.pressed) UpdateHover(pointer, hit, event);
 
+    // From here on the hit is read through its Ref: handlers may have destroyed it.
     if (pressed && !pointer.pressed) {
-        Press(pointer, hit, event);
+        Press(pointer, event);
     } else if (pressed && pointer.pressed) {
         if (delta != glm::vec2(0.0f)) {
             ExecuteOn<IDragHandler>(pointer.drag.Get(), "OnDrag", [&](IDragHandler& h) { h.OnDrag(event); });
         }
     } else if (!pressed && pointer.pressed) {
-        Release(pointer, hit, event, true);
+        Release(pointer, event, true);
     }
     if (!mouse && !pressed) UpdateHover(pointer, nullptr, event);
 }
@@ -178,9 +179,9 @@ void EventSystem::ReleasePointer(int pointerId) {
     Pointer& pointer = Slot(pointerId);
     if (!pointer.known) return;
     PointerEventData event = EventFor(pointer, glm::vec2(0.0f));
-    if (pointer.pressed) Release(pointer, nullptr, event, false);
-    UpdateHover(pointer, nullptr, event);
     pointer.hit.Reset();
+    if (pointer.pressed) Release(pointer, event, false);
+    UpdateHover(pointer, nullptr, event);
     pointer.known = false;
 }
 
@@ -198,10 +199,13 @@ void EventSystem::RefreshHover() {
 
 void EventSystem::UpdateHover(Pointer& pointer, GameObject* hit, const PointerEventData& event) {
     m_chainScratch.clear();
-    for (GameObject* o = hit; o; o = o->parent()) m_chainScratch.push_back(o);
+    for (GameObject* o = hit; o; o = o->parent()) m_chainScratch.emplace_back(o);
 
     auto inNew = [&](const GameObject* o) {
-        return std::find(m_chainScratch.begin(), m_chainScratch.end(), o) != m_chainScratch.end();
+        for (const Ref<GameObject>& r : m_chainScratch) {
+            if (r.Get() == o) return true;
+        }
+        return false;
     };
     auto inOld = [&](const GameObject* o) {
         for (const Ref<GameObject>& r : pointer.hoveredChain) {
@@ -217,24 +221,25 @@ void EventSystem::UpdateHover(Pointer& pointer, GameObject* hit, const PointerEv
                                            [&](IPointerExitHandler& h) { h.OnPointerExit(event); });
         }
     }
-    for (GameObject* o : m_chainScratch) {
-        if (!inOld(o)) {
+    for (const Ref<GameObject>& r : m_chainScratch) {
+        GameObject* o = r.Get();
+        if (o && !inOld(o)) {
             ExecuteOn<IPointerEnterHandler>(o, "OnPointerEnter",
                                             [&](IPointerEnterHandler& h) { h.OnPointerEnter(event); });
         }
     }
-    // Handlers may have destroyed parts of the chain; the Refs read empty then.
     pointer.hoveredChain.resize(m_chainScratch.size());
     for (std::size_t i = 0; i < m_chainScratch.size(); ++i) pointer.hoveredChain[i] = m_chainScratch[i];
 }
 
-void EventSystem::Press(Pointer& pointer, GameObject* hit, PointerEventData& event) {
+void EventSystem::Press(Pointer& pointer, PointerEventData& event) {
     pointer.pressed = true;
     pointer.pressPosition = pointer.position;
     event.pressPosition = pointer.position;
 
-    if (FindHandler<ISelectHandler>(hit) != m_selected.Get()) SetSelected(nullptr);
+    if (FindHandler<ISelectHandler>(pointer.hit.Get()) != m_selected.Get()) SetSelected(nullptr);
 
+    GameObject* hit = pointer.hit.Get();
     GameObject* down = FindHandler<IPointerDownHandler>(hit);
     GameObject* click = FindHandler<IPointerClickHandler>(hit);
     pointer.press = down ? down : click;
@@ -245,7 +250,7 @@ void EventSystem::Press(Pointer& pointer, GameObject* hit, PointerEventData& eve
                                    [&](IPointerDownHandler& h) { h.OnPointerDown(event); });
 }
 
-void EventSystem::Release(Pointer& pointer, GameObject* hit, PointerEventData& event, bool click) {
+void EventSystem::Release(Pointer& pointer, PointerEventData& event, bool click) {
     GameObject* press = pointer.press.Get();
     GameObject* clickTarget = pointer.clickTarget.Get();
     pointer.pressed = false;
@@ -255,7 +260,7 @@ void EventSystem::Release(Pointer& pointer, GameObject* hit, PointerEventData& e
     event.pointerPress = press;
     ExecuteOn<IPointerUpHandler>(press, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(event); });
     if (!click || !clickTarget || clickTarget->IsDestroyed()) return;
-    if (FindHandler<IPointerClickHandler>(hit) != clickTarget) return;
+    if (FindHandler<IPointerClickHandler>(pointer.hit.Get()) != clickTarget) return;
     ExecuteOn<IPointerClickHandler>(clickTarget, "OnPointerClick",
                                     [&](IPointerClickHandler& h) { h.OnPointerClick(event); });
 }

@@ -85,14 +85,14 @@ private:
     GameObject* RaycastLaidOut(glm::vec2 position) const;
     PointerEventData EventFor(const Pointer& pointer, glm::vec2 delta) const;
     void UpdateHover(Pointer& pointer, GameObject* hit, const PointerEventData& event);
-    void Press(Pointer& pointer, GameObject* hit, PointerEventData& event);
-    void Release(Pointer& pointer, GameObject* hit, PointerEventData& event, bool click);
+    void Press(Pointer& pointer, PointerEventData& event);
+    void Release(Pointer& pointer, PointerEventData& event, bool click);
     bool Reachable(const Selectable& selectable) const;
     Selectable* SelectedSelectable() const;
     Selectable* FirstSelectable() const;
 
     std::vector<Pointer> m_pointers;
-    std::vector<GameObject*> m_chainScratch;
+    std::vector<Ref<GameObject>> m_chainScratch;
     Ref<GameObject> m_selected;
     bool m_selecting = false;
     EventSystem* m_previous = nullptr;

@@ -168,6 +168,19 @@ TEST_F(UiEvents, AClickNeedsDownAndUpOnTheSameTarget) {
         << "leaving and coming back before the release still clicks";
 }
 
+TEST_F(UiEvents, HandlersMayDestroyWhatThePointerIsOver) {
+    GameObject* popup = Recorded(canvasObject, "Popup", 100, 100, 400, 400);
+    Button* close = MakeButton(popup, "Close", 150, 150);
+    close->clicked.Add([&] { Destroy(popup); });
+    Tap({160, 160}, 0);
+    EXPECT_EQ(Take(), (Log{"Enter Popup"})) << "a destroyed object gets no exit";
+    EXPECT_EQ(events().selected(), nullptr);
+    EXPECT_EQ(events().Raycast({160, 160}), nullptr) << "gone from the pointer at once";
+    world.Frame(1.0 / 60);
+    Tap({160, 160}, 0);
+    EXPECT_EQ(Take(), Log{});
+}
+
 TEST_F(UiEvents, ClicksBubbleFromALabelToItsButton) {
     Button* button = MakeButton(canvasObject, "Play", 100, 100, 300, 100);
     GameObject* label = Box(button->gameObject(), "Label", 100, 100, 300, 100, false);
