@@ -140,6 +140,12 @@ bool InputSystem::InjectPadTo(SDL_JoystickID pad, std::string_view control, floa
     return true;
 }
 
+bool InputSystem::IsInjectablePadControl(std::string_view control) {
+    InputControl parsed;
+    GamepadSdlControl sdl;
+    return ParseGamepadControl(control, parsed) && GamepadSdlControlFor(parsed, sdl);
+}
+
 bool InputSystem::InjectPad(std::string_view control, float value) {
     return InjectPadTo(InputDevices::SCRIPT_PAD, control, value, "Script pad");
 }

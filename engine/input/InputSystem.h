@@ -46,6 +46,8 @@ public:
     // A `<Gamepad>/...` control: buttons take 1 or 0, sticks and triggers a value ("leftStick/x",
     // y up). The first pad event plugs in a script pad through the device-added path.
     bool InjectPad(std::string_view control, float value);
+    // What InjectPad accepts, for checking a script before it runs.
+    static bool IsInjectablePadControl(std::string_view control);
     // Screen fractions (0..1, y down from the top). A finger already down moves.
     void InjectTouch(glm::vec2 fraction, bool down, int finger = 0);
     // Moves the mouse; presses or releases the left button when `down` is given.

@@ -227,8 +227,9 @@ void PlayerInput::CallEvent(std::size_t index, const InputAction::CallbackContex
     const MethodInfo* method =
         type ? registry.FindMethod(*type, std::string_view(event.call).substr(dot + 1)) : nullptr;
     const bool hasArgs = !event.args.is_null() && !(event.args.is_array() && event.args.empty());
+    static const nlohmann::json none;
     if (hasArgs || !method || method->parameterCount == 0) {
-        registry.Invoke(*target, event.call, hasArgs ? event.args : nlohmann::json());
+        registry.Invoke(*target, event.call, hasArgs ? event.args : none);
     } else {
         registry.Invoke(*target, event.call, nlohmann::json(context.value.x));
     }

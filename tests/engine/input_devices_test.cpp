@@ -166,6 +166,11 @@ TEST_F(Devices, PadInjectionRejectsControlsItCannotSet) {
     EXPECT_TRUE(input.InjectPad("leftStick/y", -0.5f));
     EXPECT_FALSE(input.InjectPad("leftStick", 1));  // a vector needs an axis
     EXPECT_FALSE(input.InjectPad("turbo", 1));
+    for (const char* name :
+         {"buttonSouth", "buttonEast", "start", "dpad/left", "leftStick/x", "rightTrigger"}) {
+        EXPECT_TRUE(InputSystem::IsInjectablePadControl(name)) << name;
+    }
+    EXPECT_FALSE(InputSystem::IsInjectablePadControl("dpad"));
     Step();
     ASSERT_EQ(input.devices().gamepads().size(), 1u);
     InputControl down{InputDeviceKind::Gamepad, static_cast<std::uint8_t>(GamepadControl::LeftStick), 0,
