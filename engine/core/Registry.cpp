@@ -36,8 +36,15 @@ LoadContext::PathScope LoadContext::Key(std::string_view key) {
 
 LoadContext::PathScope LoadContext::Index(std::size_t index) {
     const std::size_t mark = m_path.size();
+    char digits[24];
+    char* end = digits + sizeof digits;
+    char* p = end;
+    do {
+        *--p = static_cast<char>('0' + index % 10);
+        index /= 10;
+    } while (index != 0);
     m_path += '[';
-    m_path += std::to_string(index);
+    m_path.append(p, end);
     m_path += ']';
     return PathScope(*this, mark);
 }
@@ -228,12 +235,9 @@ bool ComponentRegistry::Invoke(GameObject& target, std::string_view call, const 
 }
 
 bool ComponentRegistry::ReadFields(const TypeInfo& type, void* object, const nlohmann::json& value,
-                                   LoadContext& ctx, std::initializer_list<std::string_view> skip) const {
+                                   LoadContext& ctx) const {
     bool ok = true;
     for (const auto& [key, fieldValue] : value.items()) {
-        bool skipped = false;
-        for (std::string_view s : skip) skipped = skipped || key == s;
-        if (skipped) continue;
         auto scope = ctx.Key(key);
         const FieldInfo* field = FindField(type, key);
         if (!field) {

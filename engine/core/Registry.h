@@ -191,9 +191,8 @@ public:
     bool ReadRecord(std::type_index type, void* object, const nlohmann::json& value, LoadContext& ctx) const;
     bool ReadEnum(std::type_index type, const nlohmann::json& value, std::int64_t& out,
                   LoadContext& ctx) const;
-    // Reads every key of `value` but those in `skip` as a field of `type` into `object`.
-    bool ReadFields(const TypeInfo& type, void* object, const nlohmann::json& value, LoadContext& ctx,
-                    std::initializer_list<std::string_view> skip = {}) const;
+    // Reads every key of `value` as a field of `type` into `object`.
+    bool ReadFields(const TypeInfo& type, void* object, const nlohmann::json& value, LoadContext& ctx) const;
 
     const std::map<std::string, TypeInfo*, std::less<>>& components() const { return m_components; }
 

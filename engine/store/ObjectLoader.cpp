@@ -1,6 +1,7 @@
 #include "engine/store/ObjectLoader.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -13,6 +14,26 @@ namespace engine {
 namespace {
 
 using nlohmann::json;
+
+constexpr char KEY_NAME[] = "name";
+constexpr char KEY_TAG[] = "tag";
+constexpr char KEY_LAYER[] = "layer";
+constexpr char KEY_ACTIVE[] = "active";
+constexpr char KEY_POSITION[] = "position";
+constexpr char KEY_ROTATION[] = "rotation";
+constexpr char KEY_SCALE[] = "scale";
+constexpr char KEY_COMPONENTS[] = "components";
+constexpr char KEY_CHILDREN[] = "children";
+constexpr char KEY_PREFAB[] = "prefab";
+constexpr char KEY_OVERRIDE[] = "override";
+constexpr char KEY_TYPE[] = "type";
+constexpr char KEY_ENABLED[] = "enabled";
+
+// Keys are compared often; a known length lets the compiler inline the comparison.
+template <std::size_t N>
+bool Is(const std::string& key, const char (&literal)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), literal, N - 1) == 0;
+}
 
 constexpr const char* OBJECT_KEYS =
     "name, tag, layer, active, position, rotation, scale, components, children, prefab, override";
@@ -65,29 +86,55 @@ public:
             if (!fileRoot) return nullptr;
             desc = &empty;
         }
-        const auto prefabKey = desc->find("prefab");
-        if (prefabKey != desc->end()) {
-            if (const Prefab* nested = NestedTemplate(*prefabKey, ctx)) {
-                return PrefabChild(*desc, *nested, ctx, parent, root, overrides, relPath, depth, fileRoot);
+        const ObjectKeys keys = Classify(*desc);
+        if (keys.prefab) {
+            if (const Prefab* nested = NestedTemplate(*keys.prefab, ctx)) {
+                return PrefabChild(*desc, keys, *nested, ctx, parent, root, overrides, relPath, depth,
+                                   fileRoot);
             }
         }
-        const auto nameKey = desc->find("name");
-        std::string name = nameKey != desc->end() && nameKey->is_string() ? nameKey->get<std::string>()
-                           : fileRoot                                     ? DefaultRootName(ctx)
-                                                                          : "GameObject";
+        std::string name = keys.name && keys.name->is_string() ? keys.name->get<std::string>()
+                           : fileRoot                          ? DefaultRootName()
+                                                               : std::string("GameObject");
         auto owned = std::make_unique<GameObject>(std::move(name));
         GameObject* object = owned.get();
         if (fileRoot) ClaimRoot(ctx, object);
-        CheckKeys(*desc, ctx, prefabKey != desc->end());
-        ApplyObjectKeys(*object, *desc, ctx);
-        ReadComponents(*object, *desc, ctx, overrides, relPath);
+        ApplyObjectKeys(*object, *desc, ctx, keys.prefab != nullptr);
+        if (keys.components) ReadComponents(*object, *keys.components, ctx, overrides, relPath);
         Attach(std::move(owned), parent, root);
-        ReadChildren(*object, *desc, ctx, overrides, relPath, depth);
+        if (keys.children) ReadChildren(*object, *keys.children, ctx, overrides, relPath, depth);
         return object;
     }
 
 private:
-    std::string DefaultRootName(const LoadContext&) const {
+    // The keys that shape the build, found in one pass over the object.
+    struct ObjectKeys {
+        const json* name = nullptr;
+        const json* prefab = nullptr;
+        const json* override = nullptr;
+        const json* components = nullptr;
+        const json* children = nullptr;
+    };
+    static ObjectKeys Classify(const json& desc) {
+        ObjectKeys keys;
+        for (auto it = desc.begin(); it != desc.end(); ++it) {
+            const std::string& key = it.key();
+            if (Is(key, KEY_NAME)) {
+                keys.name = &*it;
+            } else if (Is(key, KEY_PREFAB)) {
+                keys.prefab = &*it;
+            } else if (Is(key, KEY_OVERRIDE)) {
+                keys.override = &*it;
+            } else if (Is(key, KEY_COMPONENTS)) {
+                keys.components = &*it;
+            } else if (Is(key, KEY_CHILDREN)) {
+                keys.children = &*it;
+            }
+        }
+        return keys;
+    }
+
+    std::string DefaultRootName() const {
         if (m_prefabs.empty()) return "GameObject";
         const std::string& path = m_prefabs.back()->path();
         const std::size_t slash = path.rfind('/');
@@ -135,11 +182,13 @@ private:
         return nested.get();
     }
 
-    GameObject* PrefabChild(const json& desc, const Prefab& nested, LoadContext& ctx, GameObject* parent,
-                            std::unique_ptr<GameObject>* root, const std::vector<Override>& overrides,
-                            const std::string& relPath, int depth, bool fileRoot) {
+    GameObject* PrefabChild(const json& desc, const ObjectKeys& keys, const Prefab& nested, LoadContext& ctx,
+                            GameObject* parent, std::unique_ptr<GameObject>* root,
+                            const std::vector<Override>& overrides, const std::string& relPath, int depth,
+                            bool fileRoot) {
         // The instance's own overrides first; those from the files around it win over them.
-        std::vector<Override> own = ReadOverrides(desc, ctx);
+        std::vector<Override> own =
+            keys.override ? ReadOverrides(*keys.override, ctx) : std::vector<Override>();
         std::vector<Override> all = own;
         for (const Override& o : overrides) {
             if (!IsUnder(o.objectPath, relPath)) continue;
@@ -160,17 +209,15 @@ private:
             ctx.Error("the template " + nested.path() + " has no " + o.type +
                       (o.objectPath.empty() ? std::string() : " on " + o.objectPath));
         }
-        CheckKeys(desc, ctx, true);
-        ApplyObjectKeys(*object, desc, ctx);
-        ReadComponents(*object, desc, ctx, {}, relPath);
-        ReadChildren(*object, desc, ctx, {}, relPath, depth);
+        ApplyObjectKeys(*object, desc, ctx, true);
+        if (keys.components) ReadComponents(*object, *keys.components, ctx, {}, relPath);
+        if (keys.children) ReadChildren(*object, *keys.children, ctx, {}, relPath, depth);
         return object;
     }
 
-    std::vector<Override> ReadOverrides(const json& desc, LoadContext& ctx) {
+    std::vector<Override> ReadOverrides(const json& value, LoadContext& ctx) {
         std::vector<Override> result;
-        const auto it = desc.find("override");
-        if (it == desc.end()) return result;
+        const json* it = &value;
         auto scope = ctx.Key("override");
         if (!it->is_object()) {
             ctx.Error("expected an object of component fields keyed by type name");
@@ -199,38 +246,30 @@ private:
         return result;
     }
 
-    void CheckKeys(const json& desc, LoadContext& ctx, bool instance) {
-        static constexpr std::string_view known[] = {"name",     "tag",   "layer",      "active",  "position",
-                                                     "rotation", "scale", "components", "children"};
-        for (const auto& [key, value] : desc.items()) {
-            if (std::find(std::begin(known), std::end(known), key) != std::end(known)) continue;
-            if (key == "prefab" || (instance && key == "override")) continue;
-            auto scope = ctx.Key(key);
-            ctx.Error(std::string("unknown key (expected ") + OBJECT_KEYS + ")");
-        }
-    }
-
-    void ApplyObjectKeys(GameObject& object, const json& desc, LoadContext& ctx) {
-        for (const auto& [key, value] : desc.items()) {
-            if (key == "name") {
+    void ApplyObjectKeys(GameObject& object, const json& desc, LoadContext& ctx, bool instance) {
+        for (auto it = desc.begin(); it != desc.end(); ++it) {
+            const std::string& key = it.key();
+            const json& value = *it;
+            if (Is(key, KEY_COMPONENTS) || Is(key, KEY_CHILDREN) || Is(key, KEY_PREFAB)) continue;
+            if (Is(key, KEY_NAME)) {
                 auto scope = ctx.Key(key);
                 FieldCodec<std::string>::Read(value, object.name, ctx);
-            } else if (key == "tag") {
+            } else if (Is(key, KEY_TAG)) {
                 auto scope = ctx.Key(key);
                 FieldCodec<std::string>::Read(value, object.tag, ctx);
-            } else if (key == "layer") {
+            } else if (Is(key, KEY_LAYER)) {
                 auto scope = ctx.Key(key);
                 ReadLayer(value, object, ctx);
-            } else if (key == "active") {
+            } else if (Is(key, KEY_ACTIVE)) {
                 auto scope = ctx.Key(key);
                 bool active = true;
                 if (FieldCodec<bool>::Read(value, active, ctx)) object.SetActive(active);
-            } else if (key == "position") {
+            } else if (Is(key, KEY_POSITION)) {
                 auto scope = ctx.Key(key);
                 glm::vec3 position(0.0f);
                 if (FieldCodec<glm::vec3>::Read(value, position, ctx))
                     object.transform()->SetLocalPosition(position);
-            } else if (key == "rotation") {
+            } else if (Is(key, KEY_ROTATION)) {
                 auto scope = ctx.Key(key);
                 glm::vec3 degrees(0.0f);
                 if (value.is_number()) {
@@ -238,7 +277,7 @@ private:
                 } else if (FieldCodec<glm::vec3>::Read(value, degrees, ctx)) {
                     object.transform()->SetLocalEulerAngles(degrees);
                 }
-            } else if (key == "scale") {
+            } else if (Is(key, KEY_SCALE)) {
                 auto scope = ctx.Key(key);
                 glm::vec3 scale(1.0f);
                 if (value.is_array() && value.size() == 2) {
@@ -248,13 +287,22 @@ private:
                 } else if (FieldCodec<glm::vec3>::Read(value, scale, ctx)) {
                     object.transform()->SetLocalScale(scale);
                 }
+            } else if (!(instance && Is(key, KEY_OVERRIDE))) {
+                auto scope = ctx.Key(key);
+                ctx.Error(std::string("unknown key (expected ") + OBJECT_KEYS + ")");
             }
         }
     }
 
     void ReadLayer(const json& value, GameObject& object, LoadContext& ctx) {
         if (value.is_string()) {
-            const int layer = Layers::NameToLayer(value.get_ref<const std::string&>());
+            // Most objects of a file share a few layers.
+            const auto& name = value.get_ref<const std::string&>();
+            if (name != m_lastLayerName) {
+                m_lastLayerName = name;
+                m_lastLayer = Layers::NameToLayer(name);
+            }
+            const int layer = m_lastLayer;
             if (layer >= 0) {
                 object.layer = layer;
                 return;
@@ -270,11 +318,10 @@ private:
         ctx.Error("expected a layer name or a number 0..31");
     }
 
-    void ReadComponents(GameObject& object, const json& desc, LoadContext& ctx,
+    void ReadComponents(GameObject& object, const json& list, LoadContext& ctx,
                         const std::vector<Override>& overrides, const std::string& relPath) {
-        const auto it = desc.find("components");
-        if (it == desc.end()) return;
-        auto scope = ctx.Key("components");
+        const json* it = &list;
+        auto scope = ctx.Key(KEY_COMPONENTS);
         if (!it->is_array()) {
             ctx.Error("expected a list of components");
             return;
@@ -292,11 +339,14 @@ private:
             ctx.Error("expected a component { \"type\": ... }");
             return;
         }
-        const auto typeKey = desc.find("type");
+        const json* typeKey = nullptr;
+        for (auto it = desc.begin(); it != desc.end(); ++it) {
+            if (Is(it.key(), KEY_TYPE)) typeKey = &*it;
+        }
         const TypeInfo* type = nullptr;
         {
-            auto scope = ctx.Key("type");
-            if (typeKey == desc.end() || !typeKey->is_string()) {
+            auto scope = ctx.Key(KEY_TYPE);
+            if (!typeKey || !typeKey->is_string()) {
                 ctx.Error("expected a component type name");
                 return;
             }
@@ -323,9 +373,9 @@ private:
             }
             return false;
         };
-        for (const auto& [key, value] : desc.items()) {
-            if (key == "type" || overriddenAfter(0, key)) continue;
-            ReadField(*type, *component, self, key, value, ctx);
+        for (auto it = desc.begin(); it != desc.end(); ++it) {
+            if (Is(it.key(), KEY_TYPE) || (!applied.empty() && overriddenAfter(0, it.key()))) continue;
+            ReadField(*type, *component, self, it.key(), *it, ctx);
         }
         for (std::size_t k = 0; k < applied.size(); ++k) {
             const Override& o = *applied[k];
@@ -342,7 +392,7 @@ private:
     void ReadField(const TypeInfo& type, Component& component, void* self, const std::string& key,
                    const json& value, LoadContext& ctx) {
         auto scope = ctx.Key(key);
-        if (key == "enabled") {
+        if (Is(key, KEY_ENABLED)) {
             if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
                 bool enabled = true;
                 if (FieldCodec<bool>::Read(value, enabled, ctx)) behaviour->SetEnabled(enabled);
@@ -357,11 +407,10 @@ private:
         field->read(self, value, ctx);
     }
 
-    void ReadChildren(GameObject& object, const json& desc, LoadContext& ctx,
+    void ReadChildren(GameObject& object, const json& list, LoadContext& ctx,
                       const std::vector<Override>& overrides, const std::string& relPath, int depth) {
-        const auto it = desc.find("children");
-        if (it == desc.end()) return;
-        auto scope = ctx.Key("children");
+        const json* it = &list;
+        auto scope = ctx.Key(KEY_CHILDREN);
         if (!it->is_array()) {
             ctx.Error("expected a list of objects");
             return;
@@ -381,11 +430,10 @@ private:
     // The name a child will have, for matching overrides aimed at it.
     static std::string ChildName(const json& child) {
         if (!child.is_object()) return {};
-        const auto name = child.find("name");
-        if (name != child.end() && name->is_string()) return name->get<std::string>();
-        const auto prefab = child.find("prefab");
-        if (prefab != child.end() && prefab->is_string()) {
-            if (PrefabHandle nested = Resources::Find(prefab->get<std::string>())) return nested->name();
+        const ObjectKeys keys = Classify(child);
+        if (keys.name && keys.name->is_string()) return keys.name->get<std::string>();
+        if (keys.prefab && keys.prefab->is_string()) {
+            if (PrefabHandle nested = Resources::Find(keys.prefab->get<std::string>())) return nested->name();
         }
         return "GameObject";
     }
@@ -395,6 +443,8 @@ private:
     std::vector<const Prefab*> m_prefabs;  // the templates being built, outermost first
     std::vector<PrefabHandle> m_keepAlive;
     std::vector<LoadContext*> m_rootless;
+    std::string m_lastLayerName;
+    int m_lastLayer = -1;
 };
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "AllocationCounter.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/store/Prefab.h"
+
+namespace {
+
+using namespace engine;
+
+class BenchMover : public Behaviour {
+public:
+    float speed = 0;
+    glm::vec3 offset{0.0f};
+    Ref<GameObject> target;
+};
+
+constexpr int GROUPS = 9;
+constexpr int PIECES_PER_GROUP = 54;
+constexpr int LOOSE_PIECES = 4;
+// The root, 9 groups of 1 + 54 objects, and 4 loose pieces: 500 objects.
+constexpr int OBJECT_COUNT = 1 + GROUPS * (1 + PIECES_PER_GROUP) + LOOSE_PIECES;
+
+std::string Piece(int i) {
+    return R"({ "name": "Piece )" + std::to_string(i) + R"(", "layer": "Ground", "position": [)" +
+           std::to_string(i % 30) + ", " + std::to_string(i / 30) + R"(, 0],
+       "components": [{ "type": "BenchMover", "speed": 1.5, "offset": [1, 2, 0] }] })";
+}
+
+// A level-sized template: groups of pieces, each group pointing at its first piece.
+std::string LevelJson() {
+    std::string json = R"({ "name": "Bench Level", "children": [)";
+    int piece = 0;
+    for (int g = 0; g < GROUPS; ++g) {
+        json += R"({ "name": "Group )" + std::to_string(g) +
+                R"(", "components": [{ "type": "BenchMover", "target": "@Group )" + std::to_string(g) +
+                R"(/Piece )" + std::to_string(piece) + R"(" }], "children": [)";
+        for (int p = 0; p < PIECES_PER_GROUP; ++p) json += (p ? ", " : "") + Piece(piece++);
+        json += "] }, ";
+    }
+    for (int p = 0; p < LOOSE_PIECES; ++p) json += (p ? ", " : "") + Piece(piece++);
+    return json + "] }";
+}
+
+int CountObjects(const GameObject& o) {
+    int n = 1;
+    for (std::size_t i = 0; i < o.childCount(); ++i) n += CountObjects(*o.child(i));
+    return n;
+}
+
+void BM_InstantiateAndDestroy500ObjectTemplate(benchmark::State& state) {
+    World world;
+    auto prefab = Prefab::Parse(LevelJson(), "Prefabs/Bench Level");
+    if (!prefab) {
+        state.SkipWithError("the bench template does not parse");
+        return;
+    }
+    {
+        GameObject* probe = Instantiate(*prefab);
+        if (CountObjects(*probe) != OBJECT_COUNT ||
+            !probe->FindChild("Group 0")->GetComponent<BenchMover>()->target) {
+            state.SkipWithError("the bench template did not build as expected");
+            return;
+        }
+        world.Destroy(probe);
+        world.Frame(1.0 / 60);
+    }
+    const std::size_t allocationsBefore = bench::AllocationCount();
+    for (auto _ : state) {
+        GameObject* root = Instantiate(*prefab);
+        benchmark::DoNotOptimize(root);
+        world.Destroy(root);
+        world.Frame(1.0 / 60);
+    }
+    state.counters["objects"] = OBJECT_COUNT;
+    state.counters["allocs/iter"] =
+        benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocationsBefore) /
+                           static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_InstantiateAndDestroy500ObjectTemplate)->Unit(benchmark::kMicrosecond);
+
+void BM_Build500ObjectTemplateDetached(benchmark::State& state) {
+    World world;
+    auto prefab = Prefab::Parse(LevelJson(), "Prefabs/Bench Level");
+    for (auto _ : state) {
+        auto tree = prefab->Build();
+        benchmark::DoNotOptimize(tree.get());
+        // Adopted inactive and destroyed, so the world's component list is cleared each time.
+        tree->SetActive(false);
+        world.Destroy(world.Adopt(std::move(tree), nullptr));
+        world.Frame(1.0 / 60);
+    }
+}
+BENCHMARK(BM_Build500ObjectTemplateDetached)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+TRICKSTEP_REGISTER_COMPONENT(BenchMover) {
+    type.Field("speed", &BenchMover::speed)
+        .Field("offset", &BenchMover::offset)
+        .Field("target", &BenchMover::target);
+}
+
+BENCHMARK_MAIN();
