@@ -67,7 +67,7 @@ void TextLayout::Parse(std::string_view text) {
             std::size_t end = i;
             while (end < text.size() && text[end] == ' ') ++end;
             const std::string_view run = text.substr(i, end - i);
-            m_atoms.push_back({Atom::Space, run, {}, Measure(run)});
+            m_atoms.push_back({Atom::Space, run, {}, 0});
             i = end;
             continue;
         }
@@ -88,7 +88,7 @@ void TextLayout::Parse(std::string_view text) {
         }
         end = std::min(end, text.size());
         const std::string_view run = text.substr(i, end - i);
-        m_atoms.push_back({Atom::Text, run, {}, Measure(run)});
+        m_atoms.push_back({Atom::Text, run, {}, 0});
         i = end;
     }
 }
@@ -133,17 +133,14 @@ void TextLayout::AppendBrokenWord(std::string_view word, float wrapWidth) {
     std::size_t start = 0;
     while (start < word.size()) {
         std::size_t fit = start;
-        float fitWidth = 0;
         for (std::size_t end = start; end < word.size();) {
             const std::size_t next =
                 std::min(word.size(), end + CodePointLength(static_cast<unsigned char>(word[end])));
-            const float w = Measure(word.substr(start, next - start));
-            Append({Atom::Text, word.substr(start, next - start), {}, w});
+            Append({Atom::Text, word.substr(start, next - start), {}, 0});
             const bool fits = LineWidth() <= wrapWidth;
             m_lineAtoms.pop_back();
             if (!fits) break;
             fit = next;
-            fitWidth = w;
             end = next;
         }
         if (fit == start) {
@@ -153,9 +150,8 @@ void TextLayout::AppendBrokenWord(std::string_view word, float wrapWidth) {
             }
             // Not even one letter fits: it gets a line of its own.
             fit = std::min(word.size(), start + CodePointLength(static_cast<unsigned char>(word[start])));
-            fitWidth = Measure(word.substr(start, fit - start));
         }
-        Append({Atom::Text, word.substr(start, fit - start), {}, fitWidth});
+        Append({Atom::Text, word.substr(start, fit - start), {}, 0});
         start = fit;
         if (start < word.size()) FlushLine();
     }

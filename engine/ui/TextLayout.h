@@ -50,7 +50,7 @@ private:
         enum Kind { Text, Space, Newline, SpriteTag } kind;
         std::string_view text;
         Sprite sprite;
-        float width = 0;
+        float width = 0;  // sprites only: text is measured in runs, as drawn
     };
     void Parse(std::string_view text);
     float Measure(std::string_view text);
