@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputActionAsset.h"
+#include "engine/input/InputControl.h"
 #include "engine/input/InputSystem.h"
 #include "engine/store/AssetPaths.h"
 
@@ -169,6 +170,61 @@ TEST_F(AssetErrors, LayoutsThisPlatformLacksAreQuietlyInert) {
     EXPECT_TRUE(ErrorsSince(mark).empty());
     EXPECT_EQ(loaded->FindAction("Jump")->bindingIndices().size(), 4u);
     ExpectSpaceJumps(*loaded, "inert layouts");
+}
+
+TEST(ControlPaths, EveryPathOfThePlayerAndUiMapsResolves) {
+    struct Case {
+        const char* path;
+        std::size_t controls;  // inert layouts resolve to none
+    };
+    const std::vector<Case> cases = {
+        {"<Keyboard>/a", 1},
+        {"<Keyboard>/leftArrow", 1},
+        {"<Keyboard>/f", 1},
+        {"<Keyboard>/leftCtrl", 1},
+        {"<Gamepad>/leftStick/x", 1},
+        {"<Gamepad>/dpad/left", 1},
+        {"<Gamepad>/dpad/right", 1},
+        {"<Gamepad>/buttonSouth", 1},
+        {"<Gamepad>/buttonEast", 1},
+        {"<Gamepad>/start", 1},
+        {"<Gamepad>/leftStick/up", 1},
+        {"<Gamepad>/rightStick/down", 1},
+        {"<Gamepad>/rightStick/left", 1},
+        {"<Gamepad>/dpad", 1},
+        {"<Keyboard>/upArrow", 1},
+        {"<Keyboard>/downArrow", 1},
+        {"*/{Submit}", 3},
+        {"*/{Cancel}", 2},
+        {"<Mouse>/position", 1},
+        {"<Mouse>/leftButton", 1},
+        {"<Mouse>/scroll", 1},
+        {"<Mouse>/middleButton", 1},
+        {"<Mouse>/rightButton", 1},
+        {"<Touchscreen>/touch*/position", 1},
+        {"<Touchscreen>/touch*/press", 1},
+        {"<Touchscreen>/primaryTouch/position", 1},
+        {"<Touchscreen>/touch3/press", 1},
+        {"<Joystick>/stick/up", 0},
+        {"<Pen>/position", 0},
+        {"<Pen>/tip", 0},
+        {"<XRController>/trigger", 0},
+        {"<XRController>/devicePosition", 0},
+        {"<XRController>/deviceRotation", 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<InputControl> controls;
+        std::string error;
+        EXPECT_TRUE(ParseControlPath(c.path, controls, error)) << c.path << ": " << error;
+        EXPECT_EQ(controls.size(), c.controls) << c.path;
+    }
+    for (const char* bad : {"<Gamepad>/leftStick/sideways", "<Gamepad>/start/x", "<Mouse>/wheel",
+                            "<Touchscreen>/touch*/tap", "*/{Jump}", "<Keyboard>", "<Keyboard>/"}) {
+        std::vector<InputControl> controls;
+        std::string error;
+        EXPECT_FALSE(ParseControlPath(bad, controls, error)) << bad;
+        EXPECT_FALSE(error.empty()) << bad;
+    }
 }
 
 TEST_F(AssetErrors, ResourcesResolveUnderTheAssetsFolder) {
