@@ -96,7 +96,7 @@ void Collider2D::Awake() {
 void Collider2D::OnEnable() {
     if (!m_physics) return;
     m_wantsPhysics = true;
-    m_physics->Attach(*this);
+    m_physics->QueueAttach(*this);
 }
 
 void Collider2D::OnDisable() {
@@ -107,6 +107,7 @@ void Collider2D::OnDestroy() {
     if (!m_physics) return;
     PhysicsWorld* physics = m_physics;
     physics->Leave(*this);
+    physics->Unqueue(*this);
     physics->Remove(*this);
     m_physics = nullptr;
     physics->Release();

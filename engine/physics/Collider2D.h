@@ -67,6 +67,7 @@ protected:
 private:
     friend class PhysicsWorld;
     friend class PlatformEffector2D;
+    friend class TilemapCollider2D;
 
     // What the fixtures were built from.
     struct Built {
@@ -84,6 +85,7 @@ private:
     std::size_t m_index = 0;
     // Between OnEnable and OnDisable, while the object is alive.
     bool m_wantsPhysics = false;
+    bool m_attachQueued = false;
     Rigidbody2D* m_rigidbody = nullptr;
     b2Body* m_body = nullptr;  // the body holding the fixtures: the Rigidbody2D's or its own
     bool m_ownsBody = false;

@@ -270,7 +270,8 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     m_colliderScratch.clear();
     rb.gameObject()->GetComponentsInChildren(m_colliderScratch);
     for (Collider2D* c : m_colliderScratch) {
-        if (!c->m_wantsPhysics || c->m_rigidbody == &rb || FindRigidbody(*c) != &rb) continue;
+        // Colliders still waiting for their first fixtures find this body when they get them.
+        if (!c->m_wantsPhysics || !c->m_body || c->m_rigidbody == &rb || FindRigidbody(*c) != &rb) continue;
         DestroyFixtures(*c);
         Attach(*c);
     }
@@ -502,6 +503,35 @@ void PhysicsWorld::DestroyFixtures(Collider2D& c) {
     c.m_ownsBody = false;
 }
 
+void PhysicsWorld::QueueAttach(Collider2D& c) {
+    if (c.m_attachQueued) return;
+    c.m_attachQueued = true;
+    m_pendingAttach.push_back(&c);
+}
+
+void PhysicsWorld::Unqueue(Collider2D& c) {
+    if (!c.m_attachQueued) return;
+    c.m_attachQueued = false;
+    std::erase(m_pendingAttach, &c);
+}
+
+void PhysicsWorld::FlushAttach() {
+    for (std::size_t i = 0; i < m_pendingAttach.size(); ++i) {
+        Collider2D& c = *m_pendingAttach[i];
+        c.m_attachQueued = false;
+        if (c.m_wantsPhysics && !c.m_body && !c.IsDestroyed()) Attach(c);
+    }
+    m_pendingAttach.clear();
+}
+
+void PhysicsWorld::Rebuild(Collider2D& c) {
+    if (!c.m_body) return;
+    for (b2Fixture* f : c.m_fixtures) c.m_body->DestroyFixture(f);
+    c.m_fixtures.clear();
+    BuildFixtures(c);
+    if (c.m_rigidbody) ApplyMass(*c.m_rigidbody);
+}
+
 bool PhysicsWorld::ShapeChanged(Collider2D& c) const {
     const Collider2D::Built& b = c.m_built;
     if (c.offset != b.offset || c.isTrigger != b.isTrigger || !(c.material == b.material) ||
@@ -665,6 +695,7 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
         for (b2Body* body = m_world.GetBodyList(); body; body = body->GetNext()) body->SetAwake(true);
     }
 
+    FlushAttach();
     // Colliders: leave when destroyed, follow layer and shape changes, re-home after re-parenting.
     for (std::size_t i = 0; i < m_colliders.size(); ++i) {
         Collider2D& c = *m_colliders[i];
@@ -691,13 +722,7 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
                 continue;
             }
         }
-        if (ShapeChanged(c)) {
-            Rigidbody2D* rb = c.m_rigidbody;
-            for (b2Fixture* f : c.m_fixtures) c.m_body->DestroyFixture(f);
-            c.m_fixtures.clear();
-            BuildFixtures(c);
-            if (rb) ApplyMass(*rb);
-        }
+        if (ShapeChanged(c)) Rebuild(c);
         if (c.m_ownsBody && t.hasChanged) {
             const Pose pose = WorldPose(t);
             if (ToGlm(c.m_body->GetPosition()) != pose.position ||
@@ -706,6 +731,8 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
                 c.m_body->SetTransform(ToB2(pose.position), pose.angle);
             }
         }
+        // A collider of its own body shares its transform with no Rigidbody2D.
+        if (c.m_ownsBody) t.hasChanged = false;
     }
 
     // Bodies: settings written to the fields, transforms moved by code, requested moves.
@@ -738,11 +765,10 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
         }
     }
 
-    for (Collider2D* c : m_colliders) {
-        if (c->m_body) c->transform()->hasChanged = false;
-    }
     for (Rigidbody2D* rb : m_bodies) {
-        if (rb->m_body) rb->transform()->hasChanged = false;
+        if (!rb->m_body) continue;
+        rb->transform()->hasChanged = false;
+        for (Collider2D* c : rb->m_colliders) c->transform()->hasChanged = false;
     }
     for (std::size_t i = 0; i < m_joints.size(); ++i) SyncJoint(*m_joints[i]);
 }
@@ -1114,6 +1140,7 @@ void QueryAABB(const b2World& world, const b2AABB& box, Fn fn) {
 
 RaycastHit2D PhysicsWorld::Raycast(const glm::vec2& origin, const glm::vec2& direction, float distance,
                                    LayerMask mask) {
+    FlushAttach();
     RaycastHit2D best;
     std::uint32_t bestId = 0;
     const float length = glm::length(direction);
@@ -1160,6 +1187,7 @@ RaycastHit2D PhysicsWorld::Raycast(const glm::vec2& origin, const glm::vec2& dir
 
 RaycastHit2D PhysicsWorld::Cast(const b2DistanceProxy& shape, const glm::vec2& origin, float angle,
                                 const glm::vec2& direction, float distance, LayerMask mask) {
+    FlushAttach();
     RaycastHit2D best;
     std::uint32_t bestId = 0;
     const float length = glm::length(direction);
@@ -1205,6 +1233,7 @@ RaycastHit2D PhysicsWorld::Cast(const b2DistanceProxy& shape, const glm::vec2& o
 
 Collider2D* PhysicsWorld::Overlap(const b2DistanceProxy& shape, const glm::vec2& origin, float angle,
                                   LayerMask mask, std::vector<Collider2D*>* all) {
+    FlushAttach();
     Collider2D* first = nullptr;
     const b2Transform xf(ToB2(origin), b2Rot(angle));
     QueryAABB(m_world, ProxyBounds(shape, xf), [&](b2Fixture& f) {
@@ -1225,6 +1254,7 @@ Collider2D* PhysicsWorld::Overlap(const b2DistanceProxy& shape, const glm::vec2&
 }
 
 Collider2D* PhysicsWorld::OverlapPoint(const glm::vec2& point, LayerMask mask) {
+    FlushAttach();
     Collider2D* first = nullptr;
     b2AABB at;
     at.lowerBound = ToB2(point);

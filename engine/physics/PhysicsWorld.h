@@ -69,6 +69,7 @@ private:
     friend class Collider2D;
     friend class SpringJoint2D;
     friend class PlatformEffector2D;
+    friend class TilemapCollider2D;
 
     struct Pair {
         std::uint32_t lo, hi;  // collider ids, lo < hi
@@ -134,7 +135,12 @@ private:
 
     // colliders
     Rigidbody2D* FindRigidbody(const Collider2D& collider) const;
+    // New colliders get their fixtures at the next step or query, once their fields are set.
+    void QueueAttach(Collider2D& collider);
+    void Unqueue(Collider2D& collider);
+    void FlushAttach();
     void Attach(Collider2D& collider);
+    void Rebuild(Collider2D& collider);
     void BuildFixtures(Collider2D& collider);
     void DestroyFixtures(Collider2D& collider);
     bool ShapeChanged(Collider2D& collider) const;
@@ -198,6 +204,7 @@ private:
     std::vector<b2Contact*> m_passing;  // contacts a one-way platform ignores until they end
     std::vector<Rigidbody2D*> m_writeOrder;
     std::vector<Collider2D*> m_colliderScratch;
+    std::vector<Collider2D*> m_pendingAttach;
 };
 
 }  // namespace engine

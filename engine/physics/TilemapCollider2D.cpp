@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
 
@@ -33,6 +34,7 @@ std::uint64_t Bits(const glm::vec2& v) {
 void TilemapCollider2D::SetRows(std::vector<std::string> newRows) {
     rows = std::move(newRows);
     ++m_rowsRevision;
+    if (m_physics) m_physics->Rebuild(*this);
 }
 
 const TileGridSource* TilemapCollider2D::Source() const {

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/store/AssetPaths.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+int L(const char* name) {
+    return Layers::NameToLayer(name);
+}
+
+// An assets folder with the real layer names and the Physics.json under test.
+class PhysicsSettings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "physics_settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        fs::create_directories(m_root / "Settings");
+        fs::copy_file(fs::path(TRICKSTEP_SOURCE_DIR) / "assets/Settings/Layers.json",
+                      m_root / "Settings/Layers.json");
+    }
+    void TearDown() override {
+        AssetPaths::ResetRoot();
+        Physics2D::ReloadSettings();
+        std::error_code ec;
+        fs::remove_all(m_root, ec);
+    }
+    void Use(const std::optional<std::string>& physicsJson) {
+        if (physicsJson) std::ofstream(m_root / "Settings/Physics.json") << *physicsJson;
+        Log::Clear();
+        AssetPaths::SetRoot(m_root);
+    }
+    fs::path m_root;
+};
+
+TEST_F(PhysicsSettings, FileGivesGravityTriggerQueriesAndTheMatrix) {
+    Use(R"({ "gravity": [1, -20], "queriesHitTriggers": false,
+             "collisionMatrix": { "Player": ["Ground", "Enemy"], "Enemy": ["Ground"] } })");
+    EXPECT_EQ(Physics2D::gravity(), glm::vec2(1.0f, -20.0f));
+    EXPECT_FALSE(Physics2D::queriesHitTriggers());
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(L("Player"), L("Ground")));
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(L("Player"), L("Enemy")))
+        << "Enemy's row leaves Player out";
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(L("Player"), L("Player")));
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(L("Ground"), L("Trap")))
+        << "layers without a row collide";
+    EXPECT_EQ(Physics2D::GetLayerCollisionMask(L("Enemy")).bits, 1u << L("Ground"));
+    EXPECT_TRUE(Log::Lines().empty());
+}
+
+TEST_F(PhysicsSettings, BadEntriesGiveOneErrorEachAndFallBack) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> json;
+        const char* error;
+        glm::vec2 gravity;
+    };
+    const Case cases[] = {
+        {"no file", std::nullopt, "Settings/Physics.json: cannot read the file", {0.0f, -9.81f}},
+        {"not JSON", "{ gravity: ", "Settings/Physics.json", {0.0f, -9.81f}},
+        {"not an object", "[1, 2]", "Settings/Physics.json: expected an object", {0.0f, -9.81f}},
+        {"bad gravity",
+         R"({ "gravity": "down" })",
+         "Settings/Physics.json: gravity: expected [x, y]",
+         {0.0f, -9.81f}},
+        {"unknown layer",
+         R"({ "gravity": [0, -5], "collisionMatrix": { "Lava": ["Player"] } })",
+         "collisionMatrix.Lava: no layer is named \"Lava\"",
+         {0.0f, -5.0f}},
+        {"bad row entry",
+         R"({ "collisionMatrix": { "Player": ["Ground", 3] } })",
+         "collisionMatrix.Player[1]",
+         {0.0f, -9.81f}},
+        {"unknown key",
+         R"({ "gravityy": [0, 1] })",
+         "Settings/Physics.json: gravityy: unknown setting",
+         {0.0f, -9.81f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove(m_root / "Settings/Physics.json", ec);
+        Use(c.json);
+        EXPECT_EQ(Physics2D::gravity(), c.gravity);
+        EXPECT_TRUE(Log::Contains(c.error)) << (Log::Lines().empty() ? "" : Log::Lines().front().text);
+        EXPECT_EQ(Log::Count("Physics.json"), 1u);
+        EXPECT_TRUE(Physics2D::queriesHitTriggers());
+        EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(L("Ground"), L("Player")));
+    }
+}
+
+TEST(PhysicsShippedSettings, GravityAndMatrixOfTheGame) {
+    Physics2D::ReloadSettings();
+    EXPECT_EQ(Physics2D::gravity(), glm::vec2(0.0f, -9.81f));
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(L("Player"), L("Ground")));
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(L("Player"), L("Trigger")));
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(L("Trigger"), L("Ground")));
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(L("Projectile"), L("Enemy")));
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(L("Projectile"), L("Projectile")));
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(L("Projectile"), L("Player")));
+
+    // A run-time change of gravity reaches a running world at its next step.
+    World world;
+    GameObject* o = world.CreateGameObject("Body");
+    auto* rb = o->AddComponent<Rigidbody2D>();
+    o->AddComponent<BoxCollider2D>();
+    Physics2D::SetGravity({0.0f, 5.0f});
+    world.Frame(0.02);
+    EXPECT_GT(rb->velocity().y, 0.0f);
+    EXPECT_EQ(PhysicsWorld::Current()->box2d().GetGravity().y, 5.0f);
+    Physics2D::ReloadSettings();
+}
+
+}  // namespace
