@@ -1,12 +1,12 @@
 #include "app/App.h"
 
 #include <atomic>
-#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
-#include <thread>
 
+#include "app/InputScriptSteps.h"
+#include "app/Presentation.h"
 #include "app/ScriptRunner.h"
 #include "app/ScriptSteps.h"
 #include "engine/core/Log.h"
@@ -26,32 +26,10 @@ std::atomic<bool> g_quitRequested{false};
 
 extern "C" void OnQuitSignal(int) { g_quitRequested.store(true); }
 
-constexpr double HEADLESS_FRAME_SECONDS = 1.0 / 60.0;
-
 // Writes changed preferences at the end of every frame, after the scene switch.
 class PrefsFlush final : public engine::Subsystem {
 public:
     void EndOfFrame() override { engine::PlayerPrefs::Current().FlushIfDirty(); }
-};
-
-// Real time between frames, sleeping to hold the frame cap instead of spinning.
-class FramePacer {
-public:
-    double Next() {
-        using Clock = std::chrono::steady_clock;
-        const int fps = engine::Device::TargetFrameRate();
-        if (fps > 0 && !engine::Device::VSync()) {
-            const auto target = m_last + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps));
-            if (Clock::now() < target) std::this_thread::sleep_until(target);
-        }
-        const auto now = Clock::now();
-        const double seconds = std::chrono::duration<double>(now - m_last).count();
-        m_last = now;
-        return seconds;
-    }
-
-private:
-    std::chrono::steady_clock::time_point m_last = std::chrono::steady_clock::now();
 };
 
 int Fail(const std::string& message) {
@@ -92,13 +70,16 @@ int RunGame(const Options& options) {
 
     int exitCode = 0;
     {
+        Presentation presentation(options);
+        if (!presentation.Open()) return Fail("cannot open the game window");
         engine::World world;
+        presentation.Attach(world);
         engine::SceneManager scenes(world);
-        PrefsFlush prefsFlush;
-        world.AddSubsystem(&prefsFlush);
+        world.AddSubsystem(std::make_unique<PrefsFlush>());
 
         ScriptRunner script;
         AddStandardSteps(script);
+        AddInputScriptSteps(script);
         if (!options.script.empty()) {
             std::string error;
             if (!script.Load(options.script, error)) return Fail(error);
@@ -108,9 +89,12 @@ int RunGame(const Options& options) {
         if (!engine::SceneManager::Exists(first)) return Fail("--scene: no scene '" + first + "' in the build list");
         scenes.LoadSceneNow(first);
 
-        FramePacer pacer;
         long frames = 0;
-        while (!g_quitRequested.load()) {
+        while (!g_quitRequested.load() && !presentation.closeRequested()) {
+            if (presentation.appPaused()) {
+                presentation.WaitWhilePaused();
+                continue;
+            }
             if (!options.script.empty()) {
                 const auto status = script.Tick();
                 if (status == ScriptRunner::Status::Failed) {
@@ -120,16 +104,17 @@ int RunGame(const Options& options) {
                 }
                 if (status == ScriptRunner::Status::Finished) break;
             }
-            const double seconds = options.headless ? HEADLESS_FRAME_SECONDS : pacer.Next();
+            const double seconds = presentation.NextFrameSeconds();
             engine::Clock::Tick(seconds);
-            world.Frame(seconds);
             ++frames;
+            presentation.BeforeFrame(frames);
+            world.Frame(seconds);
+            if (!presentation.AfterFrame(frames)) exitCode = 1;
             if (options.frames && frames >= *options.frames) break;
         }
 
         world.ApplicationQuit();
         engine::PlayerPrefs::Current().FlushIfDirty();
-        world.RemoveSubsystem(&prefsFlush);
     }
     engine::PlayerPrefs::Use(nullptr);
     return exitCode;

@@ -23,7 +23,7 @@ TEST(CommandLine, ExitCodesOfOptionsAndScripts) {
     WriteFile(dir / "not_json.json", R"({ "steps": [ )");
     WriteFile(dir / "unknown_step.json", R"({ "steps": [ { "frames": 1 }, { "jump_around": 1 } ] })");
     WriteFile(dir / "bad_frames.json", R"({ "steps": [ { "frames": "many" } ] })");
-    WriteFile(dir / "later_step.json", R"({ "steps": [ { "key": "d", "down": true } ] })");
+    WriteFile(dir / "bad_key.json", R"({ "steps": [ { "key": "d", "down": true }, { "key": "hyper", "down": true } ] })");
     WriteFile(dir / "until_timeout.json",
               R"({ "steps": [ { "until": { "pref": { "NEVER": 1 } }, "timeout_s": 0.5 } ] })");
     const std::string data = (dir / "data").string();
@@ -41,7 +41,7 @@ TEST(CommandLine, ExitCodesOfOptionsAndScripts) {
         {{"--headless", "--script", (dir / "not_json.json").string()}, 2, "not valid JSON"},
         {{"--headless", "--script", (dir / "unknown_step.json").string()}, 2, "step 1: unknown step 'jump_around'"},
         {{"--headless", "--script", (dir / "bad_frames.json").string()}, 2, "step 0: expected a whole number of frames"},
-        {{"--headless", "--script", (dir / "later_step.json").string()}, 2, "step 0: 'key' is not available yet"},
+        {{"--headless", "--script", (dir / "bad_key.json").string()}, 2, "step 1: unknown key \"hyper\""},
         {{"--headless", "--script", (dir / "missing.json").string()}, 2, "cannot be read"},
         {{"--headless", "--frames", "-3"}, 2, "--frames"},
         {{"--headless", "--no-such-option"}, 2, "no-such-option"},

@@ -1,0 +1,92 @@
+#include "app/InputScriptSteps.h"
+
+#include "app/ScriptSteps.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Key.h"
+#include "engine/ui/UIScript.h"
+
+namespace app {
+
+using nlohmann::json;
+
+namespace {
+
+std::string CheckDown(const json& step, bool required) {
+    if (!step.contains("down")) return required ? "needs \"down\": true or false" : "";
+    return step["down"].is_boolean() ? "" : "\"down\" must be true or false";
+}
+
+std::string CheckFraction(const json& value) {
+    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number())
+        return "expected a screen position [x, y] in fractions 0..1";
+    for (const auto& v : value) {
+        if (v.get<double>() < 0 || v.get<double>() > 1) return "screen fractions must lie in 0..1";
+    }
+    return {};
+}
+
+glm::vec2 Fraction(const json& value) { return {value[0].get<float>(), value[1].get<float>()}; }
+
+engine::InputSystem& Input() { return *engine::InputSystem::Current(); }
+
+}  // namespace
+
+void AddInputScriptSteps(ScriptRunner& runner) {
+    runner.AddStep("key", {[](const json& step) -> std::string {
+                               const json& key = step["key"];
+                               if (!key.is_string() || engine::KeyFromName(key.get<std::string>()) == engine::Key::None)
+                                   return "unknown key " + key.dump();
+                               return CheckDown(step, true);
+                           },
+                           [](const json& step) { Input().InjectKey(step["key"].get<std::string>(), step["down"].get<bool>()); },
+                           nullptr});
+    runner.AddStep("pad", {[](const json& step) -> std::string {
+                               const json& control = step["pad"];
+                               if (!control.is_string() ||
+                                   !engine::InputSystem::IsInjectablePadControl(control.get<std::string>()))
+                                   return "unknown gamepad control " + control.dump();
+                               if (step.contains("value")) {
+                                   if (!step["value"].is_number()) return "\"value\" must be a number";
+                                   return {};
+                               }
+                               return CheckDown(step, true);
+                           },
+                           [](const json& step) {
+                               const float value = step.contains("value") ? step["value"].get<float>()
+                                                                          : (step["down"].get<bool>() ? 1.0f : 0.0f);
+                               Input().InjectPad(step["pad"].get<std::string>(), value);
+                           },
+                           nullptr});
+    runner.AddStep("touch", {[](const json& step) -> std::string {
+                                 if (std::string e = CheckFraction(step["touch"]); !e.empty()) return e;
+                                 return CheckDown(step, true);
+                             },
+                             [](const json& step) { Input().InjectTouch(Fraction(step["touch"]), step["down"].get<bool>()); },
+                             nullptr});
+    runner.AddStep("pointer", {[](const json& step) -> std::string {
+                                   if (std::string e = CheckFraction(step["pointer"]); !e.empty()) return e;
+                                   return CheckDown(step, false);
+                               },
+                               [](const json& step) {
+                                   std::optional<bool> down;
+                                   if (step.contains("down")) down = step["down"].get<bool>();
+                                   Input().InjectPointer(Fraction(step["pointer"]), down);
+                               },
+                               nullptr});
+    runner.AddStep("click", {[](const json& step) -> std::string {
+                                 return step["click"].is_string() ? "" : "expected the path of a UI object";
+                             },
+                             nullptr,
+                             [](const json& step, std::string& failure) {
+                                 std::string error;
+                                 if (!engine::UIScript::Click(step["click"].get<std::string>(), error)) failure = error;
+                                 return false;
+                             }});
+    AddDumpSection("texts", [] {
+        json texts = json::object();
+        for (const auto& [path, text] : engine::UIScript::Texts()) texts[path] = text;
+        return texts;
+    });
+}
+
+}  // namespace app

@@ -1,0 +1,103 @@
+#include "app/Presentation.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/CommandLine.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Device.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UISystem.h"
+
+namespace app {
+
+namespace {
+constexpr double HEADLESS_FRAME_SECONDS = 1.0 / 60.0;
+constexpr int SCREEN_WIDTH = 1280;
+constexpr int SCREEN_HEIGHT = 720;
+}  // namespace
+
+Presentation::Presentation(const Options& options)
+    : m_options(options), m_limiter(engine::Device::TargetFrameRate()) {}
+
+bool Presentation::Open() {
+    if (m_options.headless) {
+        return m_options.screenshot.empty() || m_window.OpenOffscreen(SCREEN_WIDTH, SCREEN_HEIGHT);
+    }
+    engine::WindowSettings settings;
+    settings.vsync = engine::Device::VSync();
+    if (!m_window.Open(settings)) {
+        engine::Log::Error("No display: run with --headless, or under xvfb-run -a");
+        return false;
+    }
+    return true;
+}
+
+void Presentation::Attach(engine::World& world) {
+    m_world = &world;
+    const bool headless = m_options.headless;
+    auto* input = static_cast<engine::InputSystem*>(
+        world.AddSubsystem(std::make_unique<engine::InputSystem>(!headless)));
+    world.AddSubsystem(std::make_unique<engine::AudioSystem>(headless));
+    auto* render = static_cast<engine::RenderSystem*>(
+        world.AddSubsystem(std::make_unique<engine::RenderSystem>(m_window.renderer())));
+    world.AddSubsystem(std::make_unique<engine::UISystem>());
+    // A headless run draws only the frame its screenshot is taken of.
+    render->SetDrawing(!headless);
+
+    input->onEvent.Add([this](const SDL_Event& event) {
+        if (event.type == SDL_QUIT) m_closeRequested = true;
+        if (m_window.HandleEvent(event)) {
+            if (m_window.closeRequested()) m_closeRequested = true;
+            FollowWindowSize();
+            UpdateAppPause();
+        }
+    });
+    FollowWindowSize();
+}
+
+void Presentation::FollowWindowSize() {
+    auto* input = engine::InputSystem::Current();
+    if (!input) return;
+    int width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
+    if (m_window.sdl()) SDL_GetWindowSize(m_window.sdl(), &width, &height);
+    input->SetScreenSize(width, height);
+}
+
+void Presentation::UpdateAppPause() {
+    const bool paused = !m_window.focused() || m_window.minimized();
+    if (paused == m_appPaused || !m_world) return;
+    m_appPaused = paused;
+    engine::Log::Info(paused ? "=== App paused" : "=== App resumed");
+    m_world->ApplicationPause(paused);
+}
+
+void Presentation::WaitWhilePaused() {
+    if (auto* input = engine::InputSystem::Current()) input->PollEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // Time spent away is not a frame: restart the pacing so the next frame is a normal one.
+    m_limiter.SetTargetFrameRate(engine::Device::TargetFrameRate());
+}
+
+double Presentation::NextFrameSeconds() {
+    if (m_options.headless) return HEADLESS_FRAME_SECONDS;
+    if (m_limiter.targetFrameRate() != engine::Device::TargetFrameRate())
+        m_limiter.SetTargetFrameRate(engine::Device::TargetFrameRate());
+    return m_limiter.Wait();
+}
+
+void Presentation::BeforeFrame(long frame) {
+    if (!m_options.headless || m_options.screenshot.empty()) return;
+    if (auto* render = engine::RenderSystem::Active()) render->SetDrawing(m_options.frames && frame == *m_options.frames);
+}
+
+bool Presentation::AfterFrame(long frame) {
+    if (!m_options.headless) m_window.Present();
+    if (m_options.screenshot.empty() || !m_options.frames || frame != *m_options.frames) return true;
+    engine::Renderer* renderer = m_window.renderer();
+    return renderer && renderer->SaveScreenshot(m_options.screenshot);
+}
+
+}  // namespace app
