@@ -387,8 +387,8 @@ void PhysicsWorld::TeleportFromTransform(Rigidbody2D& rb) {
     const Pose pose = WorldPose(*rb.transform());
     b2Body* body = rb.m_body;
     if (ToGlm(body->GetPosition()) != pose.position || !SameAngle(body->GetAngle(), pose.angle)) {
+        WakeTouching(body);
         body->SetTransform(ToB2(pose.position), pose.angle);
-        if (body->GetType() != b2_staticBody) body->SetAwake(true);
     }
     rb.m_syncedPosition = pose.position;
     rb.m_syncedAngle = body->GetAngle();
@@ -452,6 +452,7 @@ void PhysicsWorld::BuildFixtures(Collider2D& c) {
     const Transform& bodyTransform = c.m_rigidbody ? *c.m_rigidbody->transform() : *c.transform();
     const Frame frame = BodyFrame(*c.transform(), bodyTransform);
     c.PrepareShapes();
+    c.m_layer = c.gameObject()->layer;
 
     b2FixtureDef def;
     def.friction = std::max(0.0f, c.material.friction);
@@ -481,7 +482,6 @@ void PhysicsWorld::BuildFixtures(Collider2D& c) {
     }
     c.m_built = {c.shapeVersion(), c.offset,   frame.position, frame.angle,
                  frame.scale,      c.material, c.isTrigger};
-    c.m_layer = c.gameObject()->layer;
 }
 
 void PhysicsWorld::DestroyFixtures(Collider2D& c) {
