@@ -135,6 +135,8 @@ TRICKSTEP_REGISTER_RECORD(CameraNoise) {
 TRICKSTEP_REGISTER_COMPONENT(Camera) {
     type.Field("orthographicSize", &Camera::orthographicSize)
         .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("backgroundGradient", &Camera::backgroundGradient)
+        .Field("backgroundBottomColor", &Camera::backgroundBottomColor)
         .Field("follow", &Camera::follow)
         .Field("followOffset", &Camera::followOffset)
         .Field("damping", &Camera::damping)

@@ -30,6 +30,9 @@ class Camera final : public Behaviour {
 public:
     float orthographicSize = 5;  // half the visible height, in world units
     Color backgroundColor{0.45f, 0.68f, 0.86f, 1};
+    // With the gradient on, the background fades from backgroundColor at the top to this.
+    bool backgroundGradient = false;
+    Color backgroundBottomColor{0.83f, 0.94f, 0.98f, 1};
 
     Ref<Transform> follow;               // followed when set
     glm::vec2 followOffset{0.0f, 0.0f};  // framing: where the target sits from the centre

@@ -33,7 +33,8 @@ void RenderSystem::Render() {
     if (!drawing()) return;
     Camera* camera = Camera::main();
     m_renderer->SetView(camera ? camera->View() : CameraView{});
-    m_renderer->BeginFrame(camera ? camera->backgroundColor : Color::Black());
+    const Color top = camera ? camera->backgroundColor : Color::Black();
+    m_renderer->BeginFrame(top, camera && camera->backgroundGradient ? camera->backgroundBottomColor : top);
     m_frameOpen = true;
     DrawWorld(*m_renderer);
     onDrawOverlay.Raise(*m_renderer);

@@ -74,7 +74,11 @@ Texture& Texture::operator=(Texture&& other) noexcept {
 // --- Renderer
 
 Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* offscreen)
-    : m_renderer(renderer), m_offscreen(offscreen) {}
+    : m_renderer(renderer), m_offscreen(offscreen) {
+    SDL_RendererInfo info;
+    m_software =
+        renderer && SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+}
 
 Renderer::~Renderer() {
     if (g_current == this) g_current = nullptr;
@@ -84,6 +88,12 @@ Renderer::~Renderer() {
 
 Renderer* Renderer::Current() {
     return g_current;
+}
+
+SDL_ScaleMode Renderer::ScaleMode() const {
+    // Filtered scaling costs SDL's software renderer several times what nearest sampling does,
+    // and nearest looks fine for flat shapes.
+    return m_software ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
 }
 
 glm::ivec2 Renderer::OutputSize() const {
@@ -147,18 +157,30 @@ glm::mat3 Renderer::WorldToScreenMatrix() const {
 }
 
 void Renderer::BeginFrame(const Color& background) {
+    BeginFrame(background, background);
+}
+
+void Renderer::BeginFrame(const Color& background, const Color& backgroundBottom) {
     g_current = this;
     m_drawCount = 0;
     m_clips.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
     const RectI vp = Viewport();
-    const SDL_Color bg = ToSdl(background);
-    SDL_SetRenderDrawColor(m_renderer, bg.r, bg.g, bg.b, 255);
-    const SDL_Rect rect{vp.x, vp.y, vp.w, vp.h};
-    SDL_RenderFillRect(m_renderer, &rect);
+    const glm::ivec2 out = OutputSize();
+    if (vp.w != out.x || vp.h != out.y) {
+        SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+        SDL_RenderClear(m_renderer);
+    }
+    // A gradient is bands of flat colour: as cheap as one clear, smooth enough for a sky.
+    const int bands = background == backgroundBottom ? 1 : std::max(1, std::min(vp.h / 8, 48));
+    for (int i = 0; i < bands; ++i) {
+        const int y0 = vp.y + vp.h * i / bands, y1 = vp.y + vp.h * (i + 1) / bands;
+        const SDL_Color c = ToSdl(Lerp(background, backgroundBottom, bands == 1 ? 0.0f : (i + 0.5f) / bands));
+        SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, 255);
+        const SDL_Rect rect{vp.x, y0, vp.w, y1 - y0};
+        SDL_RenderFillRect(m_renderer, &rect);
+    }
     ApplyClip();
 }
 
@@ -219,9 +241,29 @@ void Renderer::FillQuad(const glm::mat3& transform, const RectF& local, const Co
     ++m_drawCount;
 }
 
+bool Renderer::CutToOutput(SDL_Rect& src, SDL_FRect& dst) const {
+    // SDL's software renderer copies a scaled picture that reaches past the output's edge
+    // through a temporary surface made for that one copy; cutting it to the output first keeps
+    // the copy direct. The source is cut to whole texels, which nearest sampling hides.
+    const glm::ivec2 out = OutputSize();
+    const float x0 = std::max(dst.x, 0.0f), y0 = std::max(dst.y, 0.0f);
+    const float x1 = std::min(dst.x + dst.w, static_cast<float>(out.x));
+    const float y1 = std::min(dst.y + dst.h, static_cast<float>(out.y));
+    if (x1 <= x0 || y1 <= y0) return false;
+    if (x0 == dst.x && y0 == dst.y && x1 == dst.x + dst.w && y1 == dst.y + dst.h) return true;
+    const float sx = src.w / dst.w, sy = src.h / dst.h;
+    const int u0 = src.x + static_cast<int>(std::floor((x0 - dst.x) * sx));
+    const int v0 = src.y + static_cast<int>(std::floor((y0 - dst.y) * sy));
+    const int u1 = src.x + static_cast<int>(std::ceil((x1 - dst.x) * sx));
+    const int v1 = src.y + static_cast<int>(std::ceil((y1 - dst.y) * sy));
+    src = {u0, v0, std::max(u1 - u0, 1), std::max(v1 - v0, 1)};
+    dst = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
 void Renderer::DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int textureHeight,
                                 const glm::mat3& transform, const RectF& local, const RectF& source,
-                                const DrawStyle& style) {
+                                const DrawStyle& style, bool opaque) {
     const RectI clip = CurrentClip();
     if (!texture || clip.w <= 0 || clip.h <= 0 || style.color.a <= 0) return;
     const Corners c = CornersOf(transform, local);
@@ -229,15 +271,20 @@ void Renderer::DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int text
 
     // An upright, unmirrored quad is a plain copy: the fastest path on every renderer.
     if (AxisAligned(c) && !style.flipX && !style.flipY && c.p[1].x > c.p[0].x && c.p[3].y > c.p[0].y) {
-        const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),
-                           static_cast<int>(source.h)};
+        SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),
+                     static_cast<int>(source.h)};
         // Edges snap to whole pixels so quads that share an edge (tiles) meet without a seam.
         const float x0 = std::round(c.p[0].x), y0 = std::round(c.p[0].y);
-        const SDL_FRect dst{x0, y0, std::round(c.p[1].x) - x0, std::round(c.p[3].y) - y0};
+        SDL_FRect dst{x0, y0, std::round(c.p[1].x) - x0, std::round(c.p[3].y) - y0};
         if (dst.w <= 0 || dst.h <= 0) return;
+        if (m_software && !CutToOutput(src, dst)) return;
+        // Opaque pictures need no blending, which is most of a software copy's cost.
+        const bool solid = opaque && color.a == 255;
+        if (solid) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
         SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
         SDL_SetTextureAlphaMod(texture, color.a);
         SDL_RenderCopyF(m_renderer, texture, &src, &dst);
+        if (solid) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         ++m_drawCount;
         return;
     }
@@ -286,7 +333,7 @@ bool Renderer::EnsureAtlas() {
         }
         SDL_UpdateTexture(t, nullptr, pixels.data(), m_atlasWidth * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        SDL_SetTextureScaleMode(t, ScaleMode());
         return t;
     };
     m_atlas = upload(atlas.pixels());
@@ -302,7 +349,7 @@ void Renderer::DrawSprite(Sprite sprite, const glm::mat3& transform, const RectF
     const RectF source{static_cast<float>(info->x), static_cast<float>(info->y),
                        static_cast<float>(info->width), static_cast<float>(info->height)};
     DrawTexturedQuad(style.flat ? m_atlasFlat : m_atlas, m_atlasWidth, m_atlasHeight, transform, local,
-                     source, style);
+                     source, style, info->opaque);
 }
 
 void Renderer::DrawSpriteSliced(Sprite sprite, const glm::mat3& transform, const RectF& local,
@@ -387,7 +434,7 @@ Texture Renderer::CreateTexture(SDL_Surface* surface) {
     texture.m_width = surface->w;
     texture.m_height = surface->h;
     SDL_SetTextureBlendMode(texture.m_texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture.m_texture, SDL_ScaleModeLinear);
+    SDL_SetTextureScaleMode(texture.m_texture, ScaleMode());
     return texture;
 }
 

@@ -103,8 +103,10 @@ public:
     static glm::vec3 ScreenToWorld(const CameraView& view, const RectI& viewport, const glm::vec2& screen);
 
     // --- the frame
-    // Paints the bars black and the viewport `background`, makes this renderer Current().
+    // Paints the bars black and the viewport `background` (a vertical gradient down to
+    // `backgroundBottom` when given), makes this renderer Current().
     void BeginFrame(const Color& background);
+    void BeginFrame(const Color& background, const Color& backgroundBottom);
     // Ends Current(); the window presents afterwards.
     void EndFrame();
 
@@ -140,13 +142,16 @@ public:
 
 private:
     bool EnsureAtlas();
+    SDL_ScaleMode ScaleMode() const;
+    bool CutToOutput(SDL_Rect& src, SDL_FRect& dst) const;
     void DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int textureHeight,
                           const glm::mat3& transform, const RectF& local, const RectF& source,
-                          const DrawStyle& style);
+                          const DrawStyle& style, bool opaque = false);
     void ApplyClip();
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_offscreen = nullptr;
+    bool m_software = false;
     CameraView m_view;
     std::vector<RectI> m_clips;
     SDL_Texture* m_atlas = nullptr;

@@ -286,6 +286,8 @@ void SpriteAtlas::Pack(std::vector<Baked>& baked) {
         }
         m_byName.emplace(info.name, static_cast<int>(m_sprites.size()));
         m_sprites.push_back(info);
+        m_sprites.back().opaque =
+            std::all_of(b.argb.begin(), b.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
     }
     ++m_version;
 }

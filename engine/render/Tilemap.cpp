@@ -132,6 +132,14 @@ glm::ivec2 Tilemap::WorldToCell(const glm::vec3& world) const {
             static_cast<int>(std::floor(local.y / cellSize.y))};
 }
 
+std::uint64_t Tilemap::gridRevision() const {
+    if (m_revisionCellSize != cellSize) {
+        m_revisionCellSize = cellSize;
+        ++m_revision;
+    }
+    return m_version + m_revision;
+}
+
 bool Tilemap::WorldBounds(glm::vec2& min, glm::vec2& max) const {
     if (m_count == 0 || color.a <= 0) return false;
     const glm::vec3 lo = CellToLocal(m_min);

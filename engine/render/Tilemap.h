@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/physics/TileGridSource.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/Sprite.h"
 
@@ -29,9 +30,9 @@ struct FieldCodec<TileLegend> {
 // first, with `origin` the cell of the first row's first character; characters not in the
 // legend (' ', '.') are empty cells.
 //
-// TilemapCollider2D reads the same grid: every tile is solid; `version` moves whenever a tile
-// changes, so a collider knows when to rebuild.
-class Tilemap : public Renderable {
+// A TilemapCollider2D on the same object reads this grid (every tile is solid) through
+// TileGridSource; the revision moves whenever a tile or the cell size changes.
+class Tilemap : public Renderable, public TileGridSource {
 public:
     TileLegend legend;
     std::vector<std::string> rows;
@@ -62,6 +63,14 @@ public:
     void Draw(Renderer& renderer) override;
     bool WorldBounds(glm::vec2& min, glm::vec2& max) const override;
 
+    // TileGridSource: grid cell (0, 0) is cellMin().
+    int gridWidth() const override { return m_size.x; }
+    int gridHeight() const override { return m_size.y; }
+    glm::vec2 gridOrigin() const override { return glm::vec2(CellToLocal(m_min)); }
+    glm::vec2 gridCellSize() const override { return cellSize; }
+    bool IsSolid(int x, int y) const override { return HasTile(m_min + glm::ivec2(x, y)); }
+    std::uint64_t gridRevision() const override;
+
 private:
     int Index(glm::ivec2 cell) const;
     void Grow(glm::ivec2 cell);
@@ -71,6 +80,8 @@ private:
     glm::ivec2 m_size{0, 0};
     std::size_t m_count = 0;
     std::uint64_t m_version = 0;
+    mutable std::uint64_t m_revision = 0;
+    mutable glm::vec2 m_revisionCellSize{1.0f, 1.0f};
 };
 
 }  // namespace engine
