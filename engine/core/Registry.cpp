@@ -27,8 +27,11 @@ void LoadContext::Error(std::string_view message) {
     }
 }
 
+// A muted context prints nothing, so it does not keep the path either: repeated builds of a
+// template run muted and skip that work.
 LoadContext::PathScope LoadContext::Key(std::string_view key) {
     const std::size_t mark = m_path.size();
+    if (m_muted) return PathScope(*this, mark);
     if (!m_path.empty()) m_path += '.';
     m_path += key;
     return PathScope(*this, mark);
@@ -36,6 +39,7 @@ LoadContext::PathScope LoadContext::Key(std::string_view key) {
 
 LoadContext::PathScope LoadContext::Index(std::size_t index) {
     const std::size_t mark = m_path.size();
+    if (m_muted) return PathScope(*this, mark);
     char digits[24];
     char* end = digits + sizeof digits;
     char* p = end;
@@ -60,8 +64,8 @@ bool LoadContext::DeferReference(const nlohmann::json& value, Binder bind) {
         Error("references are not allowed here");
         return false;
     }
-    m_references->Add(
-        {m_root, value.get_ref<const std::string&>().substr(1), m_file, m_path, m_muted, std::move(bind)});
+    m_references->Add({m_root, value.get_ref<const std::string&>().substr(1),
+                       m_muted ? std::string() : m_file, m_path, m_muted, std::move(bind)});
     return true;
 }
 

@@ -54,7 +54,8 @@ public:
     // The JSON path of the value being read, e.g. "children[2].components[0].speed".
     const std::string& jsonPath() const { return m_path; }
     std::size_t errorCount() const { return m_errors; }
-    // A muted context counts errors without printing them (a template already reported once).
+    // A muted context counts errors without printing them (a template already reported once);
+    // it keeps no JSON path.
     void SetMuted(bool muted) { m_muted = muted; }
     bool muted() const { return m_muted; }
     // The object relative references start from (the file's root object; null in a scene file,

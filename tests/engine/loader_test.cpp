@@ -173,6 +173,14 @@ TEST_F(LoaderTest, ReferencesBindBeforeAwakeRelativeNestedAndComponentTyped) {
     EXPECT_EQ(probe->targets[1].Get(), root->FindChild("Spawn"));
     EXPECT_FALSE(probe->targets[2]);
 
+    // Later instances (built quietly) bind to their own objects.
+    GameObject* again = Instantiate(level);
+    auto* second = again->GetComponent<StoreProbe>();
+    EXPECT_EQ(second->target.Get(), again->FindChild("Spawn"));
+    EXPECT_EQ(second->marker.Get(), again->FindChild("Traps/Move 1/Piece")->GetComponent<StoreMarker>());
+    EXPECT_EQ(again->FindChild("Spike A")->GetComponent<StoreTrap>()->target.Get(),
+              again->FindChild("Spawn"));
+
     // Object keys.
     EXPECT_EQ(root->tag, "Level");
     Transform* spawn = root->FindChild("Spawn")->transform();

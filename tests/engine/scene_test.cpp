@@ -132,6 +132,29 @@ TEST_F(SceneTest, SceneReferencesAndCallsBindAcrossTheScene) {
     EXPECT_EQ(changes, std::vector<std::string>{"Untitled -> Menu"});
 }
 
+struct Destroyer : Behaviour {
+    std::vector<GameObject*> victims;
+    void OnDestroy() override {
+        for (GameObject* v : victims) World::Current().Destroy(v);
+    }
+};
+
+TEST_F(SceneTest, HooksThatDestroyObjectsDuringAnUnloadAreSafe) {
+    ASSERT_TRUE(scenes.LoadSceneNow("Menu"));
+    Ref<GameObject> keeper = world.CreateGameObject("Keeper");
+    DontDestroyOnLoad(keeper.Get());
+    // Roots go last to first: StartMenu's hook names Canvas, still untouched, and a survivor.
+    auto* destroyer = world.Find("/StartMenu")->AddComponent<Destroyer>();
+    destroyer->victims = {world.Find("/Canvas"), keeper.Get()};
+    // A destroy queued before the switch, of an object the unload frees.
+    world.Destroy(world.Find("/Canvas/HUD"));
+    ASSERT_TRUE(scenes.LoadSceneNow("Start Screen"));
+    world.Frame(FRAME);
+    EXPECT_FALSE(keeper);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Start Screen");
+    EXPECT_NE(world.Find("/Splash"), nullptr);
+}
+
 TEST_F(SceneTest, UnknownScenesAndUnreadableFilesChangeNothing) {
     ASSERT_TRUE(scenes.LoadSceneNow("Menu"));
     Take();
