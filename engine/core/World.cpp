@@ -34,12 +34,8 @@ World::~World() {
     g_current = m_previous;
 }
 
-World& World::Current() {
-    return *g_current;
-}
-World* World::CurrentOrNull() {
-    return g_current;
-}
+World& World::Current() { return *g_current; }
+World* World::CurrentOrNull() { return g_current; }
 
 Scene* World::CreateScene(std::string name, std::string path, int buildIndex) {
     m_scenes.push_back(std::make_unique<Scene>(std::move(name), std::move(path), buildIndex));
@@ -56,9 +52,7 @@ void World::StartScene(Scene& scene) {
     }
 }
 
-void World::SetActiveScene(Scene& scene) {
-    m_activeScene = &scene;
-}
+void World::SetActiveScene(Scene& scene) { m_activeScene = &scene; }
 
 void World::UnloadScene(Scene& scene) {
     // Everything reads as destroyed before the first hook runs, so no OnDisable/OnDestroy can
@@ -139,8 +133,8 @@ void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) cons
 }
 
 void World::RefreshActive(GameObject& root) {
-    const bool parentActive =
-        root.m_parent ? root.m_parent->m_activeInHierarchy : (root.m_scene && root.m_scene->m_live);
+    const bool parentActive = root.m_parent ? root.m_parent->m_activeInHierarchy
+                                            : (root.m_scene && root.m_scene->m_live);
     if ((parentActive && root.m_activeSelf) == root.m_activeInHierarchy) return;
 
     // Activation events are rare; a local list keeps nested activations from clobbering ours.
@@ -413,9 +407,7 @@ GameObject* World::Find(std::string_view path) const {
     return nullptr;
 }
 
-void World::AddSubsystem(Subsystem* subsystem) {
-    m_subsystems.push_back(subsystem);
-}
+void World::AddSubsystem(Subsystem* subsystem) { m_subsystems.push_back(subsystem); }
 
 Subsystem* World::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
     Subsystem* added = subsystem.get();
@@ -424,9 +416,7 @@ Subsystem* World::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
     return added;
 }
 
-void World::RemoveSubsystem(Subsystem* subsystem) {
-    std::erase(m_subsystems, subsystem);
-}
+void World::RemoveSubsystem(Subsystem* subsystem) { std::erase(m_subsystems, subsystem); }
 
 void World::Frame(double realSeconds) {
     if (realSeconds < 0) realSeconds = 0;
@@ -454,16 +444,14 @@ void World::Frame(double realSeconds) {
                 Guard(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
             }
         }
-        for (std::size_t i = 0; i < m_subsystems.size(); ++i)
-            m_subsystems[i]->FixedStep(Time::FIXED_DELTA_TIME);
+        for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->FixedStep(Time::FIXED_DELTA_TIME);
         Time::s_inFixedStep = false;
         Time::s_fixedTime += Time::FIXED_DELTA_TIME;
         m_routines.ResumeFixedUpdate();
         m_fixedAccumulator -= Time::FIXED_DELTA_TIME;
         ++steps;
     }
-    if (steps == MAX_FIXED_STEPS_PER_FRAME && m_fixedAccumulator > Time::FIXED_DELTA_TIME)
-        m_fixedAccumulator = 0;
+    if (steps == MAX_FIXED_STEPS_PER_FRAME && m_fixedAccumulator > Time::FIXED_DELTA_TIME) m_fixedAccumulator = 0;
 
     // 3. starts of components made since, then Update
     RunPendingStarts();
@@ -510,8 +498,7 @@ void World::ApplicationPause(bool paused) {
 void World::ApplicationQuit() {
     for (std::size_t i = 1; i < m_components.size(); ++i) {
         Component* c = m_components[i];
-        if (c && c->m_awoken && !c->IsDestroyed())
-            Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+        if (c && c->m_awoken && !c->IsDestroyed()) Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
     }
 }
 
@@ -519,14 +506,8 @@ void World::LogHookError(Component& component, const char* hook, const char* wha
     Log::Error("{} of {} on {} threw: {}", hook, component.typeName(), component.gameObject()->Path(), what);
 }
 
-void Destroy(GameObject* object) {
-    World::Current().Destroy(object);
-}
-void Destroy(Component* component) {
-    World::Current().Destroy(component);
-}
-void DontDestroyOnLoad(GameObject* object) {
-    World::Current().DontDestroyOnLoad(object);
-}
+void Destroy(GameObject* object) { World::Current().Destroy(object); }
+void Destroy(Component* component) { World::Current().Destroy(component); }
+void DontDestroyOnLoad(GameObject* object) { World::Current().DontDestroyOnLoad(object); }
 
 }  // namespace engine
