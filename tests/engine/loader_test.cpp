@@ -28,6 +28,12 @@ struct RewardConfig {
     std::vector<Reward> days;
 };
 
+class StoreShop : public Behaviour {
+public:
+    std::shared_ptr<const RewardConfig> rewards;
+    PrefabHandle coin;
+};
+
 }  // namespace
 
 TRICKSTEP_REGISTER_RECORD(Reward) {
@@ -35,6 +41,9 @@ TRICKSTEP_REGISTER_RECORD(Reward) {
 }
 TRICKSTEP_REGISTER_RECORD(RewardConfig) {
     type.Field("freeCoin", &RewardConfig::freeCoin).Field("days", &RewardConfig::days);
+}
+TRICKSTEP_REGISTER_COMPONENT(StoreShop) {
+    type.Field("rewards", &StoreShop::rewards).Field("coin", &StoreShop::coin);
 }
 
 namespace {
@@ -338,6 +347,28 @@ TEST_F(LoaderTest, DataAssetsAreReadOnceWithADefaultForBadFiles) {
         ASSERT_EQ(Errors().size(), 1u);
         EXPECT_EQ(Errors()[0].rfind(b.error, 0), 0u) << Errors()[0];
     }
+}
+
+TEST_F(LoaderTest, AssetFieldsNameTemplatesAndDataAssetsByPath) {
+    auto shop = Prefab::Parse(
+        R"({ "components": [{ "type": "StoreShop", "rewards": "Data/Rewards", "coin": "Prefabs/Spike" }] })",
+        "Prefabs/Shop");
+    auto* fields = Instantiate(*shop)->GetComponent<StoreShop>();
+    ASSERT_NE(fields->rewards, nullptr);
+    EXPECT_EQ(fields->rewards, Resources::LoadData<RewardConfig>("Data/Rewards"));
+    EXPECT_EQ(fields->coin, Resources::Load("Prefabs/Spike"));
+    EXPECT_TRUE(Errors().empty());
+
+    auto broken =
+        Prefab::Parse(R"({ "components": [{ "type": "StoreShop", "rewards": 3, "coin": "Prefabs/Nope" }] })",
+                      "Prefabs/BrokenShop");
+    auto* none = Instantiate(*broken)->GetComponent<StoreShop>();
+    EXPECT_EQ(none->rewards, nullptr);
+    EXPECT_EQ(none->coin, nullptr);
+    EXPECT_EQ(Errors(), (std::vector<std::string>{
+                            "Prefabs/BrokenShop.json: components[0].coin: no template Prefabs/Nope "
+                            "(Resources/Prefabs/Nope.json)",
+                            "Prefabs/BrokenShop.json: components[0].rewards: expected a data asset path"}));
 }
 
 TEST_F(LoaderTest, ObjectPoolReusesInactiveInstances) {
