@@ -89,6 +89,7 @@ bool Collider2D::IsTouchingLayers(LayerMask layers) const {
 }
 
 void Collider2D::Awake() {
+    m_transform = transform();
     m_physics = &PhysicsWorld::Acquire();
     m_physics->Add(*this);
 }

@@ -18,6 +18,7 @@ namespace engine {
 class PhysicsWorld;
 class PlatformEffector2D;
 class Rigidbody2D;
+class Transform;
 
 // One primitive of a collider in its own local space, before the transform's scale.
 struct LocalShape2D {
@@ -81,6 +82,7 @@ private:
     };
 
     PhysicsWorld* m_physics = nullptr;
+    Transform* m_transform = nullptr;  // kept for the per-step checks
     std::uint32_t m_id = 0;
     std::size_t m_index = 0;
     // Between OnEnable and OnDisable, while the object is alive.

@@ -538,7 +538,7 @@ bool PhysicsWorld::ShapeChanged(Collider2D& c) const {
         c.shapeVersion() != b.version) {
         return true;
     }
-    if (!c.transform()->hasChanged) return false;
+    if (!c.m_transform->hasChanged) return false;
     const Transform& bodyTransform = c.m_rigidbody ? *c.m_rigidbody->transform() : *c.transform();
     const Frame f = BodyFrame(*c.transform(), bodyTransform);
     constexpr float eps = 1e-6f;
@@ -712,7 +712,7 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
             c.m_layer = c.gameObject()->layer;
             for (b2Fixture* f : c.m_fixtures) f->Refilter();
         }
-        Transform& t = *c.transform();
+        Transform& t = *c.m_transform;
         if (t.hasChanged) {
             // Re-parenting may have put the collider under another body, or out from under one.
             Rigidbody2D* rb = FindRigidbody(c);
@@ -768,7 +768,7 @@ void PhysicsWorld::SyncBeforeStep(float dt) {
     for (Rigidbody2D* rb : m_bodies) {
         if (!rb->m_body) continue;
         rb->transform()->hasChanged = false;
-        for (Collider2D* c : rb->m_colliders) c->transform()->hasChanged = false;
+        for (Collider2D* c : rb->m_colliders) c->m_transform->hasChanged = false;
     }
     for (std::size_t i = 0; i < m_joints.size(); ++i) SyncJoint(*m_joints[i]);
 }

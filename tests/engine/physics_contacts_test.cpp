@@ -25,6 +25,7 @@ struct Call {
     std::string other;
     glm::vec2 normal{0.0f};
     int contacts = 0;
+    glm::vec2 relativeVelocity{0.0f};
 };
 
 std::vector<Call> g_calls;
@@ -47,14 +48,16 @@ private:
             << "otherCollider is the receiver's own";
         EXPECT_EQ(c.gameObject, c.collider->gameObject());
         g_calls.push_back({what, gameObject()->name, c.gameObject->name,
-                           c.contactCount > 0 ? c.GetContact(0).normal : glm::vec2(0.0f), c.contactCount});
+                           c.contactCount > 0 ? c.GetContact(0).normal : glm::vec2(0.0f), c.contactCount,
+                           c.relativeVelocity});
         for (int i = 1; i < c.contactCount; ++i) {
             EXPECT_NEAR(glm::length(c.GetContact(i).normal - c.GetContact(0).normal), 0.0f, 1e-5f);
         }
         if (react) react(what, *c.gameObject);
     }
     void NoteTrigger(const char* what, Collider2D& other) {
-        g_calls.push_back({what, gameObject()->name, other.gameObject()->name});
+        g_calls.push_back(
+            {what, gameObject()->name, other.gameObject()->name, glm::vec2(0.0f), 0, glm::vec2(0.0f)});
         if (react) react(what, *other.gameObject());
     }
 };
@@ -132,6 +135,9 @@ TEST_F(PhysicsContacts, NormalsPointFromTheOtherColliderTowardTheReceiver) {
             EXPECT_NEAR(first->normal.x, expected.x, 1e-5f) << side;
             EXPECT_NEAR(first->normal.y, expected.y, 1e-5f) << side;
             EXPECT_GE(first->contacts, 1);
+            // The other side's velocity minus the receiver's as they met: the other closes in
+            // along the normal.
+            EXPECT_GT(glm::dot(first->relativeVelocity, expected), 1.0f) << side;
         }
         EXPECT_NE(block->GetComponent<Collider2D>(), nullptr);
     }
