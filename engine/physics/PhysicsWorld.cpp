@@ -295,14 +295,15 @@ void PhysicsWorld::DestroyBody(Rigidbody2D& rb) {
             Leave(*c);
         }
     }
-    if (!rb.m_body) return;  // a handler of those exits may have taken the body away already
-    WakeTouching(rb.m_body);
-    b2Body* body = rb.m_body;
-    rb.m_body = nullptr;
-    rb.m_colliders.clear();
-    m_world.DestroyBody(body);
+    // A handler of those exits may have taken the body away already.
+    if (b2Body* body = rb.m_body) {
+        WakeTouching(body);
+        rb.m_body = nullptr;
+        rb.m_colliders.clear();
+        m_world.DestroyBody(body);
+    }
     for (Collider2D* c : staying) {
-        if (c->m_wantsPhysics && !c->m_body) Attach(*c);
+        if (c->m_wantsPhysics && !c->m_body && !c->IsDestroyed()) Attach(*c);
     }
 }
 
