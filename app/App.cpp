@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/AdsScriptSteps.h"
 #include "app/InputScriptSteps.h"
 #include "app/Presentation.h"
 #include "app/ScriptRunner.h"
@@ -51,7 +52,7 @@ int RunGame(const Options& options) {
     if (!options.assetsDir.empty()) engine::AssetPaths::SetRoot(options.assetsDir);
     if (!std::filesystem::is_directory(engine::AssetPaths::Root()))
         return Fail("no assets folder at " + engine::AssetPaths::Root().string() + " (use --assets DIR)");
-    if (!options.ads.empty()) return Fail("--ads: the ad simulation is not available yet");
+    if (std::string adsError; !options.ads.empty() && !ApplyAdsOption(options.ads, adsError)) return Fail(adsError);
 
     if (options.headless) engine::Clock::UseFrameTime(true);
     if (!options.clock.empty() && !engine::Clock::SetTo(options.clock))
@@ -79,6 +80,7 @@ int RunGame(const Options& options) {
 
         ScriptRunner script;
         AddStandardSteps(script);
+        AddAdsScriptSteps(script);
         AddInputScriptSteps(script);
         if (!options.script.empty()) {
             std::string error;

@@ -1,0 +1,62 @@
+#include "app/AdsScriptSteps.h"
+
+#include "app/ScriptSteps.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/ads/AdRuntime.h"
+#include "engine/platform/ads/AdSettings.h"
+
+namespace app {
+
+using nlohmann::json;
+namespace ads = engine::ads;
+
+namespace {
+
+json NetworkJson(const ads::NetworkSettings& network) {
+    return {{"fill", network.fillRate},
+            {"latency", network.latency},
+            {"show", network.showFails ? "fail" : "ok"}};
+}
+
+json AdsState() {
+    const ads::AdSettings& settings = ads::AdSimulation::Settings();
+    json state = {{"admob", NetworkJson(settings.admob)},
+                  {"vireo", NetworkJson(settings.vireo)},
+                  {"init_latency", settings.initLatency},
+                  {"duration", settings.duration},
+                  {"viewer", ads::AdSimulation::ViewerName(settings.viewer)}};
+    const ads::AdRuntime* runtime = ads::AdRuntime::CurrentOrNull();
+    const ads::AdOverlay* overlay = runtime ? runtime->overlay() : nullptr;
+    state["showing"] = overlay && overlay->root() ? json(overlay->root()->Path()) : json(nullptr);
+    return state;
+}
+
+}  // namespace
+
+bool ApplyAdsOption(const std::string& spec, std::string& error) {
+    std::string problem;
+    if (ads::AdSimulation::ApplySpec(spec, problem)) return true;
+    error = "--ads: " + problem;
+    return false;
+}
+
+void AddAdsScriptSteps(ScriptRunner& runner) {
+    runner.AddStep("ads", {[](const json& step) -> std::string {
+                               const json& spec = step["ads"];
+                               if (!spec.is_string())
+                                   return "expected settings such as \"fill=never,viewer=skip\"";
+                               ads::AdSettings trial = ads::AdSimulation::Settings();
+                               std::string error;
+                               if (!ads::AdSimulation::ApplySpec(spec.get<std::string>(), trial, error))
+                                   return error;
+                               return {};
+                           },
+                           [](const json& step) {
+                               std::string error;
+                               ads::AdSimulation::ApplySpec(step["ads"].get<std::string>(), error);
+                           },
+                           nullptr});
+    AddDumpSection("ads", AdsState);
+}
+
+}  // namespace app

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "app/ScriptRunner.h"
+
+namespace app {
+
+// --ads SPEC: applies the spec to the offline ad networks; false with a one-line message
+// naming the option when the spec is bad.
+bool ApplyAdsOption(const std::string& spec, std::string& error);
+
+// The `ads` step ({ "ads": "fill=never,viewer=skip" }: the same settings as --ads, from that
+// frame on) and the "ads" section of `dump` (the settings and the ad on screen).
+void AddAdsScriptSteps(ScriptRunner& runner);
+
+}  // namespace app

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+namespace engine::ads {
+
+// Who sits in front of a full-screen ad: someone who watches it to the end and then closes it,
+// someone who skips it (or closes an interstitial) as soon as it shows, someone who leaves it
+// without any button (the back key), or nobody at all, so the real pointer decides.
+enum class AdViewer { Watch, Skip, Close, User };
+
+// How one offline network behaves.
+struct NetworkSettings {
+    // Chance that a load fills: 1 always, 0 never.
+    float fillRate = 1.0f;
+    // Real seconds a load takes.
+    float latency = 0.5f;
+    // Full-screen ads fail to open.
+    bool showFails = false;
+};
+
+struct AdSettings {
+    NetworkSettings admob;
+    NetworkSettings vireo;
+    // Real seconds an SDK takes to initialise.
+    float initLatency = 0.2f;
+    // Real seconds a full-screen house ad runs before it can be called watched.
+    float duration = 5.0f;
+    AdViewer viewer = AdViewer::Watch;
+};
+
+// The settings of the offline ad networks: the "simulation" object of Settings/Ads.json, then
+// whatever --ads and the scripts' `ads` step change. They outlive worlds, so a run keeps them
+// from its command line to its end; a load or a show reads them when it happens.
+//
+// Keys (the same in the file and in a spec): `fill` (always, never, or a chance 0..1),
+// `latency` and `show` (ok, fail) for both networks, or for one as `admob.fill`,
+// `vireo.latency` (an object per network in the file); `init_latency`, `duration` (seconds)
+// and `viewer` (watch, skip, close, user).
+class AdSimulation {
+public:
+    static constexpr const char* SETTINGS_FILE = "Settings/Ads.json";
+
+    // The current settings; the first call reads the file.
+    static AdSettings& Settings();
+    // Reads Settings/Ads.json again over the built-in defaults. A missing file leaves the
+    // defaults; a bad value gives one error line (file and key) and keeps its default.
+    static void Reload();
+    // The built-in defaults, without reading the file (tests).
+    static void Reset();
+
+    // Reads a "simulation" object over `out`, reporting bad values against `file`.
+    static void ReadSettings(const nlohmann::json& simulation, std::string_view file, AdSettings& out);
+
+    // "fill=never,viewer=skip,admob.latency=2". All or nothing: on a bad part the settings stay
+    // as they were and `error` says which part and what was expected.
+    static bool ApplySpec(std::string_view spec, std::string& error);
+    static bool ApplySpec(std::string_view spec, AdSettings& settings, std::string& error);
+
+    static std::string_view ViewerName(AdViewer viewer);
+};
+
+}  // namespace engine::ads
