@@ -1,0 +1,96 @@
+#include "game/Manager/AdsManager/UMPManager.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/platform/consent/ConsentForm.h"
+#include "engine/platform/consent/ConsentInformation.h"
+#include "engine/ui/Button.h"
+#include "game/Manager/AdsManager/AdsManager.h"
+
+namespace game {
+
+namespace consent = engine::consent;
+
+void UMPManager::Start() {
+    UpdatePrivacyButton();
+    RequestConsent();
+    const engine::Ref<UMPManager> self(this);
+    if (_privacyButton) {
+        m_privacyClick = _privacyButton->clicked.Add([self] {
+            if (self) self->ShowPrivacyOptionsForm();
+        });
+    }
+    if (_resetButton) {
+        m_resetClick = _resetButton->clicked.Add([self] {
+            if (self) self->ResetConsentInformation();
+        });
+    }
+}
+
+void UMPManager::OnDestroy() {
+    Singleton<UMPManager>::OnDestroy();
+    if (_privacyButton && m_privacyClick) _privacyButton->clicked.Remove(m_privacyClick);
+    if (_resetButton && m_resetClick) _resetButton->clicked.Remove(m_resetClick);
+}
+
+void UMPManager::UpdatePrivacyButton() {
+    const bool required = consent::ConsentInformation::GetPrivacyOptionsRequirementStatus() ==
+                          consent::PrivacyOptionsRequirementStatus::Required;
+    if (_privacyButton) _privacyButton->interactable = required;
+    privacyStatusRequired = required;
+}
+
+void UMPManager::RequestConsent() {
+    consent::ConsentDebugSettings debugSettings;
+    if (enableUMPTest) {
+        consent::ConsentInformation::Reset();
+        UpdatePrivacyButton();
+        debugSettings.debugGeography = consent::DebugGeography::EEA;
+        debugSettings.testDeviceHashedIds = {TEST_DEVICE_HASHED_ID};
+    }
+    consent::ConsentRequestParameters request;
+    request.tagForUnderAgeOfConsent = false;
+    request.consentDebugSettings = debugSettings;
+
+    const engine::Ref<UMPManager> self(this);
+    consent::ConsentInformation::Update(request, [self](const consent::FormError* updateError) {
+        if (updateError) {
+            engine::Log::Error(updateError->message);
+            return;
+        }
+        consent::ConsentForm::LoadAndShowConsentFormIfRequired([self](const consent::FormError* formError) {
+            if (self) self->UpdatePrivacyButton();
+            if (formError) {
+                engine::Log::Error(formError->message);
+                return;
+            }
+            if (consent::ConsentInformation::CanRequestAds()) AdsManager::Instance()->LoadAd();
+        });
+    });
+}
+
+void UMPManager::ShowPrivacyOptionsForm() {
+    engine::Log::Info("Showing privacy options form.");
+    const engine::Ref<UMPManager> self(this);
+    consent::ConsentForm::ShowPrivacyOptionsForm([self](const consent::FormError* error) {
+        if (self) self->UpdatePrivacyButton();
+        if (error) engine::Log::Error("Error showing privacy options form with error: {}", error->message);
+    });
+}
+
+void UMPManager::ResetConsentInformation() {
+    consent::ConsentInformation::Reset();
+    UpdatePrivacyButton();
+}
+
+TRICKSTEP_REGISTER_COMPONENT(UMPManager) {
+    type.Field("IsPersistence", &UMPManager::IsPersistence)
+        .Field("enableUMPTest", &UMPManager::enableUMPTest)
+        .Field("_privacyButton", &UMPManager::_privacyButton)
+        .Field("_resetButton", &UMPManager::_resetButton)
+        .Method("UpdatePrivacyButton", &UMPManager::UpdatePrivacyButton)
+        .Method("ShowPrivacyOptionsForm", &UMPManager::ShowPrivacyOptionsForm)
+        .Method("ResetConsentInformation", &UMPManager::ResetConsentInformation);
+}
+
+}  // namespace game

@@ -1,0 +1,142 @@
+#include "game/Utilities/Toast.h"
+
+#include <memory>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/store/Resources.h"
+#include "engine/tween/Shortcuts.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/Utilities/GameStatics.h"
+#include "game/Utilities/Popups.h"
+
+namespace game {
+namespace {
+
+constexpr float POP_SECONDS = 0.3f;
+constexpr float HOLD_SECONDS = 1.0f;
+constexpr float FADE_SECONDS = 1.1f;
+constexpr float CLOSE_MOVE_SECONDS = 0.5f;
+constexpr float CLOSE_FADE_SECONDS = 0.55f;
+constexpr glm::vec2 RENDER_START{0.0f, -125.0f};
+constexpr float CLOSE_RENDER_Y = 300.0f;
+
+// Every tween on the object itself, its transform or any of its components.
+void KillTweensOn(engine::GameObject* object) {
+    if (!object) return;
+    engine::KillTweens(object);
+    for (const auto& component : object->components()) engine::KillTweens(component.get());
+}
+
+// A template is a toast when its root carries a Toast wired to its group, panel and label.
+bool IsToastTemplate(const engine::GameObject& root) {
+    const Toast* toast = root.GetComponent<Toast>();
+    return toast && toast->Canvas && toast->Render && toast->TxtContent;
+}
+
+engine::Tween FadeCanvas(engine::CanvasGroup* group, float seconds) {
+    return engine::DOFade(
+        group, [group] { return group->alpha; }, [group](const float& alpha) { group->alpha = alpha; }, 0.0f,
+        seconds);
+}
+
+}  // namespace
+
+void Toast::Show(const std::string& content) {
+    if (Toast* toast = _Instance.Get()) {
+        toast->Appear(content);
+        return;
+    }
+    engine::GameObject* layer = Popups::CanvasPopup4();
+    if (!layer) {
+        engine::Log::Warning("Toast: no active object tagged \"{}\" to show \"{}\" under",
+                             Popups::TAG_CANVAS_POPUP_4, content);
+        return;
+    }
+    if (s_loadingFor.Get() == layer) return;
+    s_loadingFor = layer;
+    engine::Resources::LoadAsync(PREFAB_PATH, [layerRef = engine::Ref<engine::GameObject>(layer),
+                                               content](engine::PrefabHandle prefab) {
+        if (s_loadingFor == layerRef.Get()) s_loadingFor = nullptr;
+        // The layer went with its scene before the template came: the message went with it.
+        engine::GameObject* parent = layerRef.Get();
+        if (!parent || !prefab) return;
+        std::unique_ptr<engine::GameObject> root = prefab->Build();
+        if (!root || !IsToastTemplate(*root)) return;
+        engine::GameObject* object = engine::World::Current().Adopt(std::move(root), parent->transform());
+        Toast* toast = object ? object->GetComponent<Toast>() : nullptr;
+        if (!toast) return;
+        _Instance = toast;
+        toast->Appear(content);
+    });
+}
+
+void Toast::Appear(const std::string& content) {
+    transform()->SetAsLastSibling();
+    if (Bg) Bg->SetActive(false);
+    // Parts of the toast destroyed from outside leave nothing to show the message on.
+    if (IsStop || !Canvas || !Render || !TxtContent) return;
+    IsStop = true;
+    Canvas->alpha = 1.0f;
+    TxtContent->text = content;
+    engine::GameObject* label = TxtContent->gameObject();
+    label->transform()->SetLocalScale(glm::vec3(0.0f));
+    engine::RectTransform::Of(*Render)->anchoredPosition = RENDER_START;
+    KillTweensOn(Render.Get());
+    KillTweensOn(label);
+    KillTweensOn(gameObject());
+    engine::DOScale(label->transform(), glm::vec3(1.0f), POP_SECONDS)
+        .SetEase(engine::Ease::OutBack)
+        .OnComplete([this] {
+            isClosing = false;
+            StartCoroutine(GameStatics::DoSomeThing(HOLD_SECONDS, [this] {
+                isClosing = true;
+                FadeOut();
+            }));
+        });
+}
+
+void Toast::FadeOut() {
+    if (!Canvas) return;
+    FadeCanvas(Canvas.Get(), FADE_SECONDS).SetEase(engine::Ease::InQuint).OnComplete([this] { Finished(); });
+}
+
+void Toast::Finished() {
+    IsStop = false;
+    if (Bg) Bg->SetActive(false);
+}
+
+void Toast::OnCloseToast() {
+    if (isClosing || GameStatics::IsAnimating) return;
+    isClosing = true;
+    KillTweensOn(gameObject());
+    KillTweensOn(Render.Get());
+    KillTweensOn(Canvas ? Canvas->gameObject() : nullptr);
+    if (!Canvas || !Render) return;
+    engine::RectTransform* rect = engine::RectTransform::Of(*Render);
+    engine::Tweens::Current()
+        .To(
+            rect, [rect] { return rect->anchoredPosition.y; },
+            [rect](const float& y) { rect->anchoredPosition.y = y; }, CLOSE_RENDER_Y, CLOSE_MOVE_SECONDS)
+        .SetEase(engine::Ease::InQuint);
+    FadeCanvas(Canvas.Get(), CLOSE_FADE_SECONDS).SetEase(engine::Ease::InQuint).OnComplete([this] {
+        Finished();
+    });
+}
+
+TRICKSTEP_REGISTER_COMPONENT(Toast) {
+    type.Field("Canvas", &Toast::Canvas)
+        .Field("Render", &Toast::Render)
+        .Field("TxtContent", &Toast::TxtContent)
+        .Field("Bg", &Toast::Bg)
+        .Method("OnCloseToast", &Toast::OnCloseToast);
+}
+
+}  // namespace game
