@@ -20,6 +20,9 @@ bool Window::Open(const WindowSettings& settings) {
     }
     m_videoInitialised = true;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    // The software renderer shows its picture through the window surface; left to itself SDL
+    // uploads that surface through OpenGL every frame, which under a software GL costs a core.
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
     m_window =
         SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                          settings.width, settings.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
