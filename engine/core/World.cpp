@@ -55,18 +55,18 @@ void World::StartScene(Scene& scene) {
 void World::SetActiveScene(Scene& scene) { m_activeScene = &scene; }
 
 void World::UnloadScene(Scene& scene) {
-    // Everything reads as destroyed before the first hook runs, so no OnDisable/OnDestroy can
-    // queue a destroy of an object freed here; destroys already queued for it are dropped.
-    for (const auto& root : scene.m_roots) {
-        if (!root->IsDestroyed()) MarkDestroyed(*root);
-    }
-    std::erase_if(m_pendingDestroy, [&](Object* o) {
-        auto* go = dynamic_cast<GameObject*>(o);
-        return (go ? go->m_scene : static_cast<Component*>(o)->gameObject()->m_scene) == &scene;
-    });
     while (!scene.m_roots.empty()) {
         GameObject& root = *scene.m_roots.back();
         if (!root.IsDestroyed()) MarkDestroyed(root);
+        // Destroys queued for this tree (earlier, or by hooks of trees torn down before it) would
+        // point at freed objects once it goes.
+        std::erase_if(m_pendingDestroy, [&](Object* o) {
+            auto* go = dynamic_cast<GameObject*>(o);
+            for (GameObject* p = go ? go : static_cast<Component*>(o)->gameObject(); p; p = p->m_parent) {
+                if (p == &root) return true;
+            }
+            return false;
+        });
         DestroyNow(root);
     }
     if (m_activeScene == &scene) m_activeScene = nullptr;
