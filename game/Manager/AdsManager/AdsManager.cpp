@@ -7,6 +7,7 @@
 #include "game/Manager/AdsManager/Admobs.h"
 #include "game/Manager/AdsManager/GameAdConfig.h"
 #include "game/Manager/AdsManager/VireoAds.h"
+#include "game/Utilities/Toast.h"
 
 namespace game {
 
@@ -113,7 +114,11 @@ void AdsManager::ShowRewardAd(std::function<void(ShowResult)> callback) {
         ShowVideoReward(VideoRewardCallback());
         return;
     }
-    InvokeAdCallback(showToast, std::string(VIDEO_NOT_READY_MSG));
+    if (showToast) {
+        InvokeAdCallback(showToast, std::string(VIDEO_NOT_READY_MSG));
+    } else {
+        Toast::Show(VIDEO_NOT_READY_MSG);
+    }
     InvokeAdCallback(callback, ShowResult::Failed);
 }
 

@@ -30,8 +30,7 @@ public:
     std::function<void()> callbackShowInterstitial;
     std::function<void(ShowResult)> callbackShowVideoReward;
 
-    // How the player is told that no video is ready. Until the game's toast is wired in here, it
-    // is whatever the owner of the UI sets (tests watch it).
+    // Where the "no video" message goes instead of the toast, when set (tests watch it here).
     static inline std::function<void(const std::string&)> showToast;
 
     void ShowBanner();
