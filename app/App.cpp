@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/AdsScriptSteps.h"
+#include "app/ConsentScriptSteps.h"
 #include "app/InputScriptSteps.h"
 #include "app/Presentation.h"
 #include "app/ScriptRunner.h"
@@ -80,6 +81,7 @@ int RunGame(const Options& options) {
 
         ScriptRunner script;
         AddStandardSteps(script);
+        AddConsentScriptSteps(script);
         AddAdsScriptSteps(script);
         AddInputScriptSteps(script);
         if (!options.script.empty()) {

@@ -1,0 +1,105 @@
+#include "app/ConsentScriptSteps.h"
+
+#include <string>
+
+#include "app/ScriptSteps.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/consent/ConsentInformation.h"
+#include "engine/platform/consent/ConsentRuntime.h"
+#include "engine/platform/consent/ConsentSimulation.h"
+#include "engine/platform/consent/ConsentStore.h"
+
+namespace app {
+
+using nlohmann::json;
+namespace consent = engine::consent;
+
+namespace {
+
+std::string CheckStep(const json& step) {
+    const json& settings = step["consent"];
+    if (!settings.is_object() || settings.empty())
+        return "expected an object of consent settings such as {\"region\": \"eea\"}";
+    consent::ConsentSettings trial = consent::ConsentSimulation::Settings();
+    for (const auto& [key, value] : settings.items()) {
+        if (key == "forget") {
+            if (!value.is_boolean()) return "'forget' must be true or false";
+            continue;
+        }
+        if (std::string error = consent::ConsentSimulation::Apply(key, value, trial); !error.empty())
+            return "'" + key + "': " + error;
+    }
+    return {};
+}
+
+void StartStep(const json& step) {
+    for (const auto& [key, value] : step["consent"].items()) {
+        if (key == "forget") {
+            if (value.get<bool>()) consent::ConsentInformation::Reset();
+        } else {
+            consent::ConsentSimulation::Apply(key, value, consent::ConsentSimulation::Settings());
+        }
+    }
+}
+
+std::string CheckChoice(const json& value) {
+    if (value == "accepted" || value == "declined" || value == "none") return {};
+    return "expected accepted, declined or none";
+}
+
+std::string EvaluateChoice(const json& value) {
+    const std::string_view stored = consent::ConsentStore::ChoiceName(consent::ConsentStore::Read());
+    if (value == stored) return {};
+    return "stored consent is " + std::string(stored) + ", expected " + value.get<std::string>();
+}
+
+std::string_view StatusName(consent::ConsentStatus status) {
+    switch (status) {
+        case consent::ConsentStatus::NotRequired:
+            return "not_required";
+        case consent::ConsentStatus::Required:
+            return "required";
+        case consent::ConsentStatus::Obtained:
+            return "obtained";
+        case consent::ConsentStatus::Unknown:
+            break;
+    }
+    return "unknown";
+}
+
+std::string_view PrivacyName(consent::PrivacyOptionsRequirementStatus status) {
+    switch (status) {
+        case consent::PrivacyOptionsRequirementStatus::NotRequired:
+            return "not_required";
+        case consent::PrivacyOptionsRequirementStatus::Required:
+            return "required";
+        case consent::PrivacyOptionsRequirementStatus::Unknown:
+            break;
+    }
+    return "unknown";
+}
+
+json ConsentState() {
+    const consent::ConsentSettings& settings = consent::ConsentSimulation::Settings();
+    json state = {{"region", consent::ConsentSimulation::RegionName(settings.region)},
+                  {"latency", settings.latency},
+                  {"request", settings.requestFails ? "fail" : "ok"},
+                  {"stored", consent::ConsentStore::ChoiceName(consent::ConsentStore::Read())}};
+    const consent::ConsentRuntime* runtime = consent::ConsentRuntime::CurrentOrNull();
+    state["status"] = StatusName(runtime ? runtime->consentStatus : consent::ConsentStatus::Unknown);
+    state["privacyOptions"] =
+        PrivacyName(runtime ? runtime->privacyStatus : consent::PrivacyOptionsRequirementStatus::Unknown);
+    const consent::ConsentFormOverlay* form = runtime ? runtime->form() : nullptr;
+    state["showing"] = form && form->root() ? json(form->root()->Path()) : json(nullptr);
+    return state;
+}
+
+}  // namespace
+
+void AddConsentScriptSteps(ScriptRunner& runner) {
+    runner.AddStep("consent", {CheckStep, StartStep, nullptr});
+    runner.AddCondition("consent", {CheckChoice, EvaluateChoice});
+    AddDumpSection("consent", ConsentState);
+}
+
+}  // namespace app

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "app/ScriptRunner.h"
+
+namespace app {
+
+// The `consent` step, which changes the offline consent SDK's settings and may forget the stored
+// answer: { "consent": { "region": "eea", "request": "fail", "latency": 0, "forget": true } };
+// the `consent` condition on the stored answer ("accepted", "declined" or "none"); and the
+// "consent" section of `dump`.
+void AddConsentScriptSteps(ScriptRunner& runner);
+
+}  // namespace app
