@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -63,6 +64,7 @@ void Animator::OnEnable() {
         }
     }
     m_targets.reserve(most);
+    m_called.reserve(most);
     EnterState(m_bound->defaultState);
     Apply();
 }
@@ -83,10 +85,12 @@ void Animator::EnterState(int state) {
 
 void Animator::Bind() {
     m_targets.clear();
+    m_called.clear();
     const AnimatorState& state = m_bound->states[static_cast<std::size_t>(m_state)];
     if (state.clip < 0) return;
     for (const AnimationCurve& curve : m_bound->clips[static_cast<std::size_t>(state.clip)].curves) {
         m_targets.emplace_back(curve.path.empty() ? gameObject() : gameObject()->FindChild(curve.path));
+        m_called.push_back(std::numeric_limits<float>::quiet_NaN());
     }
 }
 
@@ -128,6 +132,14 @@ void Animator::Apply() {
                     sr->color = {c.r, c.g, c.b, c.a};
                 }
                 break;
+            case AnimatedProperty::Call: {
+                const float v = Linear(curve.keys, m_time).x;
+                if (v != m_called[i]) {
+                    m_called[i] = v;
+                    ComponentRegistry::Get().Invoke(*target, curve.call, v);
+                }
+                break;
+            }
             case AnimatedProperty::Active: {
                 const bool on = StepKey(curve.keys, m_time)->value.x > 0.5f;
                 if (target->activeSelf() != on) target->SetActive(on);

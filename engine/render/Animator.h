@@ -63,6 +63,7 @@ private:
     const AnimatorController* m_bound = nullptr;
     std::vector<float> m_values;             // by parameter; triggers and bools are 0 or 1
     std::vector<Ref<GameObject>> m_targets;  // by curve of the current clip
+    std::vector<float> m_called;             // by curve: the value a call curve last passed on
     std::uint64_t m_entries = 0;             // bumped by every state entry
     bool m_fresh = false;                    // the state was just entered: events at time 0 are still due
     int m_state = -1;

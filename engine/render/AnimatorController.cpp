@@ -49,6 +49,7 @@ bool ReadKeyValue(const nlohmann::json& value, AnimatedProperty property, Animat
             return true;
         }
         case AnimatedProperty::Alpha:
+        case AnimatedProperty::Call:
             return FieldCodec<float>::Read(value, key.value.x, ctx);
         case AnimatedProperty::Color: {
             Color c;
@@ -74,7 +75,8 @@ bool PropertyFromName(std::string_view name, AnimatedProperty& out) {
         {"localEulerAngles", AnimatedProperty::LocalEulerAngles},
         {"alpha", AnimatedProperty::Alpha},
         {"color", AnimatedProperty::Color},
-        {"active", AnimatedProperty::Active}};
+        {"active", AnimatedProperty::Active},
+        {"call", AnimatedProperty::Call}};
     for (const auto& [n, p] : NAMES) {
         if (n == name) {
             out = p;
@@ -127,8 +129,17 @@ void ParseClip(const std::string& name, const nlohmann::json& json, AnimationCli
             if (!PropertyFromName(c.value("property", std::string()), curve.property)) {
                 auto key = ctx.Key("property");
                 ctx.Error(
-                    "expected sprite, localPosition, localScale, localEulerAngles, alpha, color or active");
+                    "expected sprite, localPosition, localScale, localEulerAngles, alpha, color, active or "
+                    "call");
                 continue;
+            }
+            if (curve.property == AnimatedProperty::Call) {
+                curve.call = c.value("call", std::string());
+                if (!ComponentRegistry::Get().HasMethod(curve.call)) {
+                    auto key = ctx.Key("call");
+                    ctx.Error("no registered method \"" + curve.call + "\"");
+                    continue;
+                }
             }
             auto keys = c.find("keys");
             if (keys == c.end() || !keys->is_array() || keys->empty()) {

@@ -14,7 +14,16 @@
 namespace engine {
 
 // What a clip curve drives on its target object.
-enum class AnimatedProperty { Sprite, LocalPosition, LocalScale, LocalEulerAngles, Alpha, Color, Active };
+enum class AnimatedProperty {
+    Sprite,
+    LocalPosition,
+    LocalScale,
+    LocalEulerAngles,
+    Alpha,
+    Color,
+    Active,
+    Call
+};
 
 struct AnimationKey {
     float time = 0;
@@ -25,6 +34,7 @@ struct AnimationKey {
 struct AnimationCurve {
     std::string path;  // child path from the animator's object; "" is the object itself
     AnimatedProperty property = AnimatedProperty::Sprite;
+    std::string call;                // for Call: "Type.Method" taking the curve's float
     std::vector<AnimationKey> keys;  // by time
 };
 
@@ -88,7 +98,8 @@ struct AnimatorState {
 //                        "keys": [{"t": 0, "value": [0, 0, 0]}]}],
 //                        "events": [{"t": 1, "call": "Player.OnLanded", "args": [1]}]}} }
 // Curve properties: sprite (step), localPosition, localScale, localEulerAngles, alpha, color
-// (linear), active (step).
+// (linear), active (step), and "call" with "call": "Type.Method": a float curve handed to a
+// registered float method whenever its value changes (UI widgets, any component's setter).
 // A file { "extends": "Animations/Player", "spriteSuffix": "_Red" } is that controller with
 // "_Red" after every sprite name (the atlas's colour variants).
 class AnimatorController {

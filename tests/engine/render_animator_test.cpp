@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
@@ -17,12 +19,16 @@ class AnimEventProbe : public Behaviour {
 public:
     int landed = 0;
     std::vector<int> hits;
+    std::vector<float> levels;
     void OnLanded() { ++landed; }
+    void SetLevel(float level) { levels.push_back(level); }
     void Hit(int power) { hits.push_back(power); }
 };
 
 TRICKSTEP_REGISTER_COMPONENT(AnimEventProbe) {
-    type.Method("OnLanded", &AnimEventProbe::OnLanded).Method("Hit", &AnimEventProbe::Hit);
+    type.Method("OnLanded", &AnimEventProbe::OnLanded)
+        .Method("Hit", &AnimEventProbe::Hit)
+        .Method("SetLevel", &AnimEventProbe::SetLevel);
 }
 
 namespace {
@@ -37,7 +43,7 @@ const char* CONTROLLER = R"({
               { "name": "Run", "clip": "Run", "speedParameter": "speed" },
               { "name": "Jump", "clip": "Jump" },
               { "name": "Land", "clip": "Land", "speedParameter": "speed" },
-              { "name": "Still" } ],
+              { "name": "Still" }, { "name": "Fade", "clip": "Fade" } ],
   "transitions": [
     { "from": "Any", "to": "Jump", "conditions": [ { "trigger": "Jump" } ] },
     { "from": "Idle", "to": "Run", "conditions": [ { "bool": "running", "value": true } ] },
@@ -55,6 +61,9 @@ const char* CONTROLLER = R"({
                 { "path": "Shadow", "property": "active",
                   "keys": [ { "t": 0, "value": false }, { "t": 0.25, "value": true } ] },
                 { "property": "alpha", "keys": [ { "t": 0, "value": 0 }, { "t": 0.5, "value": 1 } ] } ] },
+    "Fade": { "length": 0.5, "loop": false,
+              "curves": [ { "property": "call", "call": "AnimEventProbe.SetLevel",
+                            "keys": [ { "t": 0, "value": 0 }, { "t": 0.5, "value": 1 } ] } ] },
     "Land": { "length": 0.3, "loop": false,
               "events": [ { "t": 0.3, "call": "AnimEventProbe.OnLanded" } ] } } })";
 
@@ -175,6 +184,16 @@ TEST_F(RenderAnimator, ClipsKeySpritesPositionsAlphaAndActiveFlags) {
     EXPECT_NEAR(body->transform()->localPosition().y, 1.0f, 0.05f);
     EXPECT_NEAR(sprite->color.a, 0.5f, 0.03f);
     EXPECT_TRUE(shadow->activeSelf());
+}
+
+TEST_F(RenderAnimator, CallCurvesHandTheirValueToARegisteredMethodWhenItChanges) {
+    animator->Play("Fade");
+    for (int i = 0; i < 60; ++i) world.Frame(FRAME);
+    ASSERT_GE(probe->levels.size(), 30u);
+    EXPECT_EQ(probe->levels.front(), 0);
+    EXPECT_EQ(probe->levels.back(), 1);
+    EXPECT_TRUE(std::is_sorted(probe->levels.begin(), probe->levels.end()));
+    EXPECT_LE(probe->levels.size(), 32u);  // nothing more once the value holds at the end
 }
 
 TEST_F(RenderAnimator, ReenablingStartsOverInTheDefaultState) {
