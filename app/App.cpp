@@ -53,7 +53,10 @@ int RunGame(const Options& options) {
     if (!options.assetsDir.empty()) engine::AssetPaths::SetRoot(options.assetsDir);
     if (!std::filesystem::is_directory(engine::AssetPaths::Root()))
         return Fail("no assets folder at " + engine::AssetPaths::Root().string() + " (use --assets DIR)");
-    if (std::string adsError; !options.ads.empty() && !ApplyAdsOption(options.ads, adsError)) return Fail(adsError);
+    // In a window the person playing is the ad's viewer; scripted and headless runs simulate one.
+    const bool personPlaying = !options.headless && options.script.empty();
+    const std::string adsSpec = options.ads.empty() && personPlaying ? "viewer=user" : options.ads;
+    if (std::string adsError; !adsSpec.empty() && !ApplyAdsOption(adsSpec, adsError)) return Fail(adsError);
 
     if (options.headless) engine::Clock::UseFrameTime(true);
     if (!options.clock.empty() && !engine::Clock::SetTo(options.clock))
