@@ -1,0 +1,522 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/Player/MovementLinks.h"
+#include "game/Player/PlayerMovement.h"
+#include "game/Player/Shadows.h"
+#include "tests/support/PlayerTestLevel.h"
+
+using game::CharacterActionState;
+using game::MovementLinks;
+using game::PlayerMovement;
+using testing_support::PlayerTestLevel;
+
+namespace {
+
+constexpr float RUN_SPEED = 7.0f;
+constexpr float GRAVITY = 9.81f * 4.0f;
+constexpr float GRAVITY_PER_STEP = GRAVITY * 0.02f;
+
+bool FacingLeft(PlayerTestLevel& level) {
+    return level.playerObject->GetComponent<engine::SpriteRenderer>()->flipX;
+}
+
+const std::string& AnimatorState(PlayerTestLevel& level) {
+    return level.playerObject->GetComponent<engine::Animator>()->currentStateName();
+}
+
+// Presses jump for one frame; true when it gave the character an upward kick.
+bool JumpTakes(PlayerTestLevel& level) {
+    const float before = level.Velocity().y;
+    level.Key("space", true);
+    level.Frames(1);
+    level.Key("space", false);
+    const float after = level.Velocity().y;
+    level.Frames(1);
+    return after > before + 1.0f;
+}
+
+TEST(PlayerRun, ReachesFullSpeedInAboutATenthOfASecondAndStopsCrisply) {
+    PlayerTestLevel level;
+    level.AddFloor();
+    level.SpawnPlayer({0, 0});
+    level.Land();
+    level.Key("d", true);
+    level.Frames(5);
+    EXPECT_GT(level.Velocity().x, 0.95f * RUN_SPEED);
+    level.Frames(20);
+    EXPECT_NEAR(level.Velocity().x, RUN_SPEED, 0.01f);
+    level.Key("d", false);
+    level.Frames(3);
+    EXPECT_LT(std::abs(level.Velocity().x), 0.2f);
+}
+
+TEST(PlayerRun, KeysArrowsAndStickGiveTheDirection) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> keys;
+        float stick;  // left stick x
+        float speed;
+    };
+    const std::vector<Case> cases = {
+        {"D", {"d"}, 0, RUN_SPEED},
+        {"right arrow", {"rightArrow"}, 0, RUN_SPEED},
+        {"A", {"a"}, 0, -RUN_SPEED},
+        {"left arrow", {"leftArrow"}, 0, -RUN_SPEED},
+        {"A and D together cancel", {"a", "d"}, 0, 0},
+        {"the smallest stick deflection is a full step", {}, 0.2f, RUN_SPEED},
+        {"stick left", {}, -0.3f, -RUN_SPEED},
+    };
+    for (const Case& c : cases) {
+        PlayerTestLevel level;
+        level.AddFloor();
+        level.SpawnPlayer({0, 0});
+        level.Land();
+        for (const char* key : c.keys) level.Key(key, true);
+        if (c.stick != 0) level.input.InjectPad("leftStick/x", c.stick);
+        level.Frames(25);
+        EXPECT_NEAR(level.Velocity().x, c.speed, 0.05f) << c.what;
+        if (c.speed != 0) {
+            EXPECT_EQ(FacingLeft(level), c.speed < 0) << c.what;
+        }
+        EXPECT_TRUE(level.Errors().empty()) << c.what;
+    }
+}
+
+TEST(PlayerRun, OnScreenArrowsTakeOverAndHandBackToTheKeyboard) {
+    PlayerTestLevel level;
+    level.AddFloor();
+    PlayerMovement& player = level.SpawnPlayer({0, 0});
+    level.Land();
+    player.ReadHorizontalMovementScreen(true, true);
+    level.Frames(20);
+    EXPECT_NEAR(level.Velocity().x, -RUN_SPEED, 0.05f) << "both arrows held: left wins";
+
+    level.Key("d", true);
+    level.Frames(1);
+    EXPECT_EQ(player.dirX, 1.0f) << "a key pressed later steers";
+    player.ReadHorizontalMovementScreen(true, false);
+    EXPECT_EQ(player.dirX, -1.0f);
+    player.ReadHorizontalMovementScreen(false, false);
+    EXPECT_EQ(player.dirX, 1.0f) << "releasing the arrow gives the held key back at once";
+    level.Frames(20);
+    EXPECT_NEAR(level.Velocity().x, RUN_SPEED, 0.05f);
+}
+
+TEST(PlayerJump, OneAirJumpAfterAGroundJumpOrALedgeAndNoneBeforeTheFirstLanding) {
+    struct Case {
+        const char* what;
+        std::function<void(PlayerTestLevel&)> setUp;
+        int airJumps;
+    };
+    const std::vector<Case> cases = {
+        {"after a ground jump",
+         [](PlayerTestLevel& level) {
+             level.AddFloor();
+             level.SpawnPlayer({0, 0});
+             level.Land();
+             ASSERT_TRUE(JumpTakes(level));
+             level.Frames(12);
+         },
+         1},
+        {"after walking off a ledge",
+         [](PlayerTestLevel& level) {
+             level.AddBlock("Ledge", {-14, -0.5f}, {32, 1});  // its right edge at x = 2
+             level.SpawnPlayer({1, 0});
+             level.Land();
+             level.Key("d", true);
+             for (int i = 0; i < 100 && level.player->IsGrounded(); ++i) level.Frames(1);
+             level.Key("d", false);
+             level.Frames(4);
+             ASSERT_LT(level.Velocity().y, 0.0f);
+         },
+         1},
+        {"spawned in the air, before the first landing",
+         [](PlayerTestLevel& level) {
+             level.AddFloor();
+             level.SpawnPlayer({0, 6});
+             level.Frames(3);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        PlayerTestLevel level;
+        c.setUp(level);
+        int jumps = 0;
+        for (int press = 0; press < 3; ++press) {
+            ASSERT_FALSE(level.player->IsGrounded()) << c.what;
+            if (JumpTakes(level)) ++jumps;
+            level.Frames(3);
+        }
+        EXPECT_EQ(jumps, c.airJumps) << c.what;
+    }
+}
+
+TEST(PlayerJump, GroundJumpRisesAboutTwoAndAHalfUnits) {
+    PlayerTestLevel level;
+    level.AddFloor();
+    level.SpawnPlayer({0, 0});
+    level.Land();
+    const float start = level.FeetY();
+    level.Tap("space");
+    float top = start;
+    for (int i = 0; i < 40; ++i) {
+        level.Frames(1);
+        top = std::max(top, level.FeetY());
+    }
+    EXPECT_NEAR(top - start, 2.5f, 0.2f);
+}
+
+// A floor, a wall whose left face is at x = 3, and the player jumping at it from a run-up,
+// reaching it on the way up and pressing against it.
+struct WallLevel {
+    explicit WallLevel(bool canWallGrab) {
+        level.AddFloor();
+        level.AddBlock("Wall", {3.5f, 5}, {1, 10});
+        level.SpawnPlayer({0.5f, 0}).canWallGrab = canWallGrab;
+        level.Land();
+        level.Key("d", true);
+        level.Tap("space");
+        level.Frames(16);
+    }
+    PlayerTestLevel level;
+};
+
+TEST(PlayerWall, ClingingSlidesDownAtTheWallSpeedWithNoRunForce) {
+    WallLevel wall(true);
+    PlayerTestLevel& level = wall.level;
+    ASSERT_TRUE(level.player->IsOnWall());
+    ASSERT_FALSE(level.player->IsGrounded());
+    EXPECT_EQ(level.player->CurrentCharacterAction(), CharacterActionState::pull);
+    for (int i = 0; i < 5; ++i) {
+        level.Frames(1);
+        // The slide speed is set before each step; that step's gravity comes on top, and never more.
+        EXPECT_NEAR(level.Velocity().y, -(2.5f + GRAVITY_PER_STEP), 1e-3f) << i;
+        EXPECT_NEAR(level.Velocity().x, 0.0f, 1e-3f) << "the held key pushes nothing";
+    }
+}
+
+TEST(PlayerWall, WallJumpLeavesAwayFromTheFacingAndLocksOutForAFewSteps) {
+    std::vector<int> sounds;
+    WallLevel wall(true);
+    PlayerTestLevel& level = wall.level;
+    MovementLinks::playSound = [&](int id) { sounds.push_back(id); };
+    PlayerMovement& player = *level.player;
+    ASSERT_FALSE(FacingLeft(level));
+    const int airJumps = player.airJumpCnt;
+
+    level.Key("space", true);
+    level.Frames(1);
+    level.Key("space", false);
+    EXPECT_NEAR(level.Velocity().x, -15.0f, 1e-3f);
+    EXPECT_NEAR(level.Velocity().y, 15.0f - GRAVITY_PER_STEP, 1e-3f);
+    EXPECT_TRUE(FacingLeft(level)) << "the facing turns";
+    EXPECT_EQ(player.airJumpCnt, airJumps) << "a wall jump uses no air jump";
+    EXPECT_EQ(sounds, std::vector<int>{MovementLinks::SOUND_CHARACTER_JUMP});
+    EXPECT_FALSE(player.CanMove());
+
+    // Inside the 0.15 s lockout: jumps are dropped and the animation state holds.
+    level.Frames(2);
+    EXPECT_FALSE(JumpTakes(level));
+    EXPECT_EQ(player.CurrentCharacterAction(), CharacterActionState::pull);
+    EXPECT_FALSE(player.CanMove());
+
+    level.Frames(4);  // 0.16 s since the wall jump
+    EXPECT_TRUE(player.CanMove());
+    level.Frames(1);
+    EXPECT_NE(player.CurrentCharacterAction(), CharacterActionState::pull);
+    EXPECT_TRUE(JumpTakes(level)) << "the air jump is still there";
+}
+
+TEST(PlayerWall, WithoutWallGrabAWallIsNeverDetected) {
+    WallLevel wall(false);
+    PlayerTestLevel& level = wall.level;
+    EXPECT_FALSE(level.player->IsOnWall());
+    EXPECT_GT(level.Velocity().y, -1.0f) << "near the top of its jump, not sliding down";
+    level.Key("space", true);
+    level.Frames(1);
+    EXPECT_NEAR(level.Velocity().y, 10.0f - GRAVITY_PER_STEP, 1e-3f) << "the press is an air jump";
+    EXPECT_GT(level.Velocity().x, -1.0f) << "no wall jump";
+}
+
+TEST(PlayerDash, CoversItsDistanceEndsAtRestAndWaitsOutTheCooldown) {
+    std::vector<int> sounds;
+    PlayerTestLevel level;
+    level.AddFloor();
+    PlayerMovement& player = level.SpawnPlayer({0, 0});
+    level.Land();
+    level.Frames(50);  // the cooldown counts from the start
+    MovementLinks::playSound = [&](int id) { sounds.push_back(id); };
+
+    const float start = level.Position().x;
+    level.Key("leftShift", true);
+    int dashSteps = 0;
+    for (int i = 0; i < 20; ++i) {
+        level.Frames(1);
+        if (i == 0) level.Key("leftShift", false);
+        if (!player.isDashing) break;
+        ++dashSteps;
+        EXPECT_NEAR(level.Velocity().x, 21.0f, 1e-3f) << "no input: the dash follows the facing";
+    }
+    EXPECT_EQ(dashSteps, 10);
+    EXPECT_NEAR(level.Position().x - start, 4.2f, 1e-3f);
+    EXPECT_EQ(level.Velocity().x, 0.0f) << "the dash ends at rest";
+    EXPECT_NEAR(level.Velocity().y, 0.0f, 1e-3f);
+    EXPECT_EQ(sounds, std::vector<int>(10, MovementLinks::SOUND_CHARACTER_DASH)) << "a dash sound every step";
+
+    // During the cooldown the press is ignored.
+    level.Frames(10);
+    level.Tap("leftCtrl");
+    EXPECT_FALSE(player.isDashing);
+    EXPECT_NEAR(level.Velocity().x, 0.0f, 1e-3f);
+
+    // Once it is over, facing left, the dash goes left.
+    level.Key("a", true);
+    level.Frames(1);
+    level.Key("a", false);
+    level.Frames(45);
+    ASSERT_TRUE(FacingLeft(level));
+    level.Tap("leftShift");
+    EXPECT_TRUE(player.isDashing);
+    EXPECT_NEAR(level.Velocity().x, -21.0f, 1e-3f);
+}
+
+TEST(PlayerDash, LeavesAfterImagesThatAreReused) {
+    PlayerTestLevel level;
+    level.AddFloor();
+    level.SpawnPlayer({0, 0});
+    level.Land();
+    level.Frames(50);
+    game::Shadows* trail = game::Shadows::_instance.Get();
+    ASSERT_NE(trail, nullptr);
+    ASSERT_EQ(trail->gameObject(), level.playerObject);
+
+    level.Tap("leftShift");
+    level.Frames(10);
+    const std::size_t made = trail->pool.size();
+    EXPECT_EQ(made, 5u) << "30 after-images a second for 0.2 s";
+    for (const auto& shadow : trail->pool) {
+        ASSERT_TRUE(shadow);
+        EXPECT_TRUE(shadow->GetComponent<engine::SpriteRenderer>()->flatColor);
+    }
+
+    level.Frames(40);  // each fades out and finishes itself
+    for (const auto& shadow : trail->pool) EXPECT_FALSE(shadow->activeSelf());
+    level.Tap("leftShift");
+    level.Frames(10);
+    EXPECT_EQ(trail->pool.size(), made) << "finished after-images come back from the pool";
+    EXPECT_TRUE(level.Errors().empty());
+}
+
+TEST(PlayerSlippery, KeepsTheDirectionAndReversesOnTheOtherKey) {
+    PlayerTestLevel level;
+    level.AddFloor("SlipperyGround");
+    level.SpawnPlayer({0, 0});
+    level.Land();
+    level.Tap("d");
+    level.Frames(30);
+    EXPECT_NEAR(level.Velocity().x, RUN_SPEED, 0.01f) << "let go: it keeps running";
+    level.Key("a", true);
+    level.Frames(15);
+    level.Key("a", false);
+    level.Frames(20);
+    EXPECT_NEAR(level.Velocity().x, -RUN_SPEED, 0.01f);
+}
+
+TEST(PlayerSlippery, AJumpOffItFreezesTheDirectionUntilOrdinaryGround) {
+    PlayerTestLevel level;
+    level.AddBlock("Ground", {-14.25f, -0.5f}, {31.5f, 1});                // x up to 1.5
+    level.AddBlock("Ice", {15.75f, -0.5f}, {28.5f, 1}, "SlipperyGround");  // x from 1.5
+    level.SpawnPlayer({6, 0});
+    level.Land();
+    level.Tap("a");
+    level.Frames(5);
+    level.Tap("space");
+    level.Key("d", true);
+    level.Frames(5);
+    ASSERT_FALSE(level.player->IsGrounded());
+    EXPECT_NEAR(level.Velocity().x, -RUN_SPEED, 0.01f) << "in the air the other key does nothing";
+    for (int i = 0; i < 60 && !level.player->IsGrounded(); ++i) level.Frames(1);
+    ASSERT_LT(level.Position().x, 1.0f) << "landed on the ordinary ground";
+    level.Frames(15);
+    EXPECT_NEAR(level.Velocity().x, RUN_SPEED, 0.05f) << "ordinary ground follows the key again";
+}
+
+TEST(PlayerFlip, JumpsTurnGravityAroundAndBack) {
+    std::vector<int> sounds;
+    PlayerTestLevel level;
+    level.AddFloor();
+    level.AddBlock("Ceiling", {0, 5.5f}, {60, 1});  // its underside at y = 5
+    PlayerMovement& player = level.SpawnPlayer({0, 0});
+    auto* body = level.playerObject->GetComponent<engine::Rigidbody2D>();
+    level.Land();
+    MovementLinks::isFlipLevel = [] { return true; };
+    MovementLinks::playSound = [&](int id) { sounds.push_back(id); };
+    player.maxAirJumpCnt = 3;
+
+    ASSERT_TRUE(JumpTakes(level) == false) << "a flip does not push";
+    EXPECT_FLOAT_EQ(body->gravityScale, -4.0f);
+    EXPECT_TRUE(player.isFlip);
+    EXPECT_EQ(player.maxAirJumpCnt, 1);
+    level.Frames(4);
+    const glm::quat turned = level.playerObject->transform()->rotation();
+    EXPECT_NEAR((turned * glm::vec3(0, 1, 0)).y, -1.0f, 1e-4f) << "drawn upside down, and it stays so";
+    EXPECT_NEAR((turned * glm::vec3(1, 0, 0)).x, 1.0f, 1e-4f) << "not mirrored";
+
+    // Rising toward the ceiling at 0.5 units/s or more: nothing flips, nothing is spent.
+    ASSERT_GT(level.Velocity().y, 0.5f);
+    const int airJumps = player.airJumpCnt;
+    sounds.clear();
+    JumpTakes(level);
+    EXPECT_FLOAT_EQ(body->gravityScale, -4.0f);
+    EXPECT_EQ(player.airJumpCnt, airJumps);
+    EXPECT_EQ(sounds, std::vector<int>{MovementLinks::SOUND_CHARACTER_JUMP}) << "the sound plays anyway";
+
+    level.Frames(40);
+    EXPECT_GT(level.Position().y, 4.0f) << "on the ceiling";
+    EXPECT_FALSE(player.IsGrounded()) << "the ground probe only looks down";
+    JumpTakes(level);
+    EXPECT_FLOAT_EQ(body->gravityScale, 4.0f) << "the air jump flips back";
+    EXPECT_FALSE(player.isFlip);
+    level.Frames(40);
+    EXPECT_TRUE(player.IsGrounded());
+    const glm::vec3 upright = level.playerObject->transform()->rotation() * glm::vec3(0, 1, 0);
+    EXPECT_NEAR(upright.y, 1.0f, 1e-4f);
+}
+
+TEST(PlayerAnimation, StatesFireTheirTriggersAndDieAndSitHold) {
+    PlayerTestLevel level;
+    level.AddFloor();
+    PlayerMovement& player = level.SpawnPlayer({0, 0});
+    auto* sprite = level.playerObject->GetComponent<engine::SpriteRenderer>();
+    level.Land();
+    EXPECT_EQ(AnimatorState(level), "Idle");
+    level.Key("d", true);
+    level.Frames(2);
+    EXPECT_EQ(player.CurrentCharacterAction(), CharacterActionState::run);
+    EXPECT_EQ(AnimatorState(level), "Run");
+    EXPECT_TRUE(
+        level.playerObject->FindChild("DustEffect")->GetComponent<engine::ParticleSystem>()->isPlaying());
+    level.Tap("space");
+    EXPECT_EQ(AnimatorState(level), "Jump");
+    level.Key("d", false);
+    level.Land();
+
+    player.SetCurrentCharacterAction(CharacterActionState::sit);
+    level.Frames(2);
+    EXPECT_TRUE(sprite->flipX) << "sitting faces left";
+    EXPECT_EQ(AnimatorState(level), "Sit");
+    level.Key("d", true);
+    level.Frames(5);
+    EXPECT_EQ(player.CurrentCharacterAction(), CharacterActionState::sit) << "sit holds while running";
+
+    player.SetCurrentCharacterAction(CharacterActionState::die);
+    level.Frames(5);
+    EXPECT_EQ(sprite->color.a, 0.0f);
+    EXPECT_EQ(AnimatorState(level), "Sit") << "die fires no trigger";
+    EXPECT_EQ(player.CurrentCharacterAction(), CharacterActionState::die);
+
+    sprite->color = engine::Color::White();
+    player.SetCurrentCharacterAction(CharacterActionState::idle);
+    level.Frames(2);
+    EXPECT_EQ(AnimatorState(level), "Run") << "after idle the frame's own choice takes over";
+}
+
+TEST(PlayerGroundDistance, TheDeathPlaneSitsOnTheGroundBelow) {
+    struct Case {
+        const char* what;
+        bool floor;
+        float height;  // of the feet
+        float planeY;
+    };
+    const std::vector<Case> cases = {
+        // The ray starts 0.01 above the feet, which the template puts 0.01 above `height`.
+        {"standing", true, 0, -0.02f},
+        {"high above the floor", true, 6, -6.02f},
+        {"no ground within ten units", false, 6, -10.0f},
+    };
+    for (const Case& c : cases) {
+        PlayerTestLevel level;
+        if (c.floor) level.AddFloor();
+        level.SpawnPlayer({0, c.height});
+        // Held in place, its gravity still pointing down.
+        level.playerObject->GetComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Static);
+        level.Frames(2);
+        const float y = level.playerObject->FindChild("DieEffectPlane")->transform()->localPosition().y;
+        EXPECT_NEAR(y, c.planeY, 1e-3f) << c.what;
+    }
+}
+
+TEST(PlayerMovementApi, CheatRoundTripsAndCharacterValuesAreCopied) {
+    PlayerMovement movement;
+    const int jumps = movement.maxAirJumpCnt;
+    const float cooldown = movement.dashCooldownDuration;
+    const float speed = movement.dashSpeed;
+    movement.JumpCheat(true);
+    EXPECT_EQ(movement.maxAirJumpCnt, jumps + 99999);
+    EXPECT_GT(movement.dashSpeed, speed);
+    movement.JumpCheat(false);
+    EXPECT_EQ(movement.maxAirJumpCnt, jumps);
+    EXPECT_NEAR(movement.dashCooldownDuration, cooldown, 1e-4f);
+    EXPECT_NEAR(movement.dashSpeed, speed, 1e-4f);
+
+    struct Character {
+        engine::Sprite charSprite;
+        engine::AnimatorControllerRef animatorController;
+        float moveSpeed = 9, jumpForce = 15, extraJumpForce = 11;
+        int maxAirJumpCnt = 2;
+        float dashSpeed = 25, dashDuration = 0.25f, dashCooldownDuration = 0.5f;
+        bool canWallGrab = true;
+        float grabCheckRadius = 0.3f;
+        glm::vec2 grabRightOffset{0.6f, 0}, grabLeftOffset{-0.6f, 0};
+        float wallSlideSpeed = 1.5f;
+        glm::vec2 wallJumpForce{12, 16};
+    } character;
+    movement.runAcceleration = 3.5f;
+    movement.SetData(character);
+    EXPECT_EQ(movement.moveSpeed, 9);
+    EXPECT_EQ(movement.maxAirJumpCnt, 2);
+    EXPECT_EQ(movement.dashCooldownDuration, 0.5f);
+    EXPECT_TRUE(movement.canWallGrab);
+    EXPECT_EQ(movement.grabLeftOffset, glm::vec2(-0.6f, 0));
+    EXPECT_EQ(movement.wallJumpForce, glm::vec2(12, 16));
+    EXPECT_EQ(movement.runAcceleration, 3.5f) << "the template's run tuning is kept";
+}
+
+TEST(PlayerMovementApi, WithoutControlJumpsAreDroppedButTheDashAndInputStillWork) {
+    PlayerTestLevel level;
+    level.AddFloor();
+    PlayerMovement& player = level.SpawnPlayer({0, 0});
+    level.Land();
+    level.Frames(50);
+    player.SetCanMove(false);
+    EXPECT_FALSE(JumpTakes(level));
+    level.Key("a", true);
+    level.Frames(1);
+    EXPECT_EQ(player.dirX, -1.0f);
+    level.Key("a", false);
+    level.Tap("leftShift");
+    EXPECT_TRUE(player.isDashing);
+
+    player.SetCanMove(true);
+    level.Frames(20);
+    player.AddJumpForce(8);
+    EXPECT_FLOAT_EQ(level.Velocity().y, 8.0f);
+    EXPECT_TRUE(
+        level.playerObject->FindChild("JumpEffect")->GetComponent<engine::ParticleSystem>()->isPlaying());
+}
+
+}  // namespace

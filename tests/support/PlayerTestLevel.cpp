@@ -1,0 +1,93 @@
+#include "tests/support/PlayerTestLevel.h"
+
+#include <stdexcept>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/store/Prefab.h"
+#include "engine/store/Resources.h"
+#include "game/Player/MovementLinks.h"
+#include "game/Player/PlayerMovement.h"
+
+namespace testing_support {
+
+PlayerTestLevel::PlayerTestLevel() {
+    world.AddSubsystem(&input);
+    game::MovementLinks::Clear();
+    m_logMark = engine::Log::Lines().size();
+}
+
+PlayerTestLevel::~PlayerTestLevel() {
+    game::MovementLinks::Clear();
+}
+
+engine::GameObject* PlayerTestLevel::AddBlock(std::string_view name, glm::vec2 center, glm::vec2 size,
+                                              std::string_view layer) {
+    engine::GameObject* block = world.CreateGameObject(std::string(name));
+    block->layer = engine::Layers::NameToLayer(layer);
+    block->transform()->SetPosition({center, 0.0f});
+    block->AddComponent<engine::BoxCollider2D>()->size = size;
+    return block;
+}
+
+engine::GameObject* PlayerTestLevel::AddFloor(std::string_view layer) {
+    return AddBlock("Floor", {0.0f, -0.5f}, {60.0f, 1.0f}, layer);
+}
+
+game::PlayerMovement& PlayerTestLevel::SpawnPlayer(glm::vec2 feet) {
+    const engine::PrefabHandle prefab = engine::Resources::Load("Prefabs/Player");
+    if (!prefab) throw std::runtime_error("no player template");
+    // The collider's bottom is 0.4 below the object's origin.
+    playerObject = engine::Instantiate(*prefab, nullptr, glm::vec3(feet.x, feet.y + 0.41f, 0.0f));
+    player = playerObject->GetComponent<game::PlayerMovement>();
+    if (!player) throw std::runtime_error("no PlayerMovement on the player template");
+    return *player;
+}
+
+void PlayerTestLevel::Frames(int count) {
+    for (int i = 0; i < count; ++i) world.Frame(STEP);
+}
+
+void PlayerTestLevel::Land() {
+    for (int i = 0; i < 100 && !player->IsGrounded(); ++i) Frames(1);
+    // One more step, so the landing has reset the air jumps.
+    Frames(1);
+}
+
+void PlayerTestLevel::Key(std::string_view name, bool down) {
+    if (!input.InjectKey(name, down)) throw std::runtime_error("unknown key " + std::string(name));
+}
+
+void PlayerTestLevel::Tap(std::string_view name) {
+    Key(name, true);
+    Frames(1);
+    Key(name, false);
+    Frames(1);
+}
+
+glm::vec2 PlayerTestLevel::Position() const {
+    return glm::vec2(playerObject->transform()->position());
+}
+
+glm::vec2 PlayerTestLevel::Velocity() const {
+    return playerObject->GetComponent<engine::Rigidbody2D>()->velocity();
+}
+
+float PlayerTestLevel::FeetY() const {
+    return playerObject->GetComponent<engine::BoxCollider2D>()->bounds().min().y;
+}
+
+std::vector<std::string> PlayerTestLevel::Errors() const {
+    std::vector<std::string> errors;
+    const auto& lines = engine::Log::Lines();
+    for (std::size_t i = m_logMark; i < lines.size(); ++i) {
+        if (lines[i].level == engine::LogLevel::Error) errors.push_back(lines[i].text);
+    }
+    return errors;
+}
+
+}  // namespace testing_support
