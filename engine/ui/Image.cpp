@@ -81,7 +81,7 @@ TRICKSTEP_REGISTER_COMPONENT(Image) {
     type.Field("sprite", &Image::sprite)
         .Field("color", &Graphic::color)
         .Field("raycastTarget", &Graphic::raycastTarget)
-        .Field("type", &Image::type)
+        .Field("imageType", &Image::type)
         .Field("fillMethod", &Image::fillMethod)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillAmount", &Image::fillAmount)

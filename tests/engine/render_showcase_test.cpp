@@ -19,7 +19,7 @@ struct Rgb {
     int r, g, b;
 };
 
-// The world half of the showcase: sky, clouds, a tile map, hazards, sprites rotated, mirrored,
+// The world half of the showcase scene (its UI is checked through the executable): sky, clouds, a tile map, hazards, sprites rotated, mirrored,
 // upside down, tinted and flat, and a particle burst, drawn at 1280x720 in software.
 class RenderShowcase : public ::testing::Test {
 protected:
@@ -27,12 +27,11 @@ protected:
         ASSERT_TRUE(window.OpenOffscreen(1280, 720));
         render =
             static_cast<RenderSystem*>(world.AddSubsystem(std::make_unique<RenderSystem>(window.renderer())));
-        std::ifstream in(std::filesystem::path(TRICKSTEP_SOURCE_DIR) /
-                         "tests/engine/data/showcase/World.json");
+        std::ifstream in(std::filesystem::path(TRICKSTEP_SOURCE_DIR) / "assets/Scenes/Showcase.json");
         ASSERT_TRUE(in);
         std::vector<std::unique_ptr<GameObject>> roots;
         Log::Clear();
-        ASSERT_TRUE(ObjectLoader::BuildScene(nlohmann::json::parse(in), "showcase/World.json", roots));
+        ASSERT_TRUE(ObjectLoader::BuildScene(nlohmann::json::parse(in), "Scenes/Showcase.json", roots));
         for (auto& root : roots) world.Adopt(std::move(root), nullptr);
         for (const LogLine& line : Log::Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
         for (int i = 0; i < 30; ++i) world.Frame(1.0 / 60);
