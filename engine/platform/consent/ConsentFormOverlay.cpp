@@ -13,8 +13,8 @@
 namespace engine::consent {
 namespace {
 
-const Color BACKDROP{0.04f, 0.05f, 0.08f, 0.82f};
-const Color PANEL{0.13f, 0.15f, 0.20f, 1.0f};
+const Color BACKDROP{0.03f, 0.04f, 0.06f, 0.85f};
+const Color PANEL{0.18f, 0.20f, 0.27f, 1.0f};
 const Color ACCEPT{0.20f, 0.55f, 0.32f, 1.0f};
 const Color DECLINE{0.34f, 0.36f, 0.43f, 1.0f};
 const Color BODY{0.86f, 0.88f, 0.92f, 1.0f};
