@@ -79,7 +79,7 @@ std::string PrivacyBody(ConsentChoice current) {
 
 }  // namespace
 
-ConsentFormOverlay::ConsentFormOverlay(Kind kind, ConsentChoice current) : m_kind(kind) {
+ConsentFormOverlay::ConsentFormOverlay(Kind kind, ConsentChoice current) {
     World& world = World::Current();
     const bool privacy = kind == Kind::PrivacyOptions;
     GameObject* root = world.CreateGameObject(privacy ? PRIVACY_OBJECT_NAME : CONSENT_OBJECT_NAME, nullptr,

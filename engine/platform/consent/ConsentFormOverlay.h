@@ -33,11 +33,9 @@ public:
     // `choice` is the answer given, None for Close.
     bool Answered(ConsentChoice& choice) const;
 
-    Kind kind() const { return m_kind; }
     GameObject* root() const { return m_root.Get(); }
 
 private:
-    Kind m_kind;
     Ref<GameObject> m_root;
     Ref<Button> m_accept;
     Ref<Button> m_decline;

@@ -28,7 +28,6 @@ public:
     // Runs `callback` in a later turn, once `delay` real seconds have passed (0: the next turn).
     // One that throws is logged and the others still run.
     void Post(double delay, std::function<void()> callback);
-    std::size_t pendingCount() const { return m_pending.size(); }
 
     ConsentStatus consentStatus = ConsentStatus::Unknown;
     PrivacyOptionsRequirementStatus privacyStatus = PrivacyOptionsRequirementStatus::Unknown;
