@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+namespace game {
+
+// Sound ids; the numbers are what scenes and level data store.
+enum class AudioType {
+    None = 0,
+    bg1 = 1,
+    bg2 = 2,
+    characterJump = 11,
+    characterDeath = 12,
+    characterDash = 13,
+    enemyHit = 20,
+    levelFinish = 31,
+    itemCollect = 32,
+    checkpointPass = 33,
+    trampoline = 41,
+    buttonClick = 42,
+};
+
+// The id's name ("characterJump"), or its number for a value that has none.
+std::string AudioTypeName(AudioType id);
+
+}  // namespace game
