@@ -85,6 +85,7 @@ void Toast::Appear(const std::string& content) {
     if (IsStop || !Canvas || !Render || !TxtContent) return;
     IsStop = true;
     Canvas->alpha = 1.0f;
+    Canvas->blocksRaycasts = true;
     TxtContent->text = content;
     engine::GameObject* label = TxtContent->gameObject();
     label->transform()->SetLocalScale(glm::vec3(0.0f));
@@ -110,6 +111,8 @@ void Toast::FadeOut() {
 
 void Toast::Finished() {
     IsStop = false;
+    // The faded toast stays in the scene; it must not catch the pointer while nobody sees it.
+    if (Canvas) Canvas->blocksRaycasts = false;
     if (Bg) Bg->SetActive(false);
 }
 

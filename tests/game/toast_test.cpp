@@ -73,6 +73,7 @@ TEST(Toast, TheFirstMessageComesOneLoadLaterUnderTheLayerAndRunsItsCourse) {
     EXPECT_FLOAT_EQ(toast->Canvas->alpha, 1.0f);
     EXPECT_EQ(RectTransform::Of(*toast->Render)->anchoredPosition, glm::vec2(0.0f, -125.0f));
     EXPECT_TRUE(toast->IsStop);
+    EXPECT_TRUE(toast->Canvas->blocksRaycasts) << "a showing toast can be tapped away";
     EXPECT_LT(LabelScale(*toast), 0.5f) << "the text pops in from nothing, one frame in";
     for (const LogLine& line : Log::Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
 
@@ -90,6 +91,7 @@ TEST(Toast, TheFirstMessageComesOneLoadLaterUnderTheLayerAndRunsItsCourse) {
     EXPECT_FLOAT_EQ(toast->Canvas->alpha, 0.0f);
     EXPECT_FALSE(toast->IsStop);
     EXPECT_FALSE(toast->Bg->activeSelf());
+    EXPECT_FALSE(toast->Canvas->blocksRaycasts) << "the faded toast lets the pointer through";
 }
 
 TEST(Toast, AMessageWhileOneShowsIsDroppedAndOneAfterTheFadeShows) {
