@@ -42,6 +42,8 @@ protected:
         level.Land();
     }
     void TearDown() override {
+        // The UI system goes before the world does.
+        level.world.RemoveSubsystem(&ui);
         engine::PlayerPrefs::DeleteKey(game::OnScreenControls::PREF_SHOW_TOUCH_CONTROLS);
         EXPECT_TRUE(level.Errors().empty()) << level.Errors().front();
     }
