@@ -11,26 +11,25 @@
 #include "engine/render/Window.h"
 #include "engine/store/AssetPaths.h"
 #include "engine/store/ObjectLoader.h"
+#include "engine/ui/UISystem.h"
 
 using namespace engine;
 
 namespace {
 
-// The world half of the showcase scene (tests/engine/data/showcase/World.json): a tile map, a
-// dozen sprites rotated, mirrored, tinted and flat, and a particle burst.
+// The showcase scene: a tile map, a dozen sprites rotated, mirrored, tinted and flat, a particle
+// burst, and a UI panel with a label, a button and a slider.
 bool LoadShowcase(World& world) {
-    const std::filesystem::path file =
-        AssetPaths::Root().parent_path() / "tests" / "engine" / "data" / "showcase" / "World.json";
-    std::ifstream in(file);
+    std::ifstream in(AssetPaths::Resolve("Scenes/Showcase.json"));
     if (!in) return false;
     std::vector<std::unique_ptr<GameObject>> roots;
-    if (!ObjectLoader::BuildScene(nlohmann::json::parse(in), "showcase/World.json", roots)) return false;
+    if (!ObjectLoader::BuildScene(nlohmann::json::parse(in), "Scenes/Showcase.json", roots)) return false;
     for (auto& root : roots) world.Adopt(std::move(root), nullptr);
     return true;
 }
 
 // One drawn frame of the showcase at 1280x720 with the software renderer: clear, cull, sort and
-// draw every renderable (the frame logic around it is measured elsewhere).
+// draw every renderable, then the UI (the frame logic around it is measured elsewhere).
 void BM_DrawShowcaseSoftware(benchmark::State& state) {
     Window window;
     if (!window.OpenOffscreen(1280, 720)) {
@@ -40,6 +39,7 @@ void BM_DrawShowcaseSoftware(benchmark::State& state) {
     World world;
     auto* render =
         static_cast<RenderSystem*>(world.AddSubsystem(std::make_unique<RenderSystem>(window.renderer())));
+    auto* ui = static_cast<UISystem*>(world.AddSubsystem(std::make_unique<UISystem>()));
     if (!LoadShowcase(world)) {
         state.SkipWithError("showcase scene missing");
         return;
@@ -53,6 +53,7 @@ void BM_DrawShowcaseSoftware(benchmark::State& state) {
         renderer.SetView(camera->View());
         renderer.BeginFrame(camera->backgroundColor, camera->backgroundBottomColor);
         render->DrawWorld(renderer);
+        ui->Draw(renderer);
         renderer.EndFrame();
         // Reading one pixel waits for the software renderer to finish the queued drawing.
         std::uint32_t pixel = 0;
