@@ -16,17 +16,11 @@ public:
     virtual void SlowStartDoubleJump() = 0;
 };
 
-// What the movement asks of other parts of the game: sounds, the loaded level's gravity-flip
-// flag, the pause menu and the tutorial. Each owner sets its link when it comes to life and
-// clears it when it goes; an empty link does nothing (no sound, an ordinary level, no pause
-// menu, no tutorial), which is also how a test level runs.
+// What the movement asks of other parts of the game: the loaded level's gravity-flip flag, the
+// pause menu and the tutorial. Each owner sets its link when it comes to life and clears it when
+// it goes; an empty link does nothing (an ordinary level, no pause menu, no tutorial), which is
+// also how a test level runs.
 struct MovementLinks {
-    // Sound ids as the audio manager numbers them.
-    static constexpr int SOUND_CHARACTER_JUMP = 11;
-    static constexpr int SOUND_CHARACTER_DASH = 13;
-
-    // AudioManager.Instance.PlaySound(id).
-    static inline std::function<void(int soundId)> playSound;
     // PlaySceneManager.Instance.levelManager.isFliping.
     static inline std::function<bool()> isFlipLevel;
     // The pause menu's TogglePauseMenu().
@@ -34,13 +28,9 @@ struct MovementLinks {
     // The tutorial controller, or null when there is none.
     static inline std::function<MovementTutorial*()> tutorial;
 
-    static void PlaySound(int soundId) {
-        if (playSound) playSound(soundId);
-    }
     static bool IsFlipLevel() { return isFlipLevel && isFlipLevel(); }
     static MovementTutorial* Tutorial() { return tutorial ? tutorial() : nullptr; }
     static void Clear() {
-        playSound = nullptr;
         isFlipLevel = nullptr;
         togglePauseMenu = nullptr;
         tutorial = nullptr;

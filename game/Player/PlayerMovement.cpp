@@ -15,6 +15,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
+#include "game/Audio/AudioManager.h"
 #include "game/Player/MovementLinks.h"
 #include "game/Player/Shadows.h"
 
@@ -93,6 +94,10 @@ constexpr float FLIP_MAX_RISING_SPEED = 0.5f;
 constexpr float TARGET_SPEED_EPSILON = 0.01f;
 // The run rates are given per 50 physics steps of the target speed.
 constexpr float RATE_SCALE = 50.0f;
+
+void PlaySound(AudioType sound) {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(sound);
+}
 
 const glm::vec2 DOWN{0.0f, -1.0f};
 const glm::vec2 UP{0.0f, 1.0f};
@@ -284,7 +289,7 @@ void PlayerMovement::ReadJump(const CallbackContext& context) {
 void PlayerMovement::Jump(float jumpF, bool isDoubleJump) {
     if (!m_canMove || !rb) return;
     playerState = isDoubleJump ? MovementState::doubleJumping : MovementState::jumping;
-    MovementLinks::PlaySound(MovementLinks::SOUND_CHARACTER_JUMP);
+    PlaySound(AudioType::characterJump);
     const glm::vec2 velocity = rb->velocity();
     if (!MovementLinks::IsFlipLevel()) {
         rb->SetVelocity({velocity.x, jumpF});
@@ -319,7 +324,7 @@ void PlayerMovement::WallSlide() {
 void PlayerMovement::WallJump() {
     StartCoroutine(DisableMovement(WALL_JUMP_LOCKOUT));
     PlayParticleEffect(jumpEffect.Get());
-    MovementLinks::PlaySound(MovementLinks::SOUND_CHARACTER_JUMP);
+    PlaySound(AudioType::characterJump);
     // Away from the wall the character faces.
     if (rb) rb->SetVelocity({FacingLeft() ? wallJumpForce.x : -wallJumpForce.x, wallJumpForce.y});
     Flip(false);
@@ -355,7 +360,7 @@ void PlayerMovement::StartDash() {
 
 void PlayerMovement::Dash() {
     if (rb) rb->SetVelocity({FacingLeft() ? -dashSpeed : dashSpeed, rb->velocity().y});
-    MovementLinks::PlaySound(MovementLinks::SOUND_CHARACTER_DASH);
+    PlaySound(AudioType::characterDash);
     if (Shadows* trail = Shadows::_instance.Get()) trail->Sombras_Skill();
 }
 

@@ -184,6 +184,7 @@ TEST(PlayerJump, GroundJumpRisesAboutTwoAndAHalfUnits) {
 // reaching it on the way up and pressing against it.
 struct WallLevel {
     explicit WallLevel(bool canWallGrab) {
+        level.AddAudio();
         level.AddFloor();
         level.AddBlock("Wall", {3.5f, 5}, {1, 10});
         level.SpawnPlayer({0.5f, 0}).canWallGrab = canWallGrab;
@@ -210,11 +211,10 @@ TEST(PlayerWall, ClingingSlidesDownAtTheWallSpeedWithNoRunForce) {
 }
 
 TEST(PlayerWall, WallJumpLeavesAwayFromTheFacingAndLocksOutForAFewSteps) {
-    std::vector<int> sounds;
     WallLevel wall(true);
     PlayerTestLevel& level = wall.level;
-    MovementLinks::playSound = [&](int id) { sounds.push_back(id); };
     PlayerMovement& player = *level.player;
+    const int jumpSounds = level.SoundRequests("characterJump");
     ASSERT_FALSE(FacingLeft(level));
     const int airJumps = player.airJumpCnt;
 
@@ -225,7 +225,7 @@ TEST(PlayerWall, WallJumpLeavesAwayFromTheFacingAndLocksOutForAFewSteps) {
     EXPECT_NEAR(level.Velocity().y, 15.0f - GRAVITY_PER_STEP, 1e-3f);
     EXPECT_TRUE(FacingLeft(level)) << "the facing turns";
     EXPECT_EQ(player.airJumpCnt, airJumps) << "a wall jump uses no air jump";
-    EXPECT_EQ(sounds, std::vector<int>{MovementLinks::SOUND_CHARACTER_JUMP});
+    EXPECT_EQ(level.SoundRequests("characterJump"), jumpSounds + 1);
     EXPECT_FALSE(player.CanMove());
 
     // Inside the 0.15 s lockout: jumps are dropped and the animation state holds.
@@ -253,13 +253,12 @@ TEST(PlayerWall, WithoutWallGrabAWallIsNeverDetected) {
 }
 
 TEST(PlayerDash, CoversItsDistanceEndsAtRestAndWaitsOutTheCooldown) {
-    std::vector<int> sounds;
     PlayerTestLevel level;
+    level.AddAudio();
     level.AddFloor();
     PlayerMovement& player = level.SpawnPlayer({0, 0});
     level.Land();
     level.Frames(50);  // the cooldown counts from the start
-    MovementLinks::playSound = [&](int id) { sounds.push_back(id); };
 
     const float start = level.Position().x;
     level.Key("leftShift", true);
@@ -275,7 +274,7 @@ TEST(PlayerDash, CoversItsDistanceEndsAtRestAndWaitsOutTheCooldown) {
     EXPECT_NEAR(level.Position().x - start, 4.2f, 1e-3f);
     EXPECT_EQ(level.Velocity().x, 0.0f) << "the dash ends at rest";
     EXPECT_NEAR(level.Velocity().y, 0.0f, 1e-3f);
-    EXPECT_EQ(sounds, std::vector<int>(10, MovementLinks::SOUND_CHARACTER_DASH)) << "a dash sound every step";
+    EXPECT_EQ(level.SoundRequests("characterDash"), 10) << "a dash sound every step";
 
     // During the cooldown the press is ignored.
     level.Frames(10);
@@ -356,15 +355,14 @@ TEST(PlayerSlippery, AJumpOffItFreezesTheDirectionUntilOrdinaryGround) {
 }
 
 TEST(PlayerFlip, JumpsTurnGravityAroundAndBack) {
-    std::vector<int> sounds;
     PlayerTestLevel level;
+    level.AddAudio();
     level.AddFloor();
     level.AddBlock("Ceiling", {0, 5.5f}, {60, 1});  // its underside at y = 5
     PlayerMovement& player = level.SpawnPlayer({0, 0});
     auto* body = level.playerObject->GetComponent<engine::Rigidbody2D>();
     level.Land();
     MovementLinks::isFlipLevel = [] { return true; };
-    MovementLinks::playSound = [&](int id) { sounds.push_back(id); };
     player.maxAirJumpCnt = 3;
 
     ASSERT_TRUE(JumpTakes(level) == false) << "a flip does not push";
@@ -379,11 +377,11 @@ TEST(PlayerFlip, JumpsTurnGravityAroundAndBack) {
     // Rising toward the ceiling at 0.5 units/s or more: nothing flips, nothing is spent.
     ASSERT_GT(level.Velocity().y, 0.5f);
     const int airJumps = player.airJumpCnt;
-    sounds.clear();
+    const int jumpSounds = level.SoundRequests("characterJump");
     JumpTakes(level);
     EXPECT_FLOAT_EQ(body->gravityScale, -4.0f);
     EXPECT_EQ(player.airJumpCnt, airJumps);
-    EXPECT_EQ(sounds, std::vector<int>{MovementLinks::SOUND_CHARACTER_JUMP}) << "the sound plays anyway";
+    EXPECT_EQ(level.SoundRequests("characterJump"), jumpSounds + 1) << "the sound plays anyway";
 
     level.Frames(40);
     EXPECT_GT(level.Position().y, 4.0f) << "on the ceiling";

@@ -10,6 +10,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/store/Prefab.h"
 #include "engine/store/Resources.h"
+#include "game/Audio/AudioManager.h"
 #include "game/Player/MovementLinks.h"
 #include "game/Player/PlayerMovement.h"
 
@@ -36,6 +37,18 @@ engine::GameObject* PlayerTestLevel::AddBlock(std::string_view name, glm::vec2 c
 
 engine::GameObject* PlayerTestLevel::AddFloor(std::string_view layer) {
     return AddBlock("Floor", {0.0f, -0.5f}, {60.0f, 1.0f}, layer);
+}
+
+void PlayerTestLevel::AddAudio() {
+    world.CreateGameObject("AudioManager")->AddComponent<game::AudioManager>();
+}
+
+int PlayerTestLevel::SoundRequests(std::string_view soundName) const {
+    const std::string line = "Unable to play sound " + std::string(soundName);
+    int count = 0;
+    const auto& lines = engine::Log::Lines();
+    for (std::size_t i = m_logMark; i < lines.size(); ++i) count += lines[i].text == line;
+    return count;
 }
 
 game::PlayerMovement& PlayerTestLevel::SpawnPlayer(glm::vec2 feet) {

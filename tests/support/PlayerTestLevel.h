@@ -33,6 +33,10 @@ public:
                                  std::string_view layer = "Ground");
     // A floor whose top is at y = 0 from x = -30 to 30.
     engine::GameObject* AddFloor(std::string_view layer = "Ground");
+    // An audio manager without sounds: every sound asked of it leaves a warning that counts it.
+    void AddAudio();
+    // How many times the sound (an AudioType name) was asked for since the level was made.
+    int SoundRequests(std::string_view soundName) const;
     // The player template, its feet at `feet`.
     game::PlayerMovement& SpawnPlayer(glm::vec2 feet);
 
