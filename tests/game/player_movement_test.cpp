@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -515,6 +516,61 @@ TEST(PlayerMovementApi, WithoutControlJumpsAreDroppedButTheDashAndInputStillWork
     EXPECT_FLOAT_EQ(level.Velocity().y, 8.0f);
     EXPECT_TRUE(
         level.playerObject->FindChild("JumpEffect")->GetComponent<engine::ParticleSystem>()->isPlaying());
+}
+
+}  // namespace
+
+namespace {
+
+// Records what the movement reports; its step moves on by a half for each learned move.
+class FakeTutorial : public game::MovementTutorial {
+public:
+    float step = 1;
+    bool showing = true;
+    std::vector<int> acquired;
+    std::vector<float> slowStarts;  // the game clock at each slowed double-jump step
+
+    float currentStep() const override { return step; }
+    bool isShowing() const override { return showing; }
+    void TutorialAdquired(int index) override {
+        acquired.push_back(index);
+        step += 0.5f;
+    }
+    void SlowStartDoubleJump() override { slowStarts.push_back(static_cast<float>(engine::Time::time())); }
+};
+
+TEST(PlayerTutorial, MovesAreReportedAtTheirSteps) {
+    PlayerTestLevel level;
+    level.AddFloor();
+    level.SpawnPlayer({0, 0});
+    level.Land();
+    level.Frames(50);
+    FakeTutorial tutorial;
+    MovementLinks::tutorial = [&]() -> game::MovementTutorial* { return &tutorial; };
+
+    const float jumpedAt = static_cast<float>(engine::Time::time());
+    ASSERT_TRUE(JumpTakes(level));
+    EXPECT_EQ(tutorial.acquired, std::vector<int>{1});
+    level.Frames(10);
+    ASSERT_EQ(tutorial.slowStarts.size(), 1u) << "the double-jump step starts soon after";
+    EXPECT_NEAR(tutorial.slowStarts[0] - jumpedAt, 0.15f, 0.03f);
+
+    tutorial.step = 2;
+    ASSERT_TRUE(JumpTakes(level));
+    EXPECT_EQ(tutorial.acquired, (std::vector<int>{1, 2}));
+    level.Land();
+
+    tutorial.step = 3;
+    tutorial.showing = false;  // the dash report does not look
+    level.Tap("leftShift");
+    EXPECT_EQ(tutorial.acquired, (std::vector<int>{1, 2, 3}));
+
+    tutorial.step = 1;
+    level.Frames(10);
+    ASSERT_TRUE(JumpTakes(level));
+    EXPECT_EQ(tutorial.acquired.size(), 3u) << "a hidden tutorial hears no jumps";
+    level.Frames(10);
+    EXPECT_EQ(tutorial.slowStarts.size(), 1u);
 }
 
 }  // namespace
