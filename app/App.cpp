@@ -11,8 +11,10 @@
 #include "app/Presentation.h"
 #include "app/ScriptRunner.h"
 #include "app/ScriptSteps.h"
+#include "app/UserScriptSteps.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Analytics.h"
 #include "engine/platform/Clock.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Device.h"
@@ -67,6 +69,7 @@ int RunGame(const Options& options) {
     std::unique_ptr<engine::PreferencesStore> prefs;
     if (auto dataDir = engine::DataDir::Resolve(options.dataDir)) {
         engine::Device::Open(*dataDir);
+        engine::Analytics::Open(*dataDir);
         prefs = std::make_unique<engine::PreferencesStore>(*dataDir);
     } else {
         prefs = std::make_unique<engine::PreferencesStore>();
@@ -87,6 +90,7 @@ int RunGame(const Options& options) {
         AddConsentScriptSteps(script);
         AddAdsScriptSteps(script);
         AddInputScriptSteps(script);
+        AddUserScriptSteps(script);
         if (!options.script.empty()) {
             std::string error;
             if (!script.Load(options.script, error)) return Fail(error);
