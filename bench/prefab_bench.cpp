@@ -70,9 +70,7 @@ void BM_InstantiateAndDestroy500ObjectTemplate(benchmark::State& state) {
     }
     const std::size_t allocationsBefore = bench::AllocationCount();
     for (auto _ : state) {
-        GameObject* root = Instantiate(*prefab);
-        benchmark::DoNotOptimize(root);
-        world.Destroy(root);
+        world.Destroy(Instantiate(*prefab));
         world.Frame(1.0 / 60);
     }
     state.counters["objects"] = OBJECT_COUNT;
@@ -81,20 +79,6 @@ void BM_InstantiateAndDestroy500ObjectTemplate(benchmark::State& state) {
                            static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_InstantiateAndDestroy500ObjectTemplate)->Unit(benchmark::kMicrosecond);
-
-void BM_Build500ObjectTemplateDetached(benchmark::State& state) {
-    World world;
-    auto prefab = Prefab::Parse(LevelJson(), "Prefabs/Bench Level");
-    for (auto _ : state) {
-        auto tree = prefab->Build();
-        benchmark::DoNotOptimize(tree.get());
-        // Adopted inactive and destroyed, so the world's component list is cleared each time.
-        tree->SetActive(false);
-        world.Destroy(world.Adopt(std::move(tree), nullptr));
-        world.Frame(1.0 / 60);
-    }
-}
-BENCHMARK(BM_Build500ObjectTemplateDetached)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
