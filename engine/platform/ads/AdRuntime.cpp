@@ -11,7 +11,6 @@ namespace {
 // Fill draws have a generator of their own, so ad settings never shift the game's random
 // sequence; a fixed seed keeps runs repeatable.
 constexpr std::uint32_t FILL_SEED = 0x0ad5eedu;
-constexpr double DUE_EPSILON = 1e-6;
 
 }  // namespace
 
@@ -30,14 +29,11 @@ AdRuntime::AdRuntime() : m_fillRandom(FILL_SEED) {}
 
 AdRuntime::~AdRuntime() {
     // Callbacks may hold captures whose destructors reach back here; drop them first.
-    m_pending.clear();
+    m_callbacks.Clear();
     m_overlay.reset();
 }
 
-void AdRuntime::Post(double delay, std::function<void()> callback) {
-    m_pending.push_back(
-        {Time::realtimeSinceStartup() + (delay > 0 ? delay : 0), m_nextOrder++, std::move(callback)});
-}
+void AdRuntime::Post(double delay, std::function<void()> callback) { m_callbacks.Post(delay, std::move(callback)); }
 
 bool AdRuntime::DrawFill(const NetworkSettings& network) {
     if (network.fillRate >= 1.0f) return true;
@@ -66,38 +62,8 @@ void AdRuntime::ShowFullScreen(FullScreenRequest request) {
 
 void AdRuntime::PollEvents() {
     const double now = Time::realtimeSinceStartup();
-    RunDueCallbacks(now);
+    m_callbacks.RunDue(now);
     TickOverlay(now);
-}
-
-void AdRuntime::Guarded(const std::function<void()>& callback) {
-    try {
-        callback();
-    } catch (const std::exception& e) {
-        Log::Error("Ad SDK callback threw: {}", e.what());
-    } catch (...) {
-        Log::Error("Ad SDK callback threw an unknown exception");
-    }
-}
-
-void AdRuntime::RunDueCallbacks(double now) {
-    // Only what was posted before this turn: a callback posting with no delay runs next turn.
-    const std::uint64_t limit = m_nextOrder;
-    while (true) {
-        std::size_t best = m_pending.size();
-        for (std::size_t i = 0; i < m_pending.size(); ++i) {
-            const Pending& p = m_pending[i];
-            if (p.order >= limit || p.due > now + DUE_EPSILON) continue;
-            if (best == m_pending.size() || p.due < m_pending[best].due ||
-                (p.due == m_pending[best].due && p.order < m_pending[best].order)) {
-                best = i;
-            }
-        }
-        if (best == m_pending.size()) return;
-        std::function<void()> callback = std::move(m_pending[best].callback);
-        m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(best));
-        Guarded(callback);
-    }
 }
 
 void AdRuntime::TickOverlay(double now) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/SdkCallbacks.h"
 #include "engine/core/World.h"
 #include "engine/platform/ads/AdOverlay.h"
 #include "engine/platform/ads/AdSettings.h"
@@ -60,7 +61,7 @@ public:
     // Callbacks run in the order they fall due, posting order breaking ties; one that throws is
     // logged and the others still run.
     void Post(double delay, std::function<void()> callback);
-    std::size_t pendingCount() const { return m_pending.size(); }
+    std::size_t pendingCount() const { return m_callbacks.size(); }
 
     // True with the network's fill chance.
     bool DrawFill(const NetworkSettings& network);
@@ -80,17 +81,10 @@ public:
 
 private:
     AdRuntime();
-    void RunDueCallbacks(double now);
     void TickOverlay(double now);
-    static void Guarded(const std::function<void()>& callback);
+    void Guarded(const std::function<void()>& callback) const { m_callbacks.Guarded(callback); }
 
-    struct Pending {
-        double due = 0;
-        std::uint64_t order = 0;
-        std::function<void()> callback;
-    };
-    std::vector<Pending> m_pending;
-    std::uint64_t m_nextOrder = 0;
+    SdkCallbacks m_callbacks{"Ad"};
     std::uint64_t m_responses = 0;
     std::mt19937 m_fillRandom;
 

@@ -9,7 +9,6 @@
 namespace engine::consent {
 namespace {
 
-constexpr double DUE_EPSILON = 1e-6;
 
 }  // namespace
 
@@ -27,15 +26,12 @@ ConsentRuntime* ConsentRuntime::CurrentOrNull() {
 
 ConsentRuntime::~ConsentRuntime() {
     // Callbacks may hold captures whose destructors reach back here; drop them first.
-    m_pending.clear();
+    m_callbacks.Clear();
     m_formClosed = nullptr;
     m_form.reset();
 }
 
-void ConsentRuntime::Post(double delay, std::function<void()> callback) {
-    m_pending.push_back(
-        {Time::realtimeSinceStartup() + (delay > 0 ? delay : 0), m_nextOrder++, std::move(callback)});
-}
+void ConsentRuntime::Post(double delay, std::function<void()> callback) { m_callbacks.Post(delay, std::move(callback)); }
 
 void ConsentRuntime::OpenForm(ConsentFormOverlay::Kind kind, std::function<void(ConsentChoice)> closed) {
     m_form = std::make_unique<ConsentFormOverlay>(kind, ConsentStore::Read());
@@ -44,17 +40,7 @@ void ConsentRuntime::OpenForm(ConsentFormOverlay::Kind kind, std::function<void(
 
 void ConsentRuntime::PollEvents() {
     TickForm();
-    RunDueCallbacks(Time::realtimeSinceStartup());
-}
-
-void ConsentRuntime::Guarded(const std::function<void()>& callback) {
-    try {
-        callback();
-    } catch (const std::exception& e) {
-        Log::Error("Consent SDK callback threw: {}", e.what());
-    } catch (...) {
-        Log::Error("Consent SDK callback threw an unknown exception");
-    }
+    m_callbacks.RunDue(Time::realtimeSinceStartup());
 }
 
 void ConsentRuntime::TickForm() {
@@ -66,26 +52,6 @@ void ConsentRuntime::TickForm() {
     m_formClosed = nullptr;
     form.reset();
     if (closed) Guarded([&] { closed(choice); });
-}
-
-void ConsentRuntime::RunDueCallbacks(double now) {
-    // Only what was posted before this turn: a callback posting with no delay runs next turn.
-    const std::uint64_t limit = m_nextOrder;
-    while (true) {
-        std::size_t best = m_pending.size();
-        for (std::size_t i = 0; i < m_pending.size(); ++i) {
-            const Pending& p = m_pending[i];
-            if (p.order >= limit || p.due > now + DUE_EPSILON) continue;
-            if (best == m_pending.size() || p.due < m_pending[best].due ||
-                (p.due == m_pending[best].due && p.order < m_pending[best].order)) {
-                best = i;
-            }
-        }
-        if (best == m_pending.size()) return;
-        std::function<void()> callback = std::move(m_pending[best].callback);
-        m_pending.erase(m_pending.begin() + static_cast<std::ptrdiff_t>(best));
-        Guarded(callback);
-    }
 }
 
 }  // namespace engine::consent

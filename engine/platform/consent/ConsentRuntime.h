@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/platform/SdkCallbacks.h"
 #include "engine/core/World.h"
 #include "engine/platform/consent/ConsentFormOverlay.h"
 #include "engine/platform/consent/ConsentTypes.h"
@@ -41,20 +42,13 @@ public:
     void PollEvents() override;
 
     // Runs an SDK callback, turning an exception into one error line.
-    static void Guarded(const std::function<void()>& callback);
+    void Guarded(const std::function<void()>& callback) const { m_callbacks.Guarded(callback); }
 
 private:
     ConsentRuntime() = default;
-    void RunDueCallbacks(double now);
     void TickForm();
 
-    struct Pending {
-        double due = 0;
-        std::uint64_t order = 0;
-        std::function<void()> callback;
-    };
-    std::vector<Pending> m_pending;
-    std::uint64_t m_nextOrder = 0;
+    SdkCallbacks m_callbacks{"Consent"};
 
     std::unique_ptr<ConsentFormOverlay> m_form;
     std::function<void(ConsentChoice)> m_formClosed;
