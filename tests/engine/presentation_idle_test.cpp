@@ -35,6 +35,9 @@ int StartXvfb(pid_t& server) {
 }
 
 TEST(PresentationIdle, FifteenSecondsInTheFirstSceneCostLittleCpuAndMemory) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "a budget of the Release build";
+#endif
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";
     pid_t server = -1;
     const int display = StartXvfb(server);
