@@ -33,27 +33,27 @@ json AdsState() {
 
 }  // namespace
 
-bool ApplyAdsOption(const std::string& spec, std::string& error) {
+bool ApplyAdsOption(const std::string& options, std::string& error) {
     std::string problem;
-    if (ads::AdSimulation::ApplySpec(spec, problem)) return true;
+    if (ads::AdSimulation::ApplyOptions(options, problem)) return true;
     error = "--ads: " + problem;
     return false;
 }
 
 void AddAdsScriptSteps(ScriptRunner& runner) {
     runner.AddStep("ads", {[](const json& step) -> std::string {
-                               const json& spec = step["ads"];
-                               if (!spec.is_string())
+                               const json& options = step["ads"];
+                               if (!options.is_string())
                                    return "expected settings such as \"fill=never,viewer=skip\"";
                                ads::AdSettings trial = ads::AdSimulation::Settings();
                                std::string error;
-                               if (!ads::AdSimulation::ApplySpec(spec.get<std::string>(), trial, error))
+                               if (!ads::AdSimulation::ApplyOptions(options.get<std::string>(), trial, error))
                                    return error;
                                return {};
                            },
                            [](const json& step) {
                                std::string error;
-                               ads::AdSimulation::ApplySpec(step["ads"].get<std::string>(), error);
+                               ads::AdSimulation::ApplyOptions(step["ads"].get<std::string>(), error);
                            },
                            nullptr});
     AddDumpSection("ads", AdsState);

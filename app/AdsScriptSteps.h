@@ -6,9 +6,9 @@
 
 namespace app {
 
-// --ads SPEC: applies the spec to the offline ad networks; false with a one-line message
-// naming the option when the spec is bad.
-bool ApplyAdsOption(const std::string& spec, std::string& error);
+// --ads OPTIONS: applies the options to the offline ad networks; false with a one-line message
+// naming the option when the options is bad.
+bool ApplyAdsOption(const std::string& options, std::string& error);
 
 // The `ads` step ({ "ads": "fill=never,viewer=skip" }: the same settings as --ads, from that
 // frame on) and the "ads" section of `dump` (the settings and the ad on screen).

@@ -57,8 +57,8 @@ int RunGame(const Options& options) {
         return Fail("no assets folder at " + engine::AssetPaths::Root().string() + " (use --assets DIR)");
     // In a window the person playing is the ad's viewer; scripted and headless runs simulate one.
     const bool personPlaying = !options.headless && options.script.empty();
-    const std::string adsSpec = options.ads.empty() && personPlaying ? "viewer=user" : options.ads;
-    if (std::string adsError; !adsSpec.empty() && !ApplyAdsOption(adsSpec, adsError)) return Fail(adsError);
+    const std::string adsOptions = options.ads.empty() && personPlaying ? "viewer=user" : options.ads;
+    if (std::string adsError; !adsOptions.empty() && !ApplyAdsOption(adsOptions, adsError)) return Fail(adsError);
 
     if (options.headless) engine::Clock::UseFrameTime(true);
     if (!options.clock.empty() && !engine::Clock::SetTo(options.clock))

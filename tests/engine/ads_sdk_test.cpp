@@ -53,7 +53,7 @@ void QuickSettings() {
 
 TEST(AdSettings, SpecsChangeOnlyWhatTheyName) {
     struct Case {
-        const char* spec;
+        const char* options;
         std::function<bool(const AdSettings&)> holds;
     };
     const Case good[] = {
@@ -73,8 +73,8 @@ TEST(AdSettings, SpecsChangeOnlyWhatTheyName) {
     for (const Case& c : good) {
         AdSettings settings;
         std::string error;
-        EXPECT_TRUE(AdSimulation::ApplySpec(c.spec, settings, error)) << c.spec << ": " << error;
-        EXPECT_TRUE(c.holds(settings)) << c.spec;
+        EXPECT_TRUE(AdSimulation::ApplyOptions(c.options, settings, error)) << c.options << ": " << error;
+        EXPECT_TRUE(c.holds(settings)) << c.options;
     }
 
     const std::pair<const char*, const char*> bad[] = {
@@ -87,13 +87,13 @@ TEST(AdSettings, SpecsChangeOnlyWhatTheyName) {
         {"admob.viewer=skip", "'admob.viewer=skip': unknown setting (expected fill, latency or show)"},
         {"fill=never,", "'': expected key=value"},
     };
-    for (const auto& [spec, message] : bad) {
+    for (const auto& [options, message] : bad) {
         AdSettings settings;
         std::string error;
-        EXPECT_FALSE(AdSimulation::ApplySpec(spec, settings, error)) << spec;
-        EXPECT_NE(error.find(message), std::string::npos) << spec << ": " << error;
-        EXPECT_EQ(settings.admob.fillRate, 1.0f) << "a bad spec changes nothing: " << spec;
-        EXPECT_EQ(settings.viewer, AdViewer::Watch) << spec;
+        EXPECT_FALSE(AdSimulation::ApplyOptions(options, settings, error)) << options;
+        EXPECT_NE(error.find(message), std::string::npos) << options << ": " << error;
+        EXPECT_EQ(settings.admob.fillRate, 1.0f) << "a bad options changes nothing: " << options;
+        EXPECT_EQ(settings.viewer, AdViewer::Watch) << options;
     }
 }
 

@@ -93,7 +93,7 @@ std::string SetValue(AdSettings& settings, std::string_view key, const json& val
            "with admob. or vireo. before fill, latency or show)";
 }
 
-// A spec value: a number when it reads as one, else the word.
+// A options value: a number when it reads as one, else the word.
 json SpecValue(std::string_view text) {
     double number = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
@@ -150,13 +150,13 @@ void AdSimulation::ReadSettings(const json& simulation, std::string_view file, A
     }
 }
 
-bool AdSimulation::ApplySpec(std::string_view spec, std::string& error) {
-    return ApplySpec(spec, Settings(), error);
+bool AdSimulation::ApplyOptions(std::string_view options, std::string& error) {
+    return ApplyOptions(options, Settings(), error);
 }
 
-bool AdSimulation::ApplySpec(std::string_view spec, AdSettings& settings, std::string& error) {
+bool AdSimulation::ApplyOptions(std::string_view options, AdSettings& settings, std::string& error) {
     AdSettings changed = settings;
-    std::string_view rest = spec;
+    std::string_view rest = options;
     if (Trim(rest).empty()) {
         error = "expected settings such as fill=never,viewer=skip";
         return false;

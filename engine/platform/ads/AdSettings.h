@@ -36,7 +36,7 @@ struct AdSettings {
 // whatever --ads and the scripts' `ads` step change. They outlive worlds, so a run keeps them
 // from its command line to its end; a load or a show reads them when it happens.
 //
-// Keys (the same in the file and in a spec): `fill` (always, never, or a chance 0..1),
+// Keys (the same in the file and in a options): `fill` (always, never, or a chance 0..1),
 // `latency` and `show` (ok, fail) for both networks, or for one as `admob.fill`,
 // `vireo.latency` (an object per network in the file); `init_latency`, `duration` (seconds)
 // and `viewer` (watch, skip, close, user).
@@ -57,8 +57,8 @@ public:
 
     // "fill=never,viewer=skip,admob.latency=2". All or nothing: on a bad part the settings stay
     // as they were and `error` says which part and what was expected.
-    static bool ApplySpec(std::string_view spec, std::string& error);
-    static bool ApplySpec(std::string_view spec, AdSettings& settings, std::string& error);
+    static bool ApplyOptions(std::string_view options, std::string& error);
+    static bool ApplyOptions(std::string_view options, AdSettings& settings, std::string& error);
 
     static std::string_view ViewerName(AdViewer viewer);
 };
