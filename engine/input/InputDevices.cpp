@@ -1,5 +1,7 @@
 #include "engine/input/InputDevices.h"
 
+#include <optional>
+
 #include <SDL2/SDL_mouse.h>
 #include <SDL2/SDL_touch.h>
 
@@ -50,6 +52,28 @@ glm::vec2 SelectPart(glm::vec2 v, ControlPart part) {
 
 void KeepLarger(glm::vec2 candidate, glm::vec2& best) {
     if (glm::dot(candidate, candidate) > glm::dot(best, best)) best = candidate;
+}
+
+
+// The SDL button behind a gamepad control that is a plain button.
+std::optional<SDL_GameControllerButton> ButtonOf(GamepadControl control) {
+    switch (control) {
+        case GamepadControl::ButtonSouth: return SDL_CONTROLLER_BUTTON_A;
+        case GamepadControl::ButtonEast: return SDL_CONTROLLER_BUTTON_B;
+        case GamepadControl::ButtonWest: return SDL_CONTROLLER_BUTTON_X;
+        case GamepadControl::ButtonNorth: return SDL_CONTROLLER_BUTTON_Y;
+        case GamepadControl::Select: return SDL_CONTROLLER_BUTTON_BACK;
+        case GamepadControl::Start: return SDL_CONTROLLER_BUTTON_START;
+        case GamepadControl::LeftShoulder: return SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+        case GamepadControl::RightShoulder: return SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+        case GamepadControl::LeftStickPress: return SDL_CONTROLLER_BUTTON_LEFTSTICK;
+        case GamepadControl::RightStickPress: return SDL_CONTROLLER_BUTTON_RIGHTSTICK;
+        case GamepadControl::DpadUp: return SDL_CONTROLLER_BUTTON_DPAD_UP;
+        case GamepadControl::DpadDown: return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+        case GamepadControl::DpadLeft: return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+        case GamepadControl::DpadRight: return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+        default: return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -320,39 +344,11 @@ bool InputDevices::HandlePadAxis(const SDL_ControllerAxisEvent& e, InputDeviceKi
 }
 
 glm::vec2 InputDevices::ReadGamepad(const GamepadState& pad, GamepadControl control) const {
-    auto button = [&](SDL_GameControllerButton b) { return glm::vec2(pad.buttons[b] ? 1.0f : 0.0f, 0); };
+    if (const auto b = ButtonOf(control)) return glm::vec2(pad.buttons[*b] ? 1.0f : 0.0f, 0);
     auto stick = [&](SDL_GameControllerAxis x, SDL_GameControllerAxis y) {
         return ApplyStickDeadzone({pad.axes[x], -pad.axes[y]});
     };
     switch (control) {
-        case GamepadControl::ButtonSouth:
-            return button(SDL_CONTROLLER_BUTTON_A);
-        case GamepadControl::ButtonEast:
-            return button(SDL_CONTROLLER_BUTTON_B);
-        case GamepadControl::ButtonWest:
-            return button(SDL_CONTROLLER_BUTTON_X);
-        case GamepadControl::ButtonNorth:
-            return button(SDL_CONTROLLER_BUTTON_Y);
-        case GamepadControl::Select:
-            return button(SDL_CONTROLLER_BUTTON_BACK);
-        case GamepadControl::Start:
-            return button(SDL_CONTROLLER_BUTTON_START);
-        case GamepadControl::LeftShoulder:
-            return button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-        case GamepadControl::RightShoulder:
-            return button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-        case GamepadControl::LeftStickPress:
-            return button(SDL_CONTROLLER_BUTTON_LEFTSTICK);
-        case GamepadControl::RightStickPress:
-            return button(SDL_CONTROLLER_BUTTON_RIGHTSTICK);
-        case GamepadControl::DpadUp:
-            return button(SDL_CONTROLLER_BUTTON_DPAD_UP);
-        case GamepadControl::DpadDown:
-            return button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-        case GamepadControl::DpadLeft:
-            return button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-        case GamepadControl::DpadRight:
-            return button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
         case GamepadControl::LeftTrigger:
             return {pad.axes[SDL_CONTROLLER_AXIS_TRIGGERLEFT], 0};
         case GamepadControl::RightTrigger:
@@ -368,7 +364,7 @@ glm::vec2 InputDevices::ReadGamepad(const GamepadState& pad, GamepadControl cont
                     static_cast<float>(b[SDL_CONTROLLER_BUTTON_DPAD_UP]) -
                         static_cast<float>(b[SDL_CONTROLLER_BUTTON_DPAD_DOWN])};
         }
-        case GamepadControl::Count:
+        default:  // the plain buttons, read above
             break;
     }
     return glm::vec2(0);
@@ -442,6 +438,7 @@ bool GamepadSdlControlFor(const InputControl& control, GamepadSdlControl& out) {
         out = {false, b, 1};
         return true;
     };
+    if (const auto b = ButtonOf(id)) return button(*b);
     auto axis = [&](SDL_GameControllerAxis a, float sign) {
         out = {true, a, sign};
         return true;
@@ -452,34 +449,6 @@ bool GamepadSdlControlFor(const InputControl& control, GamepadSdlControl& out) {
         return false;
     };
     switch (id) {
-        case GamepadControl::ButtonSouth:
-            return button(SDL_CONTROLLER_BUTTON_A);
-        case GamepadControl::ButtonEast:
-            return button(SDL_CONTROLLER_BUTTON_B);
-        case GamepadControl::ButtonWest:
-            return button(SDL_CONTROLLER_BUTTON_X);
-        case GamepadControl::ButtonNorth:
-            return button(SDL_CONTROLLER_BUTTON_Y);
-        case GamepadControl::Select:
-            return button(SDL_CONTROLLER_BUTTON_BACK);
-        case GamepadControl::Start:
-            return button(SDL_CONTROLLER_BUTTON_START);
-        case GamepadControl::LeftShoulder:
-            return button(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
-        case GamepadControl::RightShoulder:
-            return button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER);
-        case GamepadControl::LeftStickPress:
-            return button(SDL_CONTROLLER_BUTTON_LEFTSTICK);
-        case GamepadControl::RightStickPress:
-            return button(SDL_CONTROLLER_BUTTON_RIGHTSTICK);
-        case GamepadControl::DpadUp:
-            return button(SDL_CONTROLLER_BUTTON_DPAD_UP);
-        case GamepadControl::DpadDown:
-            return button(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
-        case GamepadControl::DpadLeft:
-            return button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
-        case GamepadControl::DpadRight:
-            return button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
         case GamepadControl::LeftTrigger:
             return axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 1);
         case GamepadControl::RightTrigger:
@@ -501,7 +470,7 @@ bool GamepadSdlControlFor(const InputControl& control, GamepadSdlControl& out) {
                 default:
                     return false;
             }
-        case GamepadControl::Count:
+        default:  // the plain buttons, read above
             break;
     }
     return false;
