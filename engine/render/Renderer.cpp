@@ -84,6 +84,7 @@ Renderer::~Renderer() {
     if (g_current == this) g_current = nullptr;
     if (m_atlas) SDL_DestroyTexture(m_atlas);
     if (m_atlasFlat) SDL_DestroyTexture(m_atlasFlat);
+    ClearBaked();
 }
 
 Renderer* Renderer::Current() {
@@ -163,6 +164,8 @@ void Renderer::BeginFrame(const Color& background) {
 void Renderer::BeginFrame(const Color& background, const Color& backgroundBottom) {
     g_current = this;
     m_drawCount = 0;
+    ++m_frame;
+    m_bakesThisFrame = 0;
     m_clips.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
@@ -269,24 +272,37 @@ void Renderer::DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int text
     const Corners c = CornersOf(transform, local);
     const SDL_Color color = ToSdl(style.color);
 
-    // An upright, unmirrored quad is a plain copy: the fastest path on every renderer.
-    if (AxisAligned(c) && !style.flipX && !style.flipY && c.p[1].x > c.p[0].x && c.p[3].y > c.p[0].y) {
-        SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),
-                     static_cast<int>(source.h)};
-        // Edges snap to whole pixels so quads that share an edge (tiles) meet without a seam.
-        const float x0 = std::round(c.p[0].x), y0 = std::round(c.p[0].y);
-        SDL_FRect dst{x0, y0, std::round(c.p[1].x) - x0, std::round(c.p[3].y) - y0};
-        if (dst.w <= 0 || dst.h <= 0) return;
-        if (m_software && !CutToOutput(src, dst)) return;
-        // Opaque pictures need no blending, which is most of a software copy's cost.
-        const bool solid = opaque && color.a == 255;
-        if (solid) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
-        SDL_SetTextureAlphaMod(texture, color.a);
-        SDL_RenderCopyF(m_renderer, texture, &src, &dst);
-        if (solid) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-        ++m_drawCount;
-        return;
+    if (AxisAligned(c)) {
+        const bool mirrorX = style.flipX != (c.p[1].x < c.p[0].x);
+        const bool mirrorY = style.flipY != (c.p[3].y < c.p[0].y);
+        const bool atlas = m_software && texture && (texture == m_atlas || texture == m_atlasFlat);
+        // An upright, unmirrored quad is a plain copy: the fastest path on every renderer.
+        if (atlas || (!mirrorX && !mirrorY)) {
+            SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),
+                         static_cast<int>(source.h)};
+            // Edges snap to whole pixels so quads that share an edge (tiles) meet without a seam.
+            const float x0 = std::round(std::min(c.p[0].x, c.p[1].x)),
+                        y0 = std::round(std::min(c.p[0].y, c.p[3].y));
+            SDL_FRect dst{x0, y0, std::round(std::max(c.p[0].x, c.p[1].x)) - x0,
+                          std::round(std::max(c.p[0].y, c.p[3].y)) - y0};
+            if (dst.w <= 0 || dst.h <= 0) return;
+            // Opaque pictures need no blending, which is most of a software copy's cost.
+            const bool solid = opaque && color.a == 255;
+            if (atlas && CopyBaked(texture == m_atlasFlat, src, dst, mirrorX, mirrorY, color, solid)) {
+                ++m_drawCount;
+                return;
+            }
+            if (!mirrorX && !mirrorY) {
+                if (m_software && !CutToOutput(src, dst)) return;
+                if (solid) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+                SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+                SDL_SetTextureAlphaMod(texture, color.a);
+                SDL_RenderCopyF(m_renderer, texture, &src, &dst);
+                if (solid) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+                ++m_drawCount;
+                return;
+            }
+        }
     }
 
     float u0 = source.x / textureWidth, u1 = (source.x + source.w) / textureWidth;
@@ -304,6 +320,100 @@ void Renderer::DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int text
     ++m_drawCount;
 }
 
+bool Renderer::CopyBaked(bool flat, const SDL_Rect& src, const SDL_FRect& dst, bool mirrorX, bool mirrorY,
+                         const SDL_Color& color, bool opaque) {
+    const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
+    if (dw * dh > MAX_BAKED_PIXELS || src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 ||
+        src.x + src.w > m_atlasWidth || src.y + src.h > m_atlasHeight)
+        return false;
+    const SDL_Rect place{static_cast<int>(dst.x), static_cast<int>(dst.y), dw, dh};
+    const RectI clip = Intersect(CurrentClip(), {place.x, place.y, place.w, place.h});
+    if (clip.w <= 0 || clip.h <= 0) return true;
+
+    const BakedKey key{
+        src.x,
+        src.y,
+        src.w,
+        src.h,
+        dw,
+        dh,
+        (std::uint32_t{color.a} << 24) | (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) |
+            color.b,
+        static_cast<std::uint8_t>((flat ? 1 : 0) | (mirrorX ? 2 : 0) | (mirrorY ? 4 : 0) | (opaque ? 8 : 0))};
+    Baked* slot = nullptr;
+    for (Baked& b : m_baked) {
+        if (b.texture && b.key == key) {
+            slot = &b;
+            break;
+        }
+    }
+    if (!slot) {
+        // A tint that changes every frame would bake every frame: past a few bakes, copy directly.
+        if (m_bakesThisFrame >= BAKES_PER_FRAME) return false;
+        for (Baked& b : m_baked) {
+            if (!slot || !b.texture || (slot->texture && b.lastUsed < slot->lastUsed)) slot = &b;
+            if (!slot->texture) break;
+        }
+        if (slot->texture && slot->lastUsed == m_frame) return false;
+        int tw = 0, th = 0;
+        if (slot->texture) SDL_QueryTexture(slot->texture, nullptr, nullptr, &tw, &th);
+        if (slot->texture && (tw != dw || th != dh)) {
+            SDL_DestroyTexture(slot->texture);
+            slot->texture = nullptr;
+        }
+        if (!slot->texture) {
+            slot->texture =
+                SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, dw, dh);
+            if (!slot->texture) return false;
+            SDL_SetTextureScaleMode(slot->texture, SDL_ScaleModeNearest);
+        }
+        void* locked = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(slot->texture, nullptr, &locked, &pitch) != 0) {
+            SDL_DestroyTexture(slot->texture);
+            slot->texture = nullptr;
+            return false;
+        }
+        // Nearest sampling and tinting the way SDL's scaling blitter does them, so a baked
+        // picture matches a direct copy.
+        const std::vector<std::uint32_t>& pixels =
+            flat ? SpriteAtlas::Get().flatPixels() : SpriteAtlas::Get().pixels();
+        const std::uint32_t incx = (static_cast<std::uint32_t>(src.w) << 16) / dw;
+        const std::uint32_t incy = (static_cast<std::uint32_t>(src.h) << 16) / dh;
+        std::uint32_t posy = incy / 2;
+        for (int y = 0; y < dh; ++y, posy += incy) {
+            int sy = static_cast<int>(posy >> 16);
+            if (mirrorY) sy = src.h - 1 - sy;
+            const std::uint32_t* row =
+                pixels.data() + static_cast<std::size_t>(src.y + sy) * m_atlasWidth + src.x;
+            auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) + y * pitch);
+            std::uint32_t posx = incx / 2;
+            for (int x = 0; x < dw; ++x, posx += incx) {
+                int sx = static_cast<int>(posx >> 16);
+                if (mirrorX) sx = src.w - 1 - sx;
+                const std::uint32_t p = row[sx];
+                const std::uint32_t a = ((p >> 24) * color.a) / 255, r = (((p >> 16) & 0xFF) * color.r) / 255;
+                const std::uint32_t g = (((p >> 8) & 0xFF) * color.g) / 255, b = ((p & 0xFF) * color.b) / 255;
+                out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+            }
+        }
+        SDL_UnlockTexture(slot->texture);
+        SDL_SetTextureBlendMode(slot->texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        slot->key = key;
+        ++m_bakesThisFrame;
+    }
+    slot->lastUsed = m_frame;
+    SDL_RenderCopy(m_renderer, slot->texture, nullptr, &place);
+    return true;
+}
+
+void Renderer::ClearBaked() {
+    for (Baked& b : m_baked) {
+        if (b.texture) SDL_DestroyTexture(b.texture);
+        b = Baked{};
+    }
+}
+
 void Renderer::DrawTexture(const Texture& texture, const glm::mat3& transform, const RectF& local,
                            const DrawStyle& style, const RectF* source) {
     if (!texture.valid()) return;
@@ -318,6 +428,7 @@ bool Renderer::EnsureAtlas() {
     if (m_atlas && m_atlasVersion == atlas.version()) return true;
     if (m_atlas) SDL_DestroyTexture(m_atlas);
     if (m_atlasFlat) SDL_DestroyTexture(m_atlasFlat);
+    ClearBaked();
     m_atlas = m_atlasFlat = nullptr;
     m_atlasVersion = atlas.version();
     m_atlasWidth = atlas.width();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -147,7 +148,27 @@ private:
     void DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int textureHeight,
                           const glm::mat3& transform, const RectF& local, const RectF& source,
                           const DrawStyle& style, bool opaque = false);
+    bool CopyBaked(bool flat, const SDL_Rect& src, const SDL_FRect& dst, bool mirrorX, bool mirrorY,
+                   const SDL_Color& color, bool opaque);
+    void ClearBaked();
     void ApplyClip();
+
+    // The software renderer scales and tints a copy texel by texel through SDL's slowest
+    // blitters; an atlas picture baked once at its drawn size and tint is a plain copy after.
+    struct BakedKey {
+        int x = 0, y = 0, w = 0, h = 0, dstW = 0, dstH = 0;
+        std::uint32_t color = 0;
+        std::uint8_t flags = 0;  // flat, mirrorX, mirrorY, opaque
+        bool operator==(const BakedKey&) const = default;
+    };
+    struct Baked {
+        BakedKey key;
+        SDL_Texture* texture = nullptr;
+        std::uint64_t lastUsed = 0;
+    };
+    static constexpr int BAKED_SLOTS = 96;
+    static constexpr int BAKES_PER_FRAME = 16;
+    static constexpr int MAX_BAKED_PIXELS = 1 << 20;
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_offscreen = nullptr;
@@ -160,6 +181,9 @@ private:
     int m_atlasHeight = 0;
     std::uint64_t m_atlasVersion = 0;
     int m_drawCount = 0;
+    std::array<Baked, BAKED_SLOTS> m_baked{};
+    std::uint64_t m_frame = 0;
+    int m_bakesThisFrame = 0;
 };
 
 }  // namespace engine
