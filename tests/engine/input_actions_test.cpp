@@ -391,7 +391,8 @@ TEST_F(PlayerInputTest, DeliversTheCurrentMapToBoundHandlers) {
 
 TEST_F(PlayerInputTest, SwitchingTheMapCancelsAndSilencesTheOldMap) {
     int triggered = 0;
-    playerInput->onActionTriggered.Add([&](const InputAction::CallbackContext&) { ++triggered; });
+    const auto token =
+        playerInput->onActionTriggered.Add([&](const InputAction::CallbackContext&) { ++triggered; });
     input.InjectKey("d", true);
     Step();
     EXPECT_EQ(Handled(), (std::vector<std::string>{"Move s1", "Move p1"}));
@@ -415,6 +416,8 @@ TEST_F(PlayerInputTest, SwitchingTheMapCancelsAndSilencesTheOldMap) {
     ASSERT_TRUE(playerInput->SwitchCurrentActionMap("Player"));
     Step();
     EXPECT_EQ(Handled(), (std::vector<std::string>{"Move s-1", "Move p-1"}));
+    // The world's teardown cancels the held key; `triggered` is gone by then.
+    playerInput->onActionTriggered.Remove(token);
 }
 
 TEST_F(PlayerInputTest, DisablingTheComponentStopsItsInput) {
