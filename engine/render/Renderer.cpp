@@ -41,6 +41,21 @@ bool AxisAligned(const Corners& c) {
            std::abs(c.p[2].y - c.p[3].y) < AXIS_EPSILON && std::abs(c.p[3].x - c.p[0].x) < AXIS_EPSILON;
 }
 
+std::uint32_t Packed(const SDL_Color& c) {
+    return (std::uint32_t{c.a} << 24) | (std::uint32_t{c.r} << 16) | (std::uint32_t{c.g} << 8) | c.b;
+}
+
+// A texel tinted the way SDL's blitters modulate it.
+std::uint32_t Tinted(std::uint32_t p, const SDL_Color& c) {
+    const std::uint32_t a = ((p >> 24) * c.a) / 255, r = (((p >> 16) & 0xFF) * c.r) / 255;
+    const std::uint32_t g = (((p >> 8) & 0xFF) * c.g) / 255, b = ((p & 0xFF) * c.b) / 255;
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+int Sixtyfourths(float v) {
+    return static_cast<int>(std::lround(v * 64.0f));
+}
+
 RectI Intersect(const RectI& a, const RectI& b) {
     const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
     const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
@@ -305,6 +320,14 @@ void Renderer::DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int text
         }
     }
 
+    if (m_software && texture && (texture == m_atlas || texture == m_atlasFlat)) {
+        const SDL_Rect src{static_cast<int>(source.x), static_cast<int>(source.y), static_cast<int>(source.w),
+                           static_cast<int>(source.h)};
+        if (CopyBakedTurned(texture == m_atlasFlat, src, c.p, style.flipX, style.flipY, color)) {
+            ++m_drawCount;
+            return;
+        }
+    }
     float u0 = source.x / textureWidth, u1 = (source.x + source.w) / textureWidth;
     float v0 = source.y / textureHeight, v1 = (source.y + source.h) / textureHeight;
     if (style.flipX) std::swap(u0, u1);
@@ -330,52 +353,23 @@ bool Renderer::CopyBaked(bool flat, const SDL_Rect& src, const SDL_FRect& dst, b
     const RectI clip = Intersect(CurrentClip(), {place.x, place.y, place.w, place.h});
     if (clip.w <= 0 || clip.h <= 0) return true;
 
-    const BakedKey key{
-        src.x,
-        src.y,
-        src.w,
-        src.h,
-        dw,
-        dh,
-        (std::uint32_t{color.a} << 24) | (std::uint32_t{color.r} << 16) | (std::uint32_t{color.g} << 8) |
-            color.b,
-        static_cast<std::uint8_t>((flat ? 1 : 0) | (mirrorX ? 2 : 0) | (mirrorY ? 4 : 0) | (opaque ? 8 : 0))};
-    Baked* slot = nullptr;
-    for (Baked& b : m_baked) {
-        if (b.texture && b.key == key) {
-            slot = &b;
-            break;
-        }
-    }
-    if (!slot) {
-        // A tint that changes every frame would bake every frame: past a few bakes, copy directly.
-        if (m_bakesThisFrame >= BAKES_PER_FRAME) return false;
-        for (Baked& b : m_baked) {
-            if (!slot || !b.texture || (slot->texture && b.lastUsed < slot->lastUsed)) slot = &b;
-            if (!slot->texture) break;
-        }
-        if (slot->texture && slot->lastUsed == m_frame) return false;
-        int tw = 0, th = 0;
-        if (slot->texture) SDL_QueryTexture(slot->texture, nullptr, nullptr, &tw, &th);
-        if (slot->texture && (tw != dw || th != dh)) {
-            SDL_DestroyTexture(slot->texture);
-            slot->texture = nullptr;
-        }
-        if (!slot->texture) {
-            slot->texture =
-                SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, dw, dh);
-            if (!slot->texture) return false;
-            SDL_SetTextureScaleMode(slot->texture, SDL_ScaleModeNearest);
-        }
-        void* locked = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(slot->texture, nullptr, &locked, &pitch) != 0) {
-            SDL_DestroyTexture(slot->texture);
-            slot->texture = nullptr;
-            return false;
-        }
-        // Nearest sampling and tinting the way SDL's scaling blitter does them, so a baked
-        // picture matches a direct copy.
+    BakedKey key;
+    key.x = src.x;
+    key.y = src.y;
+    key.w = src.w;
+    key.h = src.h;
+    key.dstW = dw;
+    key.dstH = dh;
+    key.color = Packed(color);
+    key.flags =
+        static_cast<std::uint8_t>((flat ? 1 : 0) | (mirrorX ? 2 : 0) | (mirrorY ? 4 : 0) | (opaque ? 8 : 0));
+    std::uint32_t* locked = nullptr;
+    int pitch = 0;
+    Baked* slot = FindBaked(key, dw, dh, false, locked, pitch);
+    if (!slot) return false;
+    if (locked) {
+        // Nearest sampling the way SDL's scaling blitter does it, so a baked picture matches a
+        // direct copy.
         const std::vector<std::uint32_t>& pixels =
             flat ? SpriteAtlas::Get().flatPixels() : SpriteAtlas::Get().pixels();
         const std::uint32_t incx = (static_cast<std::uint32_t>(src.w) << 16) / dw;
@@ -386,25 +380,146 @@ bool Renderer::CopyBaked(bool flat, const SDL_Rect& src, const SDL_FRect& dst, b
             if (mirrorY) sy = src.h - 1 - sy;
             const std::uint32_t* row =
                 pixels.data() + static_cast<std::size_t>(src.y + sy) * m_atlasWidth + src.x;
-            auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) + y * pitch);
+            std::uint32_t* out = locked + y * (pitch / 4);
             std::uint32_t posx = incx / 2;
             for (int x = 0; x < dw; ++x, posx += incx) {
                 int sx = static_cast<int>(posx >> 16);
                 if (mirrorX) sx = src.w - 1 - sx;
-                const std::uint32_t p = row[sx];
-                const std::uint32_t a = ((p >> 24) * color.a) / 255, r = (((p >> 16) & 0xFF) * color.r) / 255;
-                const std::uint32_t g = (((p >> 8) & 0xFF) * color.g) / 255, b = ((p & 0xFF) * color.b) / 255;
-                out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+                out[x] = Tinted(row[sx], color);
             }
         }
         SDL_UnlockTexture(slot->texture);
         SDL_SetTextureBlendMode(slot->texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        slot->key = key;
-        ++m_bakesThisFrame;
     }
-    slot->lastUsed = m_frame;
     SDL_RenderCopy(m_renderer, slot->texture, nullptr, &place);
     return true;
+}
+
+bool Renderer::CopyBakedTurned(bool flat, const SDL_Rect& src, const glm::vec2 (&corners)[4], bool flipX,
+                               bool flipY, const SDL_Color& color) {
+    if (src.w <= 0 || src.h <= 0 || src.x < 0 || src.y < 0 || src.x + src.w > m_atlasWidth ||
+        src.y + src.h > m_atlasHeight)
+        return false;
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (const glm::vec2& p : corners) {
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    const int bx = static_cast<int>(std::floor(minX)), by = static_cast<int>(std::floor(minY));
+    const int bw = static_cast<int>(std::ceil(maxX)) - bx, bh = static_cast<int>(std::ceil(maxY)) - by;
+    if (bw <= 0 || bh <= 0 || bw * bh > MAX_BAKED_PIXELS) return false;
+    const SDL_Rect place{bx, by, bw, bh};
+    const RectI clip = Intersect(CurrentClip(), {bx, by, bw, bh});
+    if (clip.w <= 0 || clip.h <= 0) return true;
+
+    BakedKey key;
+    key.x = src.x;
+    key.y = src.y;
+    key.w = src.w;
+    key.h = src.h;
+    key.dstW = bw;
+    key.dstH = bh;
+    key.edgeX[0] = Sixtyfourths(corners[1].x - corners[0].x);
+    key.edgeY[0] = Sixtyfourths(corners[1].y - corners[0].y);
+    key.edgeX[1] = Sixtyfourths(corners[3].x - corners[0].x);
+    key.edgeY[1] = Sixtyfourths(corners[3].y - corners[0].y);
+    key.offsetX = Sixtyfourths(corners[0].x - bx);
+    key.offsetY = Sixtyfourths(corners[0].y - by);
+    key.color = Packed(color);
+    key.flags = static_cast<std::uint8_t>((flat ? 1 : 0) | (flipX ? 2 : 0) | (flipY ? 4 : 0) | 16);
+    const float ex = key.edgeX[0] / 64.0f, ey = key.edgeY[0] / 64.0f;
+    const float fx = key.edgeX[1] / 64.0f, fy = key.edgeY[1] / 64.0f;
+    const float det = ex * fy - ey * fx;
+    if (std::abs(det) < 1e-3f) return false;
+
+    std::uint32_t* locked = nullptr;
+    int pitch = 0;
+    Baked* slot = FindBaked(key, bw, bh, true, locked, pitch);
+    if (!slot) return false;
+    if (locked) {
+        // Each pixel centre maps back into the picture through the inverse of its two edges.
+        const std::vector<std::uint32_t>& pixels =
+            flat ? SpriteAtlas::Get().flatPixels() : SpriteAtlas::Get().pixels();
+        const float ox = key.offsetX / 64.0f, oy = key.offsetY / 64.0f;
+        for (int y = 0; y < bh; ++y) {
+            std::uint32_t* out = locked + y * (pitch / 4);
+            const float qy = y + 0.5f - oy;
+            for (int x = 0; x < bw; ++x) {
+                const float qx = x + 0.5f - ox;
+                const float s = (qx * fy - qy * fx) / det, t = (ex * qy - ey * qx) / det;
+                if (s < 0.0f || s >= 1.0f || t < 0.0f || t >= 1.0f) {
+                    out[x] = 0;
+                    continue;
+                }
+                int sx = std::min(static_cast<int>(s * src.w), src.w - 1);
+                int sy = std::min(static_cast<int>(t * src.h), src.h - 1);
+                if (flipX) sx = src.w - 1 - sx;
+                if (flipY) sy = src.h - 1 - sy;
+                out[x] =
+                    Tinted(pixels[static_cast<std::size_t>(src.y + sy) * m_atlasWidth + src.x + sx], color);
+            }
+        }
+        SDL_UnlockTexture(slot->texture);
+        SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
+    }
+    SDL_RenderCopy(m_renderer, slot->texture, nullptr, &place);
+    return true;
+}
+
+bool Renderer::SeenRecently(const BakedKey& key) const {
+    for (const Sighting& sighting : m_sightings) {
+        if (sighting.frame != 0 && sighting.frame + 1 >= m_frame && sighting.key == key) return true;
+    }
+    return false;
+}
+
+Renderer::Baked* Renderer::FindBaked(const BakedKey& key, int width, int height, bool seenTwice,
+                                     std::uint32_t*& pixels, int& pitch) {
+    pixels = nullptr;
+    for (Baked& b : m_baked) {
+        if (b.texture && b.key == key) {
+            b.lastUsed = m_frame;
+            return &b;
+        }
+    }
+    if (seenTwice && !SeenRecently(key)) {
+        m_sightings[m_nextSighting] = {key, m_frame};
+        m_nextSighting = (m_nextSighting + 1) % SIGHTINGS;
+        return nullptr;
+    }
+    // A tint that changes every frame would bake every frame: past a few bakes, copy directly.
+    if (m_bakesThisFrame >= BAKES_PER_FRAME) return nullptr;
+    Baked* slot = nullptr;
+    for (Baked& b : m_baked) {
+        if (!slot || !b.texture || (slot->texture && b.lastUsed < slot->lastUsed)) slot = &b;
+        if (!slot->texture) break;
+    }
+    if (slot->texture && slot->lastUsed == m_frame) return nullptr;
+    int tw = 0, th = 0;
+    if (slot->texture) SDL_QueryTexture(slot->texture, nullptr, nullptr, &tw, &th);
+    if (slot->texture && (tw != width || th != height)) {
+        SDL_DestroyTexture(slot->texture);
+        slot->texture = nullptr;
+    }
+    if (!slot->texture) {
+        slot->texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          width, height);
+        if (!slot->texture) return nullptr;
+        SDL_SetTextureScaleMode(slot->texture, SDL_ScaleModeNearest);
+    }
+    void* locked = nullptr;
+    if (SDL_LockTexture(slot->texture, nullptr, &locked, &pitch) != 0) {
+        SDL_DestroyTexture(slot->texture);
+        *slot = Baked{};
+        return nullptr;
+    }
+    pixels = static_cast<std::uint32_t*>(locked);
+    slot->key = key;
+    slot->lastUsed = m_frame;
+    ++m_bakesThisFrame;
+    return slot;
 }
 
 void Renderer::ClearBaked() {
@@ -412,6 +527,7 @@ void Renderer::ClearBaked() {
         if (b.texture) SDL_DestroyTexture(b.texture);
         b = Baked{};
     }
+    m_sightings.fill({});
 }
 
 void Renderer::DrawTexture(const Texture& texture, const glm::mat3& transform, const RectF& local,

@@ -150,6 +150,13 @@ private:
                           const DrawStyle& style, bool opaque = false);
     bool CopyBaked(bool flat, const SDL_Rect& src, const SDL_FRect& dst, bool mirrorX, bool mirrorY,
                    const SDL_Color& color, bool opaque);
+    bool CopyBakedTurned(bool flat, const SDL_Rect& src, const glm::vec2 (&corners)[4], bool flipX,
+                         bool flipY, const SDL_Color& color);
+    struct Baked;
+    struct BakedKey;
+    Baked* FindBaked(const BakedKey& key, int width, int height, bool seenTwice, std::uint32_t*& pixels,
+                     int& pitch);
+    bool SeenRecently(const BakedKey& key) const;
     void ClearBaked();
     void ApplyClip();
 
@@ -157,8 +164,10 @@ private:
     // blitters; an atlas picture baked once at its drawn size and tint is a plain copy after.
     struct BakedKey {
         int x = 0, y = 0, w = 0, h = 0, dstW = 0, dstH = 0;
+        // A turned picture's edges and sub-pixel offset, in 1/64 pixel.
+        int edgeX[2] = {0, 0}, edgeY[2] = {0, 0}, offsetX = 0, offsetY = 0;
         std::uint32_t color = 0;
-        std::uint8_t flags = 0;  // flat, mirrorX, mirrorY, opaque
+        std::uint8_t flags = 0;  // flat, mirrorX, mirrorY, opaque, turned
         bool operator==(const BakedKey&) const = default;
     };
     struct Baked {
@@ -166,6 +175,13 @@ private:
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
     };
+    // A turned picture is baked only once it was asked for twice, in this frame or the one
+    // before, so spinning ones (particles) never churn the cache.
+    struct Sighting {
+        BakedKey key;
+        std::uint64_t frame = 0;
+    };
+    static constexpr int SIGHTINGS = 256;
     static constexpr int BAKED_SLOTS = 96;
     static constexpr int BAKES_PER_FRAME = 16;
     static constexpr int MAX_BAKED_PIXELS = 1 << 20;
@@ -182,6 +198,8 @@ private:
     std::uint64_t m_atlasVersion = 0;
     int m_drawCount = 0;
     std::array<Baked, BAKED_SLOTS> m_baked{};
+    std::array<Sighting, SIGHTINGS> m_sightings{};
+    int m_nextSighting = 0;
     std::uint64_t m_frame = 0;
     int m_bakesThisFrame = 0;
 };
