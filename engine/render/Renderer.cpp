@@ -365,7 +365,7 @@ bool Renderer::CopyBaked(bool flat, const SDL_Rect& src, const SDL_FRect& dst, b
         static_cast<std::uint8_t>((flat ? 1 : 0) | (mirrorX ? 2 : 0) | (mirrorY ? 4 : 0) | (opaque ? 8 : 0));
     std::uint32_t* locked = nullptr;
     int pitch = 0;
-    Baked* slot = FindBaked(key, dw, dh, false, locked, pitch);
+    Baked* slot = FindBaked(key, dw, dh, locked, pitch);
     if (!slot) return false;
     if (locked) {
         // Nearest sampling the way SDL's scaling blitter does it, so a baked picture matches a
@@ -436,7 +436,7 @@ bool Renderer::CopyBakedTurned(bool flat, const SDL_Rect& src, const glm::vec2 (
 
     std::uint32_t* locked = nullptr;
     int pitch = 0;
-    Baked* slot = FindBaked(key, bw, bh, true, locked, pitch);
+    Baked* slot = FindBaked(key, bw, bh, locked, pitch);
     if (!slot) return false;
     if (locked) {
         // Each pixel centre maps back into the picture through the inverse of its two edges.
@@ -475,8 +475,8 @@ bool Renderer::SeenRecently(const BakedKey& key) const {
     return false;
 }
 
-Renderer::Baked* Renderer::FindBaked(const BakedKey& key, int width, int height, bool seenTwice,
-                                     std::uint32_t*& pixels, int& pitch) {
+Renderer::Baked* Renderer::FindBaked(const BakedKey& key, int width, int height, std::uint32_t*& pixels,
+                                     int& pitch) {
     pixels = nullptr;
     for (Baked& b : m_baked) {
         if (b.texture && b.key == key) {
@@ -484,12 +484,11 @@ Renderer::Baked* Renderer::FindBaked(const BakedKey& key, int width, int height,
             return &b;
         }
     }
-    if (seenTwice && !SeenRecently(key)) {
+    if (!SeenRecently(key)) {
         m_sightings[m_nextSighting] = {key, m_frame};
         m_nextSighting = (m_nextSighting + 1) % SIGHTINGS;
         return nullptr;
     }
-    // A tint that changes every frame would bake every frame: past a few bakes, copy directly.
     if (m_bakesThisFrame >= BAKES_PER_FRAME) return nullptr;
     Baked* slot = nullptr;
     for (Baked& b : m_baked) {

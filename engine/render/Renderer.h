@@ -154,8 +154,7 @@ private:
                          bool flipY, const SDL_Color& color);
     struct Baked;
     struct BakedKey;
-    Baked* FindBaked(const BakedKey& key, int width, int height, bool seenTwice, std::uint32_t*& pixels,
-                     int& pitch);
+    Baked* FindBaked(const BakedKey& key, int width, int height, std::uint32_t*& pixels, int& pitch);
     bool SeenRecently(const BakedKey& key) const;
     void ClearBaked();
     void ApplyClip();
@@ -175,8 +174,8 @@ private:
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
     };
-    // A turned picture is baked only once it was asked for twice, in this frame or the one
-    // before, so spinning ones (particles) never churn the cache.
+    // A picture is baked only once it was asked for twice, in this frame or the one before, so
+    // spinning or fading ones (particles, fades) are drawn directly and never churn the cache.
     struct Sighting {
         BakedKey key;
         std::uint64_t frame = 0;
