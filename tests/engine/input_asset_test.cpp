@@ -14,20 +14,14 @@
 #include "engine/input/InputControl.h"
 #include "engine/input/InputSystem.h"
 #include "engine/store/AssetPaths.h"
+#include "tests/support/LogLines.h"
 
 using namespace engine;
 using nlohmann::json;
 
 namespace {
 
-std::vector<std::string> ErrorsSince(std::size_t mark) {
-    std::vector<std::string> errors;
-    const auto& lines = Log::Lines();
-    for (std::size_t i = mark; i < lines.size(); ++i) {
-        if (lines[i].level == LogLevel::Error) errors.push_back(lines[i].text);
-    }
-    return errors;
-}
+using testing_support::ErrorsSince;
 
 // A small valid asset; each case breaks one thing in it.
 json BaseAsset() {

@@ -15,6 +15,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Random.h"
+#include "tests/support/RunGame.h"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -27,12 +28,7 @@ using engine::Random;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::ReadFile;
 
 std::size_t LinesAt(LogLevel level) {
     std::size_t n = 0;

@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Clock.h"
 #include "engine/store/Preferences.h"
+#include "tests/support/RunGame.h"
 
 namespace fs = std::filesystem;
 using engine::Log;
@@ -26,12 +27,7 @@ using engine::PreferencesStore;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testing_support::ReadFile;
 
 void WriteFile(const fs::path& path, std::string_view text) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
