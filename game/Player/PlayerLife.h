@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class BoxCollider2D;
+class ParticleSystem;
+class Rigidbody2D;
+}  // namespace engine
+
+namespace game {
+
+class PlayerMovement;
+
+// What a death and a respawn ask of parts that live elsewhere: the cheat panel's god mode and
+// the first-level tutorial. Each owner sets its link when it comes to life and clears it when it
+// goes; an empty link means there is no cheat panel or no tutorial.
+struct PlayerLifeLinks {
+    // The cheat panel's isEnableCheatMode.
+    static inline std::function<bool()> isCheatModeEnabled;
+    // The tutorial controller when it exists and its object is active, else null.
+    struct Tutorial {
+        virtual ~Tutorial() = default;
+        virtual void ResetTutorial() = 0;
+        // TutorialStart(0, moveButton, -10).
+        virtual void StartFirstStep() = 0;
+    };
+    static inline std::function<Tutorial*()> tutorial;
+
+    static bool CheatModeEnabled() { return isCheatModeEnabled && isCheatModeEnabled(); }
+    static Tutorial* ActiveTutorial() { return tutorial ? tutorial() : nullptr; }
+    static void Clear() {
+        isCheatModeEnabled = nullptr;
+        tutorial = nullptr;
+    }
+};
+
+// Kills the player's character (every hazard calls Die), takes one life per death and hands the
+// restart to the level loop one second later; Respawn puts the character back at the level's
+// spawn point after each level load, still until the transition curtain is gone.
+class PlayerLife : public engine::Behaviour {
+public:
+    static constexpr float REPLAY_DELAY = 1.0f;
+    static constexpr float DEATH_SHAKE_INTENSITY = 10.0f;
+    static constexpr float DEATH_SHAKE_TIME = 0.5f;
+    static constexpr float TUTORIAL_START_DELAY = 1.0f;
+
+    // Looked up on the same object on creation when empty.
+    engine::Ref<engine::Rigidbody2D> rb;
+    engine::Ref<engine::BoxCollider2D> boxCollider;
+    engine::Ref<PlayerMovement> playerMovement;
+    // The death burst (template data).
+    engine::Ref<engine::ParticleSystem> dieEffect;
+    // The gravity scale the level gave last; 0 until one did.
+    float currentGravity = 0;
+
+    bool IsDying() const { return m_isDying; }
+    void SetIsDying(bool dying) { m_isDying = dying; }
+
+    // Repeated calls while dying, and every call in god mode, are ignored.
+    void Die();
+    void Respawn();
+    // currentGravity = the body's gravity scale now.
+    void UpdateGravity();
+    void GiveLife(int count);
+
+    void Awake() override;
+    void OnEnable() override;
+
+private:
+    // Gives the movement back once the transition curtain is gone.
+    engine::Routine IEWaitForSceneLoad();
+
+    bool m_isDying = false;
+};
+
+}  // namespace game
