@@ -487,6 +487,7 @@ void World::Frame(double realSeconds) {
 }
 
 void World::ApplicationPause(bool paused) {
+    for (Subsystem* s : m_subsystems) s->ApplicationPause(paused);
     for (std::size_t i = 1; i < m_components.size(); ++i) {
         Component* c = m_components[i];
         if (c && c->m_awoken && !c->IsDestroyed() && c->gameObject()->m_activeInHierarchy) {

@@ -24,6 +24,9 @@ public:
     virtual void Render() {}                    // 6. drawing
     virtual void EndOfFrame() {}                // 7. after deferred destroys
     virtual void ComponentDestroyed(Component&) {}
+    // The app went to the background (a full-screen ad, focus lost) or came back; subsystems
+    // hear it before the components do.
+    virtual void ApplicationPause(bool /*paused*/) {}
 };
 
 // Owns the scenes and runs the frame. One world is current at a time; scene code reaches it

@@ -1,6 +1,7 @@
 #include "engine/input/InputDevices.h"
 
 #include <optional>
+#include <utility>
 
 #include <SDL2/SDL_mouse.h>
 #include <SDL2/SDL_touch.h>
@@ -113,6 +114,17 @@ void InputDevices::SetScreenSize(glm::vec2 size) {
 int InputDevices::touchCount() const {
     return static_cast<int>(
         std::count_if(m_touches.begin(), m_touches.end(), [](const TouchPoint& t) { return t.held; }));
+}
+
+bool InputDevices::ReleaseKeysAndPads() {
+    bool changed = m_keysHeld.any();
+    m_keysReleased |= m_keysHeld;
+    m_keysHeld.reset();
+    for (GamepadState& pad : m_gamepads) {
+        for (bool& button : pad.buttons) changed |= std::exchange(button, false);
+        for (float& axis : pad.axes) changed |= std::exchange(axis, 0.0f) != 0.0f;
+    }
+    return changed;
 }
 
 bool InputDevices::HandleEvent(const SDL_Event& event, InputDeviceKind& used) {

@@ -62,6 +62,8 @@ public:
     // Applies one event. Returns true when any control changed; `used` names the device a
     // person actively used (a press, a touch, a stick pushed), else None.
     bool HandleEvent(const SDL_Event& event, InputDeviceKind& used);
+    // Lets go of every held key and centres every pad control. Returns true when any was held.
+    bool ReleaseKeysAndPads();
 
     // The device-added path for pads SDL does not know (script, on-screen), and the one SDL
     // controllers take once opened.

@@ -192,7 +192,30 @@ void InputSystem::InjectPointer(glm::vec2 fraction, std::optional<bool> down) {
     Inject(button);
 }
 
+void InputSystem::ApplicationPause(bool paused) {
+    m_appPaused = paused;
+    if (paused && m_devices.ReleaseKeysAndPads()) InputAction::EvaluateAll(m_devices);
+}
+
+namespace {
+
+bool IsKeyOrPadInput(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
 void InputSystem::HandleEvent(const SDL_Event& event) {
+    if (m_appPaused && IsKeyOrPadInput(event)) return;
     onEvent.Raise(event);
     InputDeviceKind used = InputDeviceKind::None;
     const bool changed = m_devices.HandleEvent(event, used);

@@ -35,6 +35,10 @@ public:
     static InputSystem* Current();
 
     void PollEvents() override;
+    // While the app is in the background the keyboard and the pads are let go and ignored: a key
+    // held when a full-screen ad opened must not keep the character running under it. The pointer
+    // and touches still flow, for the ad's own buttons.
+    void ApplicationPause(bool paused) override;
 
     // Every raw event, real or injected, before the devices see it.
     Event<const SDL_Event&> onEvent;
@@ -96,6 +100,7 @@ private:
 
     SdlSubsystems m_sdl;  // declared first: outlives the devices that hold controllers
     bool m_pumpSdl = false;
+    bool m_appPaused = false;
     InputDevices m_devices;
     std::vector<SDL_Event> m_injected;
     std::vector<SDL_Event> m_processing;

@@ -450,3 +450,31 @@ TEST_F(PlayerInputTest, AHandlerWhoseTargetLacksTheComponentReportsOnce) {
 }
 
 }  // namespace
+
+// A full-screen ad pauses the app: what was held lets go, and keys and pads stay silent until the
+// app is back; the pointer keeps working for the ad's own buttons.
+TEST_F(Actions, KeysAndPadsAreLetGoAndIgnoredWhileTheAppIsPaused) {
+    player->Enable();
+    Record("Move");
+    Record("Jump");
+    input.InjectKey("d", true);
+    input.InjectPad("buttonSouth", 1);
+    Step();
+    EXPECT_EQ(Take(), (Trace{{'s', 1}, {'p', 1}, {'s', 1}, {'p', 1}}));
+
+    world.ApplicationPause(true);
+    EXPECT_EQ(Take(), (Trace{{'c', 0}, {'c', 0}}));
+    input.InjectKey("space", true);
+    input.InjectPad("leftStick/x", -1);
+    input.InjectPointer({0.5f, 0.5f}, true);
+    Step();
+    EXPECT_EQ(Take(), Trace{});
+    EXPECT_FALSE(input.devices().KeyHeld(Key::Space));
+    EXPECT_TRUE(input.devices().pointerHeld());
+
+    world.ApplicationPause(false);
+    input.InjectKey("space", false);
+    input.InjectKey("space", true);
+    Step();
+    EXPECT_EQ(Take(), (Trace{{'s', 1}, {'p', 1}}));
+}
