@@ -8,6 +8,7 @@
 #include "app/AdsScriptSteps.h"
 #include "app/ConsentScriptSteps.h"
 #include "app/InputScriptSteps.h"
+#include "app/PlayerScriptSteps.h"
 #include "app/Presentation.h"
 #include "app/ScriptRunner.h"
 #include "app/ScriptSteps.h"
@@ -91,6 +92,7 @@ int RunGame(const Options& options) {
         AddAdsScriptSteps(script);
         AddInputScriptSteps(script);
         AddUserScriptSteps(script);
+        AddPlayerScriptSteps(script);
         if (!options.script.empty()) {
             std::string error;
             if (!script.Load(options.script, error)) return Fail(error);
