@@ -28,6 +28,7 @@ namespace app {
 namespace {
 
 std::atomic<bool> g_quitRequested{false};
+std::atomic<bool> g_restartRequested{false};
 
 extern "C" void OnQuitSignal(int) { g_quitRequested.store(true); }
 
@@ -36,6 +37,8 @@ class PrefsFlush final : public engine::Subsystem {
 public:
     void EndOfFrame() override { engine::PlayerPrefs::Current().FlushIfDirty(); }
 };
+
+int RunSession(const Options& options, const std::string& firstScene, ScriptRunner& script, long& frames);
 
 int Fail(const std::string& message) {
     std::cerr << "trickstep: " << message << "\n";
@@ -66,6 +69,40 @@ int RunGame(const Options& options) {
         return Fail("--clock: expected a local time such as 2027-01-05T23:59:00, got '" + options.clock + "'");
     if (options.seed) engine::Random::Seed(*options.seed);
 
+    ScriptRunner script;
+    AddStandardSteps(script);
+    AddConsentScriptSteps(script);
+    AddAdsScriptSteps(script);
+    AddInputScriptSteps(script);
+    AddUserScriptSteps(script);
+    AddPlayerScriptSteps(script);
+    script.AddStep("restart", {[](const nlohmann::json& step) -> std::string {
+                                   return step["restart"] == true ? "" : "expected \"restart\": true";
+                               },
+                               [](const nlohmann::json&) { g_restartRequested.store(true); },
+                               // Holds the script until the next run has begun.
+                               [](const nlohmann::json&, std::string&) { return g_restartRequested.load(); }});
+    if (!options.script.empty()) {
+        std::string error;
+        if (!script.Load(options.script, error)) return Fail(error);
+    }
+    const std::string first = options.scene.empty() ? engine::SceneManager::SceneNameAt(0) : options.scene;
+    if (!engine::SceneManager::Exists(first)) return Fail("--scene: no scene '" + first + "' in the build list");
+
+    long frames = 0;
+    int exitCode = 0;
+    // A script's restart step ends the run the normal way and starts the game again on the same
+    // data folder, as a player closing and reopening the app would.
+    do {
+        g_restartRequested.store(false);
+        exitCode = RunSession(options, first, script, frames);
+    } while (exitCode == 0 && g_restartRequested.load() && !g_quitRequested.load());
+    return exitCode;
+}
+
+namespace {
+
+int RunSession(const Options& options, const std::string& firstScene, ScriptRunner& script, long& frames) {
     // Without a data folder the game still runs, on a store that lives in memory.
     std::unique_ptr<engine::PreferencesStore> prefs;
     if (auto dataDir = engine::DataDir::Resolve(options.dataDir)) {
@@ -85,24 +122,8 @@ int RunGame(const Options& options) {
         presentation.Attach(world);
         engine::SceneManager scenes(world);
         world.AddSubsystem(std::make_unique<PrefsFlush>());
+        scenes.LoadSceneNow(firstScene);
 
-        ScriptRunner script;
-        AddStandardSteps(script);
-        AddConsentScriptSteps(script);
-        AddAdsScriptSteps(script);
-        AddInputScriptSteps(script);
-        AddUserScriptSteps(script);
-        AddPlayerScriptSteps(script);
-        if (!options.script.empty()) {
-            std::string error;
-            if (!script.Load(options.script, error)) return Fail(error);
-        }
-
-        const std::string first = options.scene.empty() ? scenes.SceneNameAt(0) : options.scene;
-        if (!engine::SceneManager::Exists(first)) return Fail("--scene: no scene '" + first + "' in the build list");
-        scenes.LoadSceneNow(first);
-
-        long frames = 0;
         while (!g_quitRequested.load() && !presentation.closeRequested()) {
             if (presentation.appPaused()) {
                 presentation.WaitWhilePaused();
@@ -116,6 +137,7 @@ int RunGame(const Options& options) {
                     break;
                 }
                 if (status == ScriptRunner::Status::Finished) break;
+                if (g_restartRequested.load()) break;
             }
             const double seconds = presentation.NextFrameSeconds();
             engine::Clock::Tick(seconds);
@@ -132,5 +154,7 @@ int RunGame(const Options& options) {
     engine::PlayerPrefs::Use(nullptr);
     return exitCode;
 }
+
+}  // namespace
 
 }  // namespace app

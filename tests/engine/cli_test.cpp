@@ -78,6 +78,26 @@ TEST(CommandLine, ScriptSetsPrefsThatSurviveARestartAndDumpsState) {
     EXPECT_NE(state.find("\"scene\": \"Start Screen\""), std::string::npos) << state;
 }
 
+// The restart step quits the normal way and opens the game again on the same data folder, at the
+// first scene, with the rest of the script still to run.
+TEST(CommandLine, RestartStepStartsTheGameAgainOnTheSameData) {
+    TempDir dir;
+    const std::string data = (dir / "data").string();
+    WriteFile(dir / "restart.json", R"({ "steps": [
+        { "set_pref": { "Runs": 1 } }, { "load_scene": "Menu" }, { "frames": 2 },
+        { "restart": true },
+        { "expect": { "scene": "Showcase", "pref": { "Runs": 1 } } },
+        { "set_pref": { "Runs": 2 } }, { "restart": true }, { "frames": 1 },
+        { "expect": { "pref": { "Runs": 2 } } } ] })");
+    WriteFile(dir / "bad.json", R"({ "steps": [ { "restart": "please" } ] })");
+    const GameRun run = RunTrickstep({"--headless", "--data-dir", data, "--scene", "Showcase", "--script",
+                                      (dir / "restart.json").string()});
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const GameRun bad = RunTrickstep({"--headless", "--data-dir", data, "--script", (dir / "bad.json").string()});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.output.find("step 0: expected \"restart\": true"), std::string::npos) << bad.output;
+}
+
 TEST(CommandLine, CorruptPrefsAreMovedAsideAndTheGameStartsOnDefaults) {
     TempDir dir;
     const auto data = dir / "data";
