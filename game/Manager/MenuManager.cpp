@@ -1,0 +1,27 @@
+#include "game/Manager/MenuManager.h"
+
+#include <string>
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/store/Resources.h"
+#include "game/Manager/HUDManager.h"
+#include "game/Utilities/Constants.h"
+#include "game/Utilities/PlayerPrefsManager.h"
+
+namespace game {
+
+void MenuManager::Start() {
+    if (HUDManager* hud = HUDManager::Instance()) hud->ShowHideLeftPanel(true);
+    const int count = static_cast<int>(engine::Resources::LoadAll(Constants::PATH_LEVEL_PREFAB).size());
+    engine::Log::Info(TOTAL_LEVEL_MSG + std::to_string(count));
+    PlayerPrefsManager::SetTotalLevel(count);
+    TotalLevel = PlayerPrefsManager::TotalLevel();
+    PlayerPrefsManager::SetCountTimeInGame(PlayerPrefsManager::CountTimeInGame() + 1);
+}
+
+TRICKSTEP_REGISTER_COMPONENT(MenuManager) {
+    type.Field("IsPersistence", &MenuManager::IsPersistence).Field("TotalLevel", &MenuManager::TotalLevel);
+}
+
+}  // namespace game

@@ -1,0 +1,114 @@
+#include "game/UI/PauseManager.h"
+
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/ui/Canvas.h"
+#include "game/Manager/HUDManager.h"
+#include "game/Manager/PlaySceneManager.h"
+#include "game/Player/MovementLinks.h"
+#include "game/UI/SettingsManager.h"
+#include "game/Utilities/Constants.h"
+
+namespace game {
+namespace {
+
+constexpr float MENU_LOAD_DELAY = 0.5f;
+
+// The pause menu that answers the movement's Pause action.
+engine::Ref<PauseManager> s_linked;
+
+}  // namespace
+
+void PauseManager::Awake() {
+    if (!pauseCanvas) pauseCanvas = GetComponent<engine::Canvas>();
+    if (!playerInput) playerInput = engine::FindObjectOfType<engine::PlayerInput>();
+    s_linked = this;
+    MovementLinks::togglePauseMenu = [] {
+        if (PauseManager* pause = s_linked.Get()) pause->TogglePauseMenu();
+    };
+}
+
+void PauseManager::OnDestroy() {
+    if (s_linked.Get() != this) return;
+    s_linked = nullptr;
+    MovementLinks::togglePauseMenu = nullptr;
+}
+
+bool PauseManager::IsPaused() const {
+    return pauseCanvas && pauseCanvas->enabled();
+}
+
+void PauseManager::TogglePauseMenu() {
+    if (IsPaused()) {
+        ClosePauseMenu(true);
+    } else {
+        OpenPauseMenu();
+    }
+}
+
+void PauseManager::OpenPauseMenu() {
+    if (pauseCanvas) pauseCanvas->SetEnabled(true);
+    engine::Time::SetTimeScale(0.0f);
+    SwitchMap(UI_MAP);
+}
+
+void PauseManager::ClosePauseMenu(bool resetTimeScale) {
+    if (pauseCanvas) pauseCanvas->SetEnabled(false);
+    if (resetTimeScale) engine::Time::SetTimeScale(1.0f);
+    SwitchMap(PLAYER_MAP);
+}
+
+void PauseManager::SwitchMap(const char* map) {
+    if (engine::PlayerInput* input = playerInput.Get()) input->SwitchCurrentActionMap(map);
+}
+
+void PauseManager::HomeMenu() {
+    if (HUDManager* hud = HUDManager::Instance())
+        hud->LoadToSceneAsync(Constants::SCENE_MENU_NAME, MENU_LOAD_DELAY);
+    engine::Time::SetTimeScale(1.0f);
+}
+
+void PauseManager::Restart() {
+    if (PlaySceneManager* play = PlaySceneManager::Instance()) play->Replay();
+    engine::Time::SetTimeScale(1.0f);
+    ClosePauseMenu(true);
+}
+
+void PauseManager::Settings() {
+    ClosePauseMenu(false);
+    if (settingsManager) settingsManager->OpenMenu();
+}
+
+void PauseManager::OpenControls() {
+    ClosePauseMenu(false);
+    if (controlsCanvas) controlsCanvas->SetEnabled(true);
+}
+
+void PauseManager::CloseControls() {
+    if (controlsCanvas) controlsCanvas->SetEnabled(false);
+    OpenPauseMenu();
+}
+
+void PauseManager::SetTimeScale(bool reset) {
+    engine::Time::SetTimeScale(reset ? 1.0f : 0.0f);
+}
+
+TRICKSTEP_REGISTER_COMPONENT(PauseManager) {
+    type.Field("pauseCanvas", &PauseManager::pauseCanvas)
+        .Field("settingsManager", &PauseManager::settingsManager)
+        .Field("controlsCanvas", &PauseManager::controlsCanvas)
+        .Field("playerInput", &PauseManager::playerInput)
+        .Method("TogglePauseMenu", &PauseManager::TogglePauseMenu)
+        .Method("OpenPauseMenu", &PauseManager::OpenPauseMenu)
+        .Method("ClosePauseMenu", &PauseManager::ClosePauseMenu)
+        .Method("HomeMenu", &PauseManager::HomeMenu)
+        .Method("Restart", &PauseManager::Restart)
+        .Method("Settings", &PauseManager::Settings)
+        .Method("OpenControls", &PauseManager::OpenControls)
+        .Method("CloseControls", &PauseManager::CloseControls)
+        .Method("SetTimeScale", &PauseManager::SetTimeScale);
+}
+
+}  // namespace game

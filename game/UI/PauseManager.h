@@ -1,0 +1,48 @@
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+class Canvas;
+class PlayerInput;
+}  // namespace engine
+
+namespace game {
+
+class SettingsManager;
+
+// The play scene's pause menu. Paused is the pause canvas being enabled: game time stands still
+// and the player's input drives the "UI" map. While it lives, the movement's Pause action reaches
+// TogglePauseMenu through MovementLinks.
+class PauseManager : public engine::Behaviour {
+public:
+    static constexpr const char* UI_MAP = "UI";
+    static constexpr const char* PLAYER_MAP = "Player";
+
+    // This object's canvas when left empty.
+    engine::Ref<engine::Canvas> pauseCanvas;
+    engine::Ref<SettingsManager> settingsManager;
+    engine::Ref<engine::Canvas> controlsCanvas;
+    // The scene's input component when left empty.
+    engine::Ref<engine::PlayerInput> playerInput;
+
+    bool IsPaused() const;
+    void TogglePauseMenu();
+    void OpenPauseMenu();
+    void ClosePauseMenu(bool resetTimeScale);
+    void HomeMenu();
+    void Restart();
+    void Settings();
+    void OpenControls();
+    void CloseControls();
+    void SetTimeScale(bool reset);
+
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    void SwitchMap(const char* map);
+};
+
+}  // namespace game

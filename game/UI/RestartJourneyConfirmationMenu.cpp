@@ -1,0 +1,43 @@
+#include "game/UI/RestartJourneyConfirmationMenu.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/SceneManager.h"
+#include "engine/ui/Canvas.h"
+#include "game/Level/LevelManager.h"
+
+namespace game {
+
+void RestartJourneyConfirmationMenu::OpenConfirmationPanel() {
+    if (confirmationCanvas) confirmationCanvas->SetEnabled(true);
+}
+
+void RestartJourneyConfirmationMenu::OnReject() {
+    if (confirmationCanvas) confirmationCanvas->SetEnabled(false);
+}
+
+void RestartJourneyConfirmationMenu::OnConfirm() {
+    if (LevelManager* levels = LevelManager::Instance()) {
+        levels->ResetLevelProgress();
+    } else {
+        engine::Log::Warning(
+            "RestartJourneyConfirmationMenu on {}: no LevelManager in the scene, level statuses kept",
+            gameObject()->Path());
+    }
+    engine::SceneManager::LoadScene(START_SCENE);
+    engine::PlayerPrefs::SetInt(PREF_CHARACTER, 0);
+    engine::PlayerPrefs::SetInt(PREF_LIFE_COUNT, START_LIFE_COUNT);
+    engine::PlayerPrefs::SetInt(PREF_FOODS, 0);
+    engine::Time::SetTimeScale(1.0f);
+}
+
+TRICKSTEP_REGISTER_COMPONENT(RestartJourneyConfirmationMenu) {
+    type.Field("confirmationCanvas", &RestartJourneyConfirmationMenu::confirmationCanvas)
+        .Method("OpenConfirmationPanel", &RestartJourneyConfirmationMenu::OpenConfirmationPanel)
+        .Method("OnReject", &RestartJourneyConfirmationMenu::OnReject)
+        .Method("OnConfirm", &RestartJourneyConfirmationMenu::OnConfirm);
+}
+
+}  // namespace game
