@@ -1,0 +1,293 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/store/AssetPaths.h"
+#include "engine/store/ObjectPool.h"
+#include "engine/store/Prefab.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/Resources.h"
+#include "engine/store/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/Level/LevelLoadItem.h"
+#include "game/Level/LevelLoader.h"
+#include "game/Level/LevelManager.h"
+#include "game/Level/LevelsLoadUI.h"
+#include "game/Manager/HUDManager.h"
+#include "tests/support/RunGame.h"
+
+using namespace engine;
+using namespace game;
+using testing_support::TempDir;
+using testing_support::WriteFile;
+
+namespace {
+
+constexpr double FRAME = 1.0 / 60.0;
+
+// A build list of empty scenes: the menu, the play scene and the older level scenes.
+struct LevelAssets {
+    TempDir dir;
+
+    LevelAssets() {
+        std::filesystem::create_directories(dir / "Settings");
+        std::filesystem::create_directories(dir / "Scenes");
+        nlohmann::json list = nlohmann::json::array();
+        for (const char* scene : {"Menu", "PlayScene", "Level1", "Level2", "Level3", "LevelTest"}) {
+            list.push_back({{"name", scene}, {"file", std::string("Scenes/") + scene + ".json"}});
+            WriteFile(dir / (std::string("Scenes/") + scene + ".json"),
+                      nlohmann::json{{"name", scene}}.dump());
+        }
+        WriteFile(dir / "Settings/Scenes.json", nlohmann::json{{"scenes", list}}.dump());
+        AssetPaths::SetRoot(dir.path());
+        Resources::Clear();
+    }
+    ~LevelAssets() {
+        Resources::Clear();
+        AssetPaths::ResetRoot();
+    }
+};
+
+struct LevelsWorld {
+    LevelAssets assets;
+    World world;
+    SceneManager scenes{world};
+
+    LevelsWorld() {
+        Log::Clear();
+        PlayerPrefs::DeleteAll();
+        ObjectPool::Clear();
+    }
+    ~LevelsWorld() {
+        PlayerPrefs::DeleteAll();
+        ObjectPool::Clear();
+    }
+
+    void Run(double seconds) {
+        for (double t = 0; t < seconds - 1e-9; t += FRAME) world.Frame(FRAME);
+    }
+};
+
+PrefabHandle EntryTemplate() {
+    return Prefab::Parse(R"({ "name": "Entry",
+        "components": [{ "type": "Button" },
+                       { "type": "LevelLoadItem", "_levelIndexText": "@Label", "_lockGroup": "@Lock" }],
+        "children": [{ "name": "Label", "components": [{ "type": "Text" }] }, { "name": "Lock" }] })",
+                         "Tests/LevelEntry");
+}
+
+LevelsLoadUI* MakeList(World& world, Transform* container, const PrefabHandle& entry) {
+    GameObject* panel = world.CreateGameObject("Levels");
+    panel->SetActive(false);
+    auto* list = panel->AddComponent<LevelsLoadUI>();
+    list->listLevelContainer = container;
+    list->levelItemPrefab = entry;
+    panel->SetActive(true);
+    world.Frame(FRAME);
+    return list;
+}
+
+struct Entry {
+    std::string name;
+    std::string label;
+    bool locked;
+};
+
+std::vector<Entry> EntriesOf(const LevelsLoadUI& list) {
+    std::vector<Entry> out;
+    for (const Ref<LevelLoadItem>& item : list.listLevelItem) {
+        EXPECT_TRUE(item);
+        if (!item) continue;
+        const bool buttonUsable = item->GetComponent<Button>()->interactable;
+        EXPECT_EQ(buttonUsable, !item->_levelIsLocked);
+        EXPECT_EQ(item->_lockGroup->activeSelf(), item->_levelIsLocked);
+        out.push_back({item->gameObject()->name, item->_levelIndexText->text, item->_levelIsLocked});
+    }
+    return out;
+}
+
+MATCHER_P3(IsEntry, name, label, locked, "") {
+    return arg.name == name && arg.label == label && arg.locked == locked;
+}
+
+TEST(LevelList, AFreshInstallListsLevelZeroAndALockedLevelOne) {
+    LevelsWorld w;
+    Transform* container = w.world.CreateGameObject("Container")->transform();
+    LevelsLoadUI* list = MakeList(w.world, container, EntryTemplate());
+    EXPECT_THAT(EntriesOf(*list),
+                testing::ElementsAre(IsEntry("Level 0", "0", false), IsEntry("Level 1", "1", true)));
+}
+
+TEST(LevelList, EntriesComeFromThePoolAndGoBackToIt) {
+    LevelsWorld w;
+    Transform* container = w.world.CreateGameObject("Container")->transform();
+    const PrefabHandle entry = EntryTemplate();
+    PlayerPrefs::SetInt("LEVEL_REACHED", 3);
+    LevelsLoadUI* first = MakeList(w.world, container, entry);
+    EXPECT_THAT(EntriesOf(*first),
+                testing::ElementsAre(IsEntry("Level 0", "0", false), IsEntry("Level 1", "1", false),
+                                     IsEntry("Level 2", "2", false), IsEntry("Level 3", "3", false),
+                                     IsEntry("Level 4", "4", true)));
+    EXPECT_EQ(ObjectPool::InstanceCount(entry), 5u);
+
+    // The list is rebuilt only when a panel starts; the next one takes the same instances.
+    PlayerPrefs::SetInt("LEVEL_REACHED", 1);
+    EXPECT_EQ(first->listLevelItem.size(), 5u);
+    LevelsLoadUI* second = MakeList(w.world, container, entry);
+    EXPECT_THAT(EntriesOf(*second),
+                testing::ElementsAre(IsEntry("Level 0", "0", false), IsEntry("Level 1", "1", false),
+                                     IsEntry("Level 2", "2", true)));
+    EXPECT_EQ(ObjectPool::InstanceCount(entry), 5u);
+    EXPECT_EQ(ObjectPool::FreeCount(entry), 2u);
+    std::vector<std::string> shown;
+    for (std::size_t i = 0; i < container->gameObject()->childCount(); ++i) {
+        const GameObject* child = container->gameObject()->child(i);
+        if (child->activeSelf()) shown.push_back(child->name);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"Level 0", "Level 1", "Level 2"}))
+        << "reused entries keep the order";
+}
+
+TEST(LevelList, ATapPlaysThatLevelBehindTheCurtain) {
+    LevelsWorld w;
+    ASSERT_TRUE(w.scenes.LoadSceneNow("Menu"));
+    w.world.CreateGameObject("HUDManager")->AddComponent<HUDManager>();
+    Transform* container = w.world.CreateGameObject("Container")->transform();
+    PlayerPrefs::SetInt("LEVEL_REACHED", 2);
+    LevelsLoadUI* list = MakeList(w.world, container, EntryTemplate());
+    list->listLevelItem[1]->OnClick();
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_SELECTED"), 1);
+    w.Run(0.4);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    w.Run(0.2);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "PlayScene");
+}
+
+LevelManager* MakeManager(World& world, std::vector<LevelName> levels) {
+    GameObject* holder = world.CreateGameObject("LevelManager");
+    holder->SetActive(false);
+    auto* manager = holder->AddComponent<LevelManager>();
+    manager->Levels = std::move(levels);
+    holder->SetActive(true);
+    world.Frame(FRAME);
+    return manager;
+}
+
+std::vector<LevelStatus> Statuses() {
+    return {LevelManager::GetLevelStatus(LevelName::Level1), LevelManager::GetLevelStatus(LevelName::Level2),
+            LevelManager::GetLevelStatus(LevelName::Level3)};
+}
+
+using S = LevelStatus;
+
+TEST(OlderLevels, StartUnlocksTheFirstLevelAndResetLocksTheRest) {
+    LevelsWorld w;
+    LevelManager* manager = MakeManager(w.world, {LevelName::Level1, LevelName::Level2, LevelName::Level3});
+    EXPECT_EQ(Statuses(), (std::vector<S>{S::Unlocked, S::Locked, S::Locked}));
+    EXPECT_EQ(PlayerPrefs::GetInt("Level1"), 1) << "stored as an int under the level's name";
+
+    manager->UnlockAllLevels();
+    EXPECT_EQ(Statuses(), (std::vector<S>{S::Unlocked, S::Unlocked, S::Unlocked}));
+    LevelManager::SetLevelStatus(LevelName::Level1, S::Completed);
+    manager->ResetLevelProgress();
+    EXPECT_EQ(Statuses(), (std::vector<S>{S::Unlocked, S::Locked, S::Locked}));
+}
+
+TEST(OlderLevels, AnEmptyListChangesNothing) {
+    LevelsWorld w;
+    LevelManager::SetLevelStatus(LevelName::Level1, S::Completed);
+    LevelManager::SetLevelStatus(LevelName::Level2, S::Unlocked);
+    LevelManager* manager = MakeManager(w.world, {});
+    manager->ResetLevelProgress();
+    manager->UnlockAllLevels();
+    manager->MarkLevelComplete();
+    EXPECT_EQ(manager->GetLatestUnlockedLevelNo(), 0);
+    EXPECT_EQ(Statuses(), (std::vector<S>{S::Completed, S::Unlocked, S::Locked}));
+}
+
+TEST(OlderLevels, LatestUnlockedCountsOnlyUnlockedEntries) {
+    struct Case {
+        std::vector<S> statuses;
+        int latest;
+    };
+    const Case cases[] = {{{S::Locked, S::Locked, S::Locked}, 0},
+                          {{S::Completed, S::Unlocked, S::Locked}, 1},
+                          {{S::Unlocked, S::Unlocked, S::Completed}, 1},
+                          {{S::Completed, S::Completed, S::Completed}, 0}};
+    LevelsWorld w;
+    LevelManager* manager = MakeManager(w.world, {LevelName::Level1, LevelName::Level2, LevelName::Level3});
+    for (const Case& c : cases) {
+        LevelManager::SetLevelStatus(LevelName::Level1, c.statuses[0]);
+        LevelManager::SetLevelStatus(LevelName::Level2, c.statuses[1]);
+        LevelManager::SetLevelStatus(LevelName::Level3, c.statuses[2]);
+        EXPECT_EQ(manager->GetLatestUnlockedLevelNo(), c.latest);
+    }
+}
+
+TEST(OlderLevels, CompletingTheActiveLevelUnlocksTheNextAndLoadsGoOnInBuildOrder) {
+    LevelsWorld w;
+    ASSERT_TRUE(w.scenes.LoadSceneNow("Level2"));
+    LevelManager* manager = MakeManager(w.world, {LevelName::Level1, LevelName::Level2, LevelName::Level3});
+    manager->MarkLevelComplete();
+    EXPECT_EQ(Statuses(), (std::vector<S>{S::Unlocked, S::Completed, S::Unlocked}));
+
+    manager->GoToNextLevel();
+    w.world.Frame(FRAME);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Level3");
+    manager = MakeManager(w.world, {LevelName::Level1, LevelName::Level2, LevelName::Level3});
+    manager->MarkLevelComplete();
+    EXPECT_EQ(Statuses(), (std::vector<S>{S::Unlocked, S::Completed, S::Completed}))
+        << "the last level has no next";
+
+    manager->GoToLatestUnlockedLevel();
+    w.world.Frame(FRAME);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "LevelTest");
+}
+
+LevelLoader* MakeLoader(World& world, LevelName level) {
+    GameObject* holder = world.CreateGameObject("Level Button");
+    holder->SetActive(false);
+    holder->AddComponent<Button>();
+    auto* loader = holder->AddComponent<LevelLoader>();
+    loader->levelName = level;
+    holder->SetActive(true);
+    world.Frame(FRAME);
+    return loader;
+}
+
+TEST(OlderLevels, ALevelButtonLoadsItsSceneUnlessTheLevelIsLocked) {
+    LevelsWorld w;
+    ASSERT_TRUE(w.scenes.LoadSceneNow("Menu"));
+    LevelLoader* locked = MakeLoader(w.world, LevelName::Level2);
+    EXPECT_FALSE(locked->levelBtn->interactable);
+    LevelManager::SetLevelStatus(LevelName::Level1, S::Unlocked);
+    LevelLoader* open = MakeLoader(w.world, LevelName::Level1);
+    EXPECT_TRUE(open->levelBtn->interactable) << "the button on the same object is taken when none is set";
+
+    // Locked after the button was set up: the tap only says so.
+    LevelManager::SetLevelStatus(LevelName::Level1, S::Locked);
+    open->levelBtn->Press();
+    w.world.Frame(FRAME);
+    EXPECT_TRUE(Log::Contains("Can't play this level till you unlock it!"));
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    open->RefreshLevelStatus();
+    EXPECT_FALSE(open->levelBtn->interactable);
+
+    LevelManager::SetLevelStatus(LevelName::Level1, S::Completed);
+    open->RefreshLevelStatus();
+    open->levelBtn->Press();
+    w.world.Frame(FRAME);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Level1");
+}
+
+}  // namespace
