@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Event.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
@@ -100,6 +102,9 @@ private:
     engine::Routine IEWaitInterstitial(std::shared_ptr<bool> finished, std::function<void()> callback);
 
     int m_coinReward = BASE_COIN_REWARD;
+    // The loaded level's root, also when there is no container to find it under.
+    engine::Ref<engine::GameObject> m_levelObject;
+    engine::Event<>::Token m_skipToken = 0;
 };
 
 }  // namespace game

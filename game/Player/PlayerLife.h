@@ -76,6 +76,7 @@ private:
     engine::Routine IEWaitForSceneLoad();
 
     bool m_isDying = false;
+    engine::Coroutine m_waitRoutine;
 };
 
 }  // namespace game

@@ -1,0 +1,31 @@
+#include "game/Objects/ItemCollector.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/store/Preferences.h"
+#include "engine/ui/Text.h"
+#include "game/Audio/AudioManager.h"
+
+namespace game {
+
+TRICKSTEP_REGISTER_COMPONENT(ItemCollector) {
+    type.Field("cherries", &ItemCollector::cherries).Field("cherriesText", &ItemCollector::cherriesText);
+}
+
+void ItemCollector::Start() {
+    cherries = engine::PlayerPrefs::GetInt(PREF_FOODS, cherries);
+}
+
+void ItemCollector::OnTriggerEnter2D(engine::Collider2D& other) {
+    engine::GameObject* cherry = other.gameObject();
+    // A cherry already taken this step (touched twice) counts once.
+    if (!cherry->CompareTag(TAG_CHERRY) || cherry->IsDestroyed()) return;
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioType::itemCollect);
+    engine::Destroy(cherry);
+    cherries += 1;
+    engine::PlayerPrefs::SetInt(PREF_FOODS, cherries);
+}
+
+}  // namespace game

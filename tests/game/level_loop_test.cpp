@@ -1,0 +1,723 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/platform/Random.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/store/AssetPaths.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/Resources.h"
+#include "engine/ui/Text.h"
+#include "game/Camera/CameraFollower.h"
+#include "game/Camera/CameraShaker.h"
+#include "game/Level/LevelManagerNew.h"
+#include "game/Manager/PlaySceneManager.h"
+#include "game/Manager/TransitionSceneManager.h"
+#include "game/Manager/UserManager.h"
+#include "game/Objects/Finish.h"
+#include "game/Player/MovementLinks.h"
+#include "game/Player/PlayerController.h"
+#include "game/Player/PlayerLife.h"
+#include "game/Player/PlayerMovement.h"
+#include "game/UI/LevelCompletePopup.h"
+#include "game/UI/PopupRateUs.h"
+#include "tests/support/PlayerTestLevel.h"
+
+namespace fs = std::filesystem;
+using game::PlaySceneManager;
+using testing_support::PlayerTestLevel;
+
+namespace {
+
+const std::string GATE = PlaySceneManager::PREF_TIME_LOAD_GAME_SCENE;
+
+// Frames of PlayerTestLevel::STEP (0.02 s).
+constexpr int LOAD_FRAMES = 21;      // the 0.4 s curtain delay and one frame more
+constexpr int COMPLETE_FRAMES = 51;  // the 1000 ms wait before the popup
+
+// The fixture templates: a floor with a finish on the right, a heavier level, a flip level, and a
+// template without its descriptor.
+const char* const LEVEL_0 = R"({ "name": "Level_0",
+  "components": [ { "type": "LevelManagerNew", "PlayerSpawnTransform": "@Spawn" } ],
+  "children": [
+    { "name": "Spawn", "position": [-4, 0.41, 0] },
+    { "name": "Floor", "layer": "Ground", "position": [0, -0.5, 0],
+      "components": [ { "type": "BoxCollider2D", "size": [60, 1] } ] },
+    { "name": "Finish", "position": [6, 0.5, 0],
+      "components": [ { "type": "BoxCollider2D", "isTrigger": true, "size": [1, 1] }, { "type": "Finish" } ] } ] })";
+
+const char* const LEVEL_1 = R"({ "name": "Level_1",
+  "components": [ { "type": "LevelManagerNew", "PlayerSpawnTransform": "@Start/Spawn", "levelGravity": 2 } ],
+  "children": [
+    { "name": "Start", "position": [2, 0, 0], "children": [ { "name": "Spawn", "position": [1, 0.41, 0] } ] },
+    { "name": "Floor", "layer": "Ground", "position": [0, -0.5, 0],
+      "components": [ { "type": "BoxCollider2D", "size": [60, 1] } ] } ] })";
+
+const char* const LEVEL_2 = R"({ "name": "Level_2",
+  "components": [ { "type": "LevelManagerNew", "PlayerSpawnTransform": "@Spawn", "isFliping": true } ],
+  "children": [
+    { "name": "Spawn", "position": [0, 3, 0] },
+    { "name": "Floor", "layer": "Ground", "position": [0, -0.5, 0],
+      "components": [ { "type": "BoxCollider2D", "size": [60, 1] } ] },
+    { "name": "Ceiling", "layer": "Ground", "position": [0, 8.5, 0],
+      "components": [ { "type": "BoxCollider2D", "size": [60, 1] } ] } ] })";
+
+const char* const LEVEL_3 = R"({ "name": "Level_3", "children": [ { "name": "Spawn" } ] })";
+
+// The game's assets with the level folder replaced by the fixture templates.
+class FixtureAssets {
+public:
+    FixtureAssets() {
+        const fs::path real = engine::AssetPaths::Root();
+        m_root = fs::temp_directory_path() / ("trickstep_loop_" + std::to_string(::getpid()));
+        fs::remove_all(m_root);
+        fs::create_directories(m_root / "Resources" / "Prefabs" / "Levels");
+        for (const auto& entry : fs::directory_iterator(real)) {
+            if (entry.path().filename() != "Resources") LinkTo(entry.path(), m_root);
+        }
+        for (const auto& entry : fs::directory_iterator(real / "Resources")) {
+            if (entry.path().filename() != "Prefabs") LinkTo(entry.path(), m_root / "Resources");
+        }
+        for (const auto& entry : fs::directory_iterator(real / "Resources" / "Prefabs")) {
+            if (entry.path().filename() != "Levels") LinkTo(entry.path(), m_root / "Resources" / "Prefabs");
+        }
+        const char* const levels[] = {LEVEL_0, LEVEL_1, LEVEL_2, LEVEL_3};
+        for (int i = 0; i < 4; ++i) {
+            std::ofstream(m_root / "Resources" / "Prefabs" / "Levels" / ("Level_" + std::to_string(i) + ".json"))
+                << levels[i];
+        }
+        engine::AssetPaths::SetRoot(m_root);
+    }
+    ~FixtureAssets() {
+        engine::AssetPaths::ResetRoot();
+        std::error_code ignored;
+        fs::remove_all(m_root, ignored);
+    }
+
+private:
+    static void LinkTo(const fs::path& target, const fs::path& folder) {
+        fs::create_symlink(target, folder / target.filename());
+    }
+    fs::path m_root;
+};
+
+// A play scene in a test world: the player, the camera, the level container, the completion and
+// rate-us popups and the level loop, wired as the scene file wires them. Set preferences before
+// Start(): the loop reads them before its first frame.
+struct LoopWorld {
+    explicit LoopWorld(bool withTransition = false) {
+        engine::PlayerPrefs::DeleteAll();
+        game::MovementLinks::Clear();
+        game::PlayerLifeLinks::Clear();
+        engine::Random::Seed(7);
+        level.AddAudio();
+        user = level.world.CreateGameObject("UserManager")->AddComponent<game::UserManager>();
+
+        level.SpawnPlayer({0, 20});
+        controller = level.playerObject->GetComponent<game::PlayerController>();
+        life = level.playerObject->GetComponent<game::PlayerLife>();
+
+        engine::GameObject* cam = level.world.CreateGameObject("Main Camera");
+        cam->tag = "MainCamera";
+        camera = cam->AddComponent<engine::Camera>();
+        follower = cam->AddComponent<game::CameraFollower>();
+        shaker = cam->AddComponent<game::CameraShaker>();
+
+        if (withTransition) {
+            engine::GameObject* holder = level.world.CreateGameObject("Transition");
+            curtain = level.world.CreateGameObject("Curtain", holder->transform());
+            engine::Animator* animator = curtain->AddComponent<engine::Animator>();
+            curtain->SetActive(false);
+            transition = holder->AddComponent<game::TransitionSceneManager>();
+            transition->animator2 = animator;
+        }
+
+        container = level.world.CreateGameObject("Level");
+        engine::GameObject* label = level.world.CreateGameObject("LevelLabel");
+        levelText = label->AddComponent<engine::Text>();
+
+        engine::GameObject* completeObject = level.world.CreateGameObject("LevelComplete");
+        completeObject->SetActive(false);
+        popup = completeObject->AddComponent<game::LevelCompletePopup>();
+        engine::GameObject* rateObject = level.world.CreateGameObject("RateUs");
+        rateObject->SetActive(false);
+        rateUs = rateObject->AddComponent<game::PopupRateUs>();
+
+        engine::GameObject* loopObject = level.world.CreateGameObject("PlaySceneManager");
+        loop = loopObject->AddComponent<PlaySceneManager>();
+        loop->cameraFollower = follower;
+        loop->levelContainerTransform = container->transform();
+        loop->playerController = controller;
+        loop->levelIndexText = levelText;
+        loop->m_popupLevelComplete = popup;
+        loop->popupRateUs = rateUs;
+    }
+
+    ~LoopWorld() {
+        engine::Time::SetTimeScale(1);
+        game::PlayerLifeLinks::Clear();
+    }
+
+    // The first frame (the loop's start) and the load after the curtain delay.
+    void Start() { level.Frames(1 + LOAD_FRAMES); }
+    void Frames(int count) { level.Frames(count); }
+    void Seconds(double seconds) { level.Frames(static_cast<int>(std::lround(seconds / PlayerTestLevel::STEP))); }
+
+    // The root of the level in the container ("" when there is none).
+    std::string LoadedLevel() const {
+        std::string name;
+        for (int i = 0; i < container->transform()->childCount(); ++i) {
+            engine::GameObject* child = container->transform()->GetChild(i)->gameObject();
+            if (child->IsDestroyed()) continue;
+            if (!name.empty()) name += "+";
+            name += child->name;
+        }
+        return name;
+    }
+    glm::vec2 SpawnPoint() const { return glm::vec2(loop->levelManager->PlayerSpawnTransform->position()); }
+    engine::Rigidbody2D& Body() const { return *level.playerObject->GetComponent<engine::Rigidbody2D>(); }
+    game::PlayerMovement& Movement() const { return *level.player; }
+    int Lives() const { return user->userData().LifeCount; }
+    int Coins() const { return user->userData().Coin; }
+    static int Pref(const std::string& key) { return engine::PlayerPrefs::GetInt(key, 0); }
+
+    // Steps until the coin total stops changing for two seconds (every coin flight has landed).
+    void LetCoinsLand() {
+        int last = Coins();
+        int still = 0;
+        for (int i = 0; i < 1000 && still < 100; ++i) {
+            Frames(1);
+            still = Coins() == last ? still + 1 : 0;
+            last = Coins();
+        }
+    }
+
+    FixtureAssets assets;
+    PlayerTestLevel level;
+    game::UserManager* user = nullptr;
+    game::PlayerController* controller = nullptr;
+    game::PlayerLife* life = nullptr;
+    engine::Camera* camera = nullptr;
+    game::CameraFollower* follower = nullptr;
+    game::CameraShaker* shaker = nullptr;
+    game::TransitionSceneManager* transition = nullptr;
+    engine::GameObject* curtain = nullptr;
+    engine::GameObject* container = nullptr;
+    engine::Text* levelText = nullptr;
+    game::LevelCompletePopup* popup = nullptr;
+    game::PopupRateUs* rateUs = nullptr;
+    PlaySceneManager* loop = nullptr;
+};
+
+std::size_t LogCount(const std::string& text) {
+    return engine::Log::Count(text);
+}
+
+bool LogHas(std::size_t mark, const std::string& text) {
+    const auto& lines = engine::Log::Lines();
+    for (std::size_t i = mark; i < lines.size(); ++i) {
+        if (lines[i].text == text) return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+TEST(LevelLoad, AFreshInstallPlaysLevelZeroAfterTheCurtainDelayAtItsSpawnWithItsGravity) {
+    LoopWorld w;
+    w.Frames(19);
+    EXPECT_EQ(w.LoadedLevel(), "") << "the template comes in 0.4 s after the start";
+    w.Frames(2);
+    ASSERT_EQ(w.LoadedLevel(), "Level_0");
+    EXPECT_EQ(w.levelText->text, "LEVEL 0");
+    EXPECT_EQ(w.loop->CurrentLevelIndex, 0);
+    EXPECT_EQ(w.loop->CurrentLevelPrefabIndex, 0);
+    EXPECT_TRUE(w.loop->isOnFirstLevel);
+    EXPECT_EQ(w.loop->levelState, game::LevelState::Playing);
+    EXPECT_EQ(w.loop->CoinReward(), 100);
+    EXPECT_NEAR(glm::distance(w.level.Position(), glm::vec2(-4, 0.41f)), 0.0f, 0.05f);
+    EXPECT_FLOAT_EQ(w.Body().gravityScale, 4.0f);
+    EXPECT_FLOAT_EQ(w.life->currentGravity, 4.0f);
+    EXPECT_TRUE(w.Movement().enabled()) << "no curtain: the movement is given back at once";
+
+    // The descriptor's gravity offset and a spawn point nested in the template.
+    w.loop->GoToLevel(1);
+    EXPECT_EQ(engine::PlayerPrefs::GetInt("LEVEL_SELECTED"), 1);
+    EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), 1) << "a level change never leaves the reached level behind";
+    w.Frames(LOAD_FRAMES);
+    ASSERT_EQ(w.LoadedLevel(), "Level_1");
+    EXPECT_EQ(w.levelText->text, "LEVEL 1");
+    EXPECT_FLOAT_EQ(w.Body().gravityScale, 6.0f);
+    EXPECT_NEAR(glm::distance(w.level.Position(), glm::vec2(3, 0.41f)), 0.0f, 0.05f);
+    EXPECT_TRUE(w.level.Errors().empty());
+}
+
+TEST(LevelLoad, BehindTheCurtainTheCharacterStandsAtTheSpawnButMovesOnlyOnceItIsGone) {
+    LoopWorld w(true);
+    w.Frames(1);
+    EXPECT_TRUE(w.transition->IsActivating()) << "the start shows the curtain";
+    w.Frames(LOAD_FRAMES);
+    ASSERT_EQ(w.LoadedLevel(), "Level_0");
+    const glm::vec2 spawn = w.SpawnPoint();
+    EXPECT_FALSE(w.Movement().enabled());
+    w.level.Key("d", true);
+    w.Frames(20);
+    EXPECT_NEAR(w.level.Position().x, spawn.x, 0.05f) << "input does nothing while the curtain is up";
+
+    w.transition->EndTransition();
+    w.Frames(20);
+    EXPECT_TRUE(w.Movement().enabled());
+    EXPECT_GT(w.level.Position().x, spawn.x + 1.0f);
+    w.level.Key("d", false);
+
+    // With the curtain already showing, the load does not wait the 0.4 s.
+    w.transition->StartTransition2(nullptr);
+    w.loop->GoToLevel(1);
+    w.Frames(2);
+    EXPECT_EQ(w.LoadedLevel(), "Level_1");
+}
+
+TEST(LevelLoad, AMissingTemplateFallsBackToAnOlderOneAndReplayPlaysThatOneAgain) {
+    struct Case {
+        int totalLevel;
+        int requested;
+        int highestFallback;  // the fallback is below TOTAL_LEVEL - 1
+    };
+    const std::vector<Case> cases = {{3, 7, 1}, {1, 5, 0}, {0, 5, 0}, {3, 3, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("TOTAL_LEVEL " + std::to_string(c.totalLevel) + ", level " + std::to_string(c.requested));
+        LoopWorld w;
+        engine::PlayerPrefs::SetInt("TOTAL_LEVEL", c.totalLevel);
+        engine::PlayerPrefs::SetInt("LEVEL_SELECTED", c.requested);
+        const std::size_t mark = engine::Log::Lines().size();
+        w.Start();
+
+        const std::string path = "Prefabs/Levels/Level_" + std::to_string(c.requested);
+        bool errorLine = false;
+        for (const std::string& error : w.level.Errors()) {
+            errorLine = errorLine || error.rfind("=== ERROR : Cannot load level by path : " + path + " with err :", 0) == 0;
+        }
+        EXPECT_TRUE(errorLine);
+        const int fallback = w.loop->CurrentLevelPrefabIndex;
+        EXPECT_GE(fallback, 0);
+        EXPECT_LE(fallback, c.highestFallback);
+        EXPECT_TRUE(LogHas(mark, "=== Now load old randomly level: " + std::to_string(fallback)));
+        EXPECT_EQ(w.LoadedLevel(), "Level_" + std::to_string(fallback)) << "nothing of a broken template stays";
+        EXPECT_EQ(w.loop->CurrentLevelIndex, c.requested);
+        EXPECT_EQ(w.levelText->text, "LEVEL " + std::to_string(c.requested));
+        EXPECT_NEAR(glm::distance(w.level.Position(), w.SpawnPoint()), 0.0f, 0.05f);
+
+        const std::size_t beforeReplay = w.level.Errors().size();
+        w.loop->Replay();
+        w.Frames(LOAD_FRAMES);
+        EXPECT_EQ(w.LoadedLevel(), "Level_" + std::to_string(fallback));
+        EXPECT_EQ(w.loop->CurrentLevelPrefabIndex, fallback);
+        EXPECT_EQ(w.levelText->text, "LEVEL " + std::to_string(c.requested));
+        EXPECT_EQ(w.level.Errors().size(), beforeReplay) << "the replay loads the fallback template directly";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Progress and level changes
+
+TEST(LevelProgress, SaveLevelToPrefRaisesTheReachedLevelOnlyFromTheFrontier) {
+    struct Case {
+        int selected;
+        int reached;
+        bool win;
+        int expectReached;
+    };
+    const std::vector<Case> cases = {
+        {4, 4, true, 5},   // the frontier level completed
+        {2, 4, true, 4},   // an older level completed
+        {6, 4, true, 7},   // beyond the frontier (a cheat jump) completed
+        {6, 4, false, 6},  // a level change past the frontier
+        {2, 4, false, 4},  // a level change back
+        {4, 4, false, 4},
+    };
+    for (const Case& c : cases) {
+        LoopWorld w;
+        engine::PlayerPrefs::SetInt("LEVEL_REACHED", c.reached);
+        w.loop->CurrentLevelIndex = c.selected;
+        w.loop->SaveLevelToPref(c.win);
+        EXPECT_EQ(LoopWorld::Pref("LEVEL_SELECTED"), c.selected);
+        EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), c.expectReached)
+            << c.selected << " / " << c.reached << (c.win ? " won" : " changed");
+    }
+}
+
+TEST(LevelProgress, NextHasNoUpperBoundPrevStopsAtZeroAndGoToTakesAnyIndex) {
+    LoopWorld w;
+    w.Start();
+    w.loop->PrevLevel();
+    w.Frames(LOAD_FRAMES);
+    EXPECT_EQ(w.loop->CurrentLevelIndex, 0);
+    EXPECT_EQ(LoopWorld::Pref("LEVEL_SELECTED"), 0);
+    EXPECT_EQ(w.LoadedLevel(), "Level_0");
+
+    w.loop->NextLevel();
+    w.loop->NextLevel();
+    w.Frames(LOAD_FRAMES);
+    EXPECT_EQ(w.loop->CurrentLevelIndex, 2);
+    EXPECT_EQ(w.LoadedLevel(), "Level_2");
+    EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), 2);
+    EXPECT_TRUE(w.loop->isOnFirstLevel) << "moving past the frontier makes it the frontier";
+
+    w.loop->PrevLevel();
+    w.Frames(LOAD_FRAMES);
+    EXPECT_EQ(w.loop->CurrentLevelIndex, 1);
+    EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), 2);
+    EXPECT_FALSE(w.loop->isOnFirstLevel);
+}
+
+TEST(InterstitialGate, CountsZeroToFourAcrossEveryKindOfLevelChangeAndLoadsEachTime) {
+    LoopWorld w;
+    w.Start();
+    const std::vector<std::function<void()>> changes = {
+        [&] { w.loop->Replay(); },    [&] { w.loop->NextLevel(); }, [&] { w.loop->PrevLevel(); },
+        [&] { w.loop->Replay(); },    [&] { w.loop->NextLevel(); }, [&] { w.loop->Replay(); },
+    };
+    std::vector<int> seen;
+    for (const auto& change : changes) {
+        seen.push_back(LoopWorld::Pref(GATE));
+        w.container->transform()->GetChild(0)->gameObject()->name = "old";
+        change();
+        w.Frames(LOAD_FRAMES + 1);
+        EXPECT_EQ(w.LoadedLevel().find("old"), std::string::npos) << "every change loads a level";
+    }
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 0}));
+    EXPECT_EQ(LoopWorld::Pref(GATE), 1);
+
+    const int before = LoopWorld::Pref(GATE);
+    w.loop->GoToLevel(2);
+    w.Frames(LOAD_FRAMES);
+    EXPECT_EQ(LoopWorld::Pref(GATE), before) << "a jump from the cheat panel passes no gate";
+    EXPECT_EQ(w.LoadedLevel(), "Level_2");
+}
+
+TEST(InterstitialGate, TheCountCarriesOverFromAnEarlierRun) {
+    LoopWorld w;
+    engine::PlayerPrefs::SetInt(GATE, 4);
+    w.Start();
+    w.loop->Replay();
+    EXPECT_EQ(LoopWorld::Pref(GATE), 0);
+    w.loop->Replay();
+    EXPECT_EQ(LoopWorld::Pref(GATE), 1) << "0 asks for the interstitial and starts over";
+}
+
+TEST(RateUs, TheCountdownRunsFromLevelNineOnlyAndOffersAtFifteenTenAndFive) {
+    struct Case {
+        int level;
+        int rated;
+        std::vector<int> offeredAt;
+        int countdownAfter;
+    };
+    const std::vector<Case> cases = {
+        {8, 0, {}, 19},
+        {9, 0, {15, 10, 5}, -3},
+        {12, 1, {}, 19},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + (c.rated ? ", rated" : ""));
+        LoopWorld w;
+        engine::PlayerPrefs::SetInt("LEVEL_SELECTED", c.level);
+        engine::PlayerPrefs::SetInt("TOTAL_LEVEL", 3);
+        engine::PlayerPrefs::SetInt("isGameRated", c.rated);
+        w.Start();
+        std::vector<int> offered;
+        for (int i = 0; i < 22; ++i) {
+            w.loop->Replay();
+            if (w.rateUs->gameObject()->activeSelf()) {
+                offered.push_back(w.loop->popupRateShowCountDown);
+                w.rateUs->gameObject()->SetActive(false);
+            }
+        }
+        w.loop->PrevLevel();
+        w.loop->GoToLevel(c.level);
+        EXPECT_EQ(offered, c.offeredAt);
+        EXPECT_EQ(w.loop->popupRateShowCountDown, c.countdownAfter) << "PrevLevel and GoToLevel do not count";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Completion and reward
+
+TEST(LevelComplete, TheFinishFreezesThePlayerAndAfterOneRealSecondShowsThePopupAndRecordsProgress) {
+    LoopWorld w;
+    w.Start();
+    engine::GameObject* finish = w.container->transform()->Find("Level_0/Finish")->gameObject();
+    w.controller->SetPosition({6, 0.41f, 0});
+    w.Frames(2);
+    EXPECT_EQ(w.loop->levelState, game::LevelState::Complete);
+    EXPECT_TRUE(finish->GetComponent<game::Finish>()->levelCompleted);
+    EXPECT_EQ(w.Movement().CurrentCharacterAction(), game::CharacterActionState::sit);
+    EXPECT_FALSE(w.Movement().CanMove());
+    EXPECT_EQ(w.Body().bodyType, engine::RigidbodyType2D::Static);
+    EXPECT_EQ(w.level.playerObject->transform()->parent(), finish->transform());
+
+    // The wait is real time: a paused game still gets its popup.
+    engine::Time::SetTimeScale(0);
+    w.Frames(COMPLETE_FRAMES - 6);
+    EXPECT_FALSE(w.popup->gameObject()->activeSelf());
+    EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), 0);
+    w.Frames(6);
+    EXPECT_TRUE(w.popup->gameObject()->activeSelf());
+    EXPECT_EQ(w.popup->coinReceive, 100);
+    EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), 1);
+    EXPECT_EQ(w.camera->follow.Get(), w.level.playerObject->transform());
+    EXPECT_FLOAT_EQ(w.camera->orthographicSize, 7.0f);
+    engine::Time::SetTimeScale(1);
+
+    w.Seconds(0.5);
+    const glm::vec3 local = w.level.playerObject->transform()->localPosition();
+    EXPECT_EQ(w.level.playerObject->transform()->parent(), finish->transform());
+    EXPECT_NEAR(glm::distance(local, glm::vec3(0, 0.4f, 0)), 0.0f, 1e-4f) << "still on the finish after 0.3 s";
+
+    // The next level takes the player off the finish before the old level goes.
+    w.loop->NextLevel();
+    EXPECT_FALSE(w.popup->gameObject()->activeSelf());
+    EXPECT_EQ(w.camera->follow.Get(), nullptr);
+    EXPECT_FLOAT_EQ(w.camera->orthographicSize, 14.0f);
+    EXPECT_EQ(w.level.playerObject->transform()->parent(), nullptr);
+    w.Frames(LOAD_FRAMES);
+    ASSERT_FALSE(w.level.playerObject->IsDestroyed());
+    EXPECT_EQ(w.LoadedLevel(), "Level_1");
+    EXPECT_EQ(w.Body().bodyType, engine::RigidbodyType2D::Dynamic);
+    EXPECT_TRUE(w.Movement().CanMove());
+    EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), 1);
+}
+
+TEST(LevelComplete, TheFinishTouchedWhileDyingDoesNothingAndCompletesAfterTheRespawn) {
+    LoopWorld w;
+    w.Start();
+    game::Finish* finish = w.container->transform()->Find("Level_0/Finish")->gameObject()->GetComponent<game::Finish>();
+
+    // Dying with the collider still on (the flag alone guards the finish).
+    w.life->SetIsDying(true);
+    w.controller->SetPosition({6, 0.41f, 0});
+    w.Frames(2);
+    EXPECT_FALSE(finish->levelCompleted);
+    EXPECT_EQ(w.loop->levelState, game::LevelState::Playing);
+    w.life->SetIsDying(false);
+    w.controller->SetPosition({-4, 0.41f, 0});
+    w.Frames(2);
+
+    // A real death on the way in.
+    w.life->Die();
+    w.controller->SetPosition({6, 0.41f, 0});
+    w.Frames(5);
+    EXPECT_FALSE(finish->levelCompleted);
+    w.Seconds(1.0);
+    w.Frames(LOAD_FRAMES);
+    ASSERT_FALSE(w.life->IsDying());
+    finish = w.container->transform()->Find("Level_0/Finish")->gameObject()->GetComponent<game::Finish>();
+    w.controller->SetPosition({6, 0.41f, 0});
+    w.Frames(2);
+    EXPECT_TRUE(finish->levelCompleted);
+    EXPECT_EQ(w.loop->levelState, game::LevelState::Complete);
+}
+
+TEST(LevelReward, TheFrontierPaysOneHundredAReplayAThirdAndTheVideoMakesEitherThreeTimes) {
+    struct Case {
+        bool frontier;
+        bool video;
+        int shown;
+        int credited;
+    };
+    const std::vector<Case> cases = {
+        {true, false, 100, 100},
+        {true, true, 300, 200},
+        {false, false, 33, 33},
+        {false, true, 100, 67},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.frontier ? "frontier" : "replayed") + (c.video ? " with video" : ""));
+        LoopWorld w;
+        if (!c.frontier) engine::PlayerPrefs::SetInt("LEVEL_REACHED", 2);
+        w.Start();
+        EXPECT_EQ(w.loop->isOnFirstLevel, c.frontier);
+        const int before = w.Coins();
+        EXPECT_EQ(w.loop->ReceiveReward(c.video), c.shown);
+        w.LetCoinsLand();
+        EXPECT_EQ(w.Coins() - before, c.credited);
+        EXPECT_EQ(w.loop->CoinReward(), 100);
+    }
+}
+
+TEST(LevelReward, BonusRewardTriplesOnceForTheSceneAndEveryLoadResetsTheBase) {
+    LoopWorld w;
+    w.Start();
+    const int before = w.Coins();
+    w.loop->BonusReward();
+    w.loop->BonusReward();
+    w.LetCoinsLand();
+    EXPECT_EQ(w.Coins() - before, 300);
+    EXPECT_EQ(w.loop->CoinReward(), 100);
+
+    w.loop->SetCoinReward(40);
+    w.loop->Replay();
+    EXPECT_EQ(w.loop->CoinReward(), 100);
+    w.Frames(LOAD_FRAMES);
+    EXPECT_TRUE(w.loop->isRewardBonused);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Death and respawn
+
+TEST(PlayerDeath, TwoTrapsTouchedInOneStepGiveOneDeathOneLifeAndOneReplay) {
+    LoopWorld w;
+    w.Start();
+    w.level.Land();
+    const int lives = w.Lives();
+    const std::size_t deaths = LogCount("Die here");
+    const std::size_t replays = LogCount("firebase: restart_level 0");
+    const int gate = LoopWorld::Pref(GATE);
+    // Two spikes just under the character's feet, one under each half.
+    const glm::vec2 p = w.level.Position();
+    for (float dx : {-0.3f, 0.3f}) {
+        engine::GameObject* spike = w.level.AddBlock("Spike", {p.x + dx, p.y + 0.1f}, {0.5f, 0.5f});
+        spike->tag = "Trap";
+        // Part of the level, so the replay takes them away.
+        spike->transform()->SetParent(w.container->transform()->GetChild(0), true);
+    }
+    w.Frames(1);
+    EXPECT_TRUE(w.life->IsDying());
+    const glm::vec2 died = w.level.Position();
+
+    // Hanging invisible where it died, the camera shaking, the burst playing.
+    w.Frames(10);
+    EXPECT_NEAR(glm::distance(w.level.Position(), died), 0.0f, 1e-4f);
+    EXPECT_EQ(w.level.Velocity(), glm::vec2(0.0f));
+    EXPECT_FLOAT_EQ(w.Body().gravityScale, 0.0f);
+    EXPECT_FALSE(w.level.playerObject->GetComponent<engine::BoxCollider2D>()->enabled());
+    EXPECT_FALSE(w.Movement().enabled());
+    EXPECT_FALSE(w.Movement().CanMove());
+    EXPECT_EQ(w.level.playerObject->GetComponent<engine::SpriteRenderer>()->color.a, 0.0f);
+    EXPECT_FLOAT_EQ(w.camera->noise.amplitudeGain, 10.0f);
+    EXPECT_TRUE(w.level.playerObject->transform()->Find("DieEffectPlane/DieEffect")->gameObject()->activeSelf());
+    EXPECT_EQ(w.level.SoundRequests("characterDeath"), 1);
+    EXPECT_EQ(w.Lives(), lives - 1) << "the life is taken at once";
+
+    w.Seconds(3.0);
+    EXPECT_EQ(LogCount("Die here") - deaths, 1u);
+    EXPECT_EQ(w.Lives(), lives - 1);
+    EXPECT_EQ(LogCount("firebase: restart_level 0") - replays, 1u);
+    EXPECT_EQ(LoopWorld::Pref(GATE), gate + 1);
+    EXPECT_FLOAT_EQ(w.camera->noise.amplitudeGain, 0.0f);
+    EXPECT_FALSE(w.life->IsDying());
+}
+
+TEST(PlayerDeath, AfterOneSecondTheLevelRestartsAtItsSpawnVisibleAndAlive) {
+    LoopWorld w;
+    w.Start();
+    w.level.Key("d", true);
+    w.Seconds(0.5);
+    w.level.Key("d", false);
+    const glm::vec2 spawn = w.SpawnPoint();
+    ASSERT_GT(w.level.Position().x, spawn.x + 1.0f);
+    w.life->Die();
+    w.Seconds(0.98);
+    EXPECT_TRUE(w.life->IsDying()) << "the replay waits a whole second";
+    w.Seconds(0.04);
+    EXPECT_EQ(w.loop->levelState, game::LevelState::Playing);
+    w.Frames(LOAD_FRAMES);
+    EXPECT_FALSE(w.life->IsDying());
+    EXPECT_NEAR(glm::distance(w.level.Position(), spawn), 0.0f, 0.05f);
+    EXPECT_TRUE(w.level.playerObject->GetComponent<engine::BoxCollider2D>()->enabled());
+    EXPECT_EQ(w.level.playerObject->GetComponent<engine::SpriteRenderer>()->color, engine::Color(1, 1, 1, 1));
+    EXPECT_TRUE(w.Movement().enabled());
+    EXPECT_TRUE(w.Movement().CanMove());
+    EXPECT_EQ(w.Movement().CurrentCharacterAction(), game::CharacterActionState::idle);
+    EXPECT_FLOAT_EQ(w.Body().gravityScale, 4.0f);
+}
+
+TEST(PlayerDeath, GodModeRefusesEveryDeathWithItsLogLine) {
+    LoopWorld w;
+    w.Start();
+    game::PlayerLifeLinks::isCheatModeEnabled = [] { return true; };
+    const int lives = w.Lives();
+    const std::size_t mark = engine::Log::Lines().size();
+    w.life->Die();
+    w.Seconds(2.0);
+    EXPECT_TRUE(LogHas(mark, "cheat is enabling"));
+    EXPECT_FALSE(LogHas(mark, "Die here"));
+    EXPECT_FALSE(w.life->IsDying());
+    EXPECT_EQ(w.Lives(), lives);
+    EXPECT_EQ(LoopWorld::Pref(GATE), 0) << "no replay";
+}
+
+TEST(PlayerDeath, ADeathWithNoLivesLeftStillRestartsAndTheCountGoesBelowZero) {
+    LoopWorld w;
+    w.Start();
+    game::UserData data = w.user->userData();
+    data.LifeCount = 0;
+    w.user->SetUserData(data);
+    w.life->Die();
+    w.Seconds(1.0);
+    w.Frames(LOAD_FRAMES);
+    EXPECT_EQ(w.Lives(), -1);
+    EXPECT_FALSE(w.life->IsDying());
+}
+
+TEST(PlayerDeath, OnAFlipLevelTheRestartIsUprightAndFallsWithTheLevelGravity) {
+    LoopWorld w;
+    engine::PlayerPrefs::SetInt("LEVEL_SELECTED", 2);
+    w.Start();
+    ASSERT_EQ(w.LoadedLevel(), "Level_2");
+    EXPECT_TRUE(game::MovementLinks::IsFlipLevel());
+    w.level.Land();
+    w.level.Tap("space");
+    w.Seconds(1.0);
+    ASSERT_LT(w.Body().gravityScale, 0.0f) << "the jump flipped gravity";
+    ASSERT_GT(w.level.Position().y, 5.0f);
+
+    w.life->Die();
+    w.Seconds(1.0);
+    w.Frames(LOAD_FRAMES);
+    const glm::quat rotation = w.level.playerObject->transform()->rotation();
+    EXPECT_NEAR(std::abs(glm::dot(rotation, glm::quat(1, 0, 0, 0))), 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(w.Body().gravityScale, 4.0f);
+    EXPECT_FALSE(w.Movement().isFlip);
+    w.Frames(5);
+    EXPECT_LT(w.level.Velocity().y, 0.0f) << "falls down from the spawn";
+}
+
+TEST(PlayerDeath, ATrapTagKillsOnContactWhateverElseTheObjectIs) {
+    LoopWorld w;
+    w.Start();
+    w.level.Land();
+    engine::GameObject* wall = w.level.AddBlock("Wall", w.level.Position() + glm::vec2(2.0f, 0.5f), {1, 1});
+    w.level.Key("d", true);
+    w.Seconds(0.6);
+    EXPECT_FALSE(w.life->IsDying()) << "an untagged wall only stops the character";
+    w.level.Key("d", false);
+    wall->tag = "Trap";
+    w.controller->SetPosition({wall->transform()->position().x - 0.95f, w.level.Position().y, 0.0f});
+    w.level.Key("d", true);
+    w.Seconds(0.3);
+    EXPECT_TRUE(w.life->IsDying());
+    w.level.Key("d", false);
+    w.Frames(1);
+}
+
+}  // namespace
