@@ -16,8 +16,10 @@ namespace {
 
 constexpr float MENU_LOAD_DELAY = 0.5f;
 
-// The pause menu that answers the movement's Pause action.
+// The pause menu that answers the movement's Pause action. The raw pointer tells it apart in
+// OnDestroy, where its Ref already reads empty.
 engine::Ref<PauseManager> s_linked;
+const PauseManager* s_linkedOwner = nullptr;
 
 }  // namespace
 
@@ -25,14 +27,16 @@ void PauseManager::Awake() {
     if (!pauseCanvas) pauseCanvas = GetComponent<engine::Canvas>();
     if (!playerInput) playerInput = engine::FindObjectOfType<engine::PlayerInput>();
     s_linked = this;
+    s_linkedOwner = this;
     MovementLinks::togglePauseMenu = [] {
         if (PauseManager* pause = s_linked.Get()) pause->TogglePauseMenu();
     };
 }
 
 void PauseManager::OnDestroy() {
-    if (s_linked.Get() != this) return;
+    if (s_linkedOwner != this) return;
     s_linked = nullptr;
+    s_linkedOwner = nullptr;
     MovementLinks::togglePauseMenu = nullptr;
 }
 

@@ -1,0 +1,486 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/InputActionMap.h"
+#include "engine/input/PlayerInput.h"
+#include "engine/platform/Analytics.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/ads/AdSettings.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/store/AssetPaths.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/Resources.h"
+#include "engine/store/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/Audio/AudioManager.h"
+#include "game/Level/LevelManager.h"
+#include "game/Manager/AdsManager/AdsManager.h"
+#include "game/Manager/HUDManager.h"
+#include "game/Manager/PlaySceneManager.h"
+#include "game/Manager/UserManager.h"
+#include "game/Player/MovementLinks.h"
+#include "game/UI/LevelCompletePopup.h"
+#include "game/UI/PauseManager.h"
+#include "game/UI/PopupRateUs.h"
+#include "game/UI/RestartJourneyConfirmationMenu.h"
+#include "game/UI/SettingsManager.h"
+#include "tests/support/RunGame.h"
+
+using namespace engine;
+using namespace game;
+namespace ads = engine::ads;
+
+namespace {
+
+constexpr double FRAME = 1.0 / 60.0;
+
+struct MenusWorld {
+    World world;
+    SceneManager scenes{world};
+
+    MenusWorld() {
+        Log::Clear();
+        PlayerPrefs::DeleteAll();
+    }
+    ~MenusWorld() {
+        Time::SetTimeScale(1.0f);
+        PlayerPrefs::DeleteAll();
+    }
+
+    void Run(double seconds) {
+        const long frames = std::lround(seconds / FRAME);
+        for (long i = 0; i < frames; ++i) world.Frame(FRAME);
+    }
+    bool RunUntil(const std::function<bool()>& done, double timeout) {
+        for (long i = 0; i < std::lround(timeout / FRAME); ++i) {
+            if (done()) return true;
+            world.Frame(FRAME);
+        }
+        return done();
+    }
+
+    // A canvas object whose canvas starts disabled (a closed menu).
+    Canvas* ClosedCanvas(const char* name) {
+        auto* canvas = world.CreateGameObject(name)->AddComponent<Canvas>();
+        canvas->SetEnabled(false);
+        return canvas;
+    }
+};
+
+// --- pause and settings
+
+struct PauseMenus {
+    MenusWorld& w;
+    PlayerInput* input;
+    PauseManager* pause;
+    SettingsManager* settings;
+    Canvas* controls;
+
+    explicit PauseMenus(MenusWorld& world) : w(world) {
+        input = w.world.CreateGameObject("Player")->AddComponent<PlayerInput>();
+        GameObject* settingsObject = w.ClosedCanvas("Settings")->gameObject();
+        settingsObject->SetActive(false);
+        settings = settingsObject->AddComponent<SettingsManager>();
+        settings->musicVolumeSlider = w.world.CreateGameObject("Music")->AddComponent<Slider>();
+        settings->effectsVolumeSlider = w.world.CreateGameObject("Effects")->AddComponent<Slider>();
+        settingsObject->SetActive(true);
+        controls = w.ClosedCanvas("Controls");
+        GameObject* pauseObject = w.ClosedCanvas("Pause")->gameObject();
+        pauseObject->SetActive(false);
+        pause = pauseObject->AddComponent<PauseManager>();
+        pause->settingsManager = settings;
+        pause->controlsCanvas = controls;
+        pauseObject->SetActive(true);
+        w.world.Frame(FRAME);
+    }
+
+    std::string Map() const { return input->currentActionMap() ? input->currentActionMap()->name() : ""; }
+};
+
+TEST(PauseMenu, ThePauseActionTwiceComesBackToPlay) {
+    MenusWorld w;
+    PauseMenus m(w);
+    ASSERT_TRUE(m.pause->pauseCanvas) << "its own canvas is taken when none is set";
+    ASSERT_TRUE(m.pause->playerInput) << "the scene's input component is found";
+    ASSERT_TRUE(MovementLinks::togglePauseMenu);
+    EXPECT_EQ(m.Map(), "Player");
+
+    MovementLinks::togglePauseMenu();
+    EXPECT_TRUE(m.pause->pauseCanvas->enabled());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(m.Map(), "UI");
+    const double frozen = Time::time();
+    w.Run(0.5);
+    EXPECT_EQ(Time::time(), frozen) << "game time stands while paused";
+
+    MovementLinks::togglePauseMenu();
+    EXPECT_FALSE(m.pause->pauseCanvas->enabled());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(m.Map(), "Player");
+
+    Destroy(m.pause->gameObject());
+    w.world.Frame(FRAME);
+    EXPECT_FALSE(MovementLinks::togglePauseMenu) << "a pause menu that went leaves no hook behind";
+}
+
+TEST(PauseMenu, SettingsAndControlsFromThePauseMenuKeepTimeFrozen) {
+    MenusWorld w;
+    PauseMenus m(w);
+    PlayerPrefs::SetFloat(AudioManager::PREF_MUSIC_VOLUME, 0.25f);
+
+    m.pause->OpenPauseMenu();
+    m.pause->Settings();
+    EXPECT_FALSE(m.pause->pauseCanvas->enabled());
+    EXPECT_TRUE(m.settings->settingsCanvas->enabled());
+    EXPECT_FLOAT_EQ(m.settings->musicVolumeSlider->value, 0.25f);
+    EXPECT_FLOAT_EQ(m.settings->effectsVolumeSlider->value, 1.0f) << "a volume never stored reads full";
+    EXPECT_EQ(m.Map(), "Player");
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+
+    m.settings->CloseMenu();
+    EXPECT_FALSE(m.settings->settingsCanvas->enabled());
+    EXPECT_EQ(Time::timeScale(), 0.0f) << "nothing in the closing itself starts time again";
+
+    // What follows the closing is the scene's: here, back to the pause menu.
+    m.settings->onClose.Add(m.pause->gameObject(), "PauseManager.OpenPauseMenu");
+    m.pause->Settings();
+    m.settings->CloseMenu();
+    EXPECT_TRUE(m.pause->pauseCanvas->enabled());
+    EXPECT_EQ(m.Map(), "UI");
+
+    m.pause->OpenControls();
+    EXPECT_TRUE(m.controls->enabled());
+    EXPECT_FALSE(m.pause->pauseCanvas->enabled());
+    EXPECT_EQ(Time::timeScale(), 0.0f);
+    m.pause->CloseControls();
+    EXPECT_FALSE(m.controls->enabled());
+    EXPECT_TRUE(m.pause->pauseCanvas->enabled());
+
+    m.pause->HomeMenu();
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+TEST(SettingsMenu, SliderChangesReachTheStoredVolumes) {
+    MenusWorld w;
+    PauseMenus m(w);
+    w.world.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
+    w.world.Frame(FRAME);
+    m.settings->OpenMenu();
+    m.settings->musicVolumeSlider->SetValue(0.4f);
+    m.settings->OnMusicVolumeChange();
+    m.settings->effectsVolumeSlider->SetValue(0.6f);
+    m.settings->OnEffectsVolumeChange();
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(AudioManager::PREF_MUSIC_VOLUME, 1.0f), 0.4f);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(AudioManager::PREF_EFFECTS_VOLUME, 1.0f), 0.6f);
+}
+
+// --- restart journey
+
+struct StartScreenAssets {
+    testing_support::TempDir dir;
+    StartScreenAssets() {
+        std::filesystem::create_directories(dir / "Settings");
+        std::filesystem::create_directories(dir / "Scenes");
+        testing_support::WriteFile(
+            dir / "Settings/Scenes.json",
+            R"({ "scenes": [ { "name": "Start Screen", "file": "Scenes/Start Screen.json" },
+                                                    { "name": "Menu", "file": "Scenes/Menu.json" } ] })");
+        testing_support::WriteFile(dir / "Scenes/Start Screen.json", R"({ "name": "Start Screen" })");
+        testing_support::WriteFile(dir / "Scenes/Menu.json", R"({ "name": "Menu" })");
+        AssetPaths::SetRoot(dir.path());
+        Resources::Clear();
+    }
+    ~StartScreenAssets() {
+        Resources::Clear();
+        AssetPaths::ResetRoot();
+    }
+};
+
+TEST(RestartJourney, ConfirmResetsTheJourneyButKeepsTheLevelReached) {
+    StartScreenAssets assets;
+    MenusWorld w;
+    ASSERT_TRUE(w.scenes.LoadSceneNow("Menu"));
+    GameObject* levels = w.world.CreateGameObject("LevelManager");
+    levels->SetActive(false);
+    levels->AddComponent<LevelManager>()->Levels = {LevelName::Level1, LevelName::Level2};
+    levels->SetActive(true);
+    auto* menu = w.world.CreateGameObject("RestartJourney")->AddComponent<RestartJourneyConfirmationMenu>();
+    menu->confirmationCanvas = w.ClosedCanvas("Confirmation");
+    w.world.Frame(FRAME);
+
+    menu->OpenConfirmationPanel();
+    EXPECT_TRUE(menu->confirmationCanvas->enabled());
+    menu->OnReject();
+    EXPECT_FALSE(menu->confirmationCanvas->enabled());
+
+    PlayerPrefs::SetInt("LEVEL_REACHED", 7);
+    PlayerPrefs::SetInt("LEVEL_SELECTED", 5);
+    PlayerPrefs::SetInt("Character", 4);
+    PlayerPrefs::SetInt("LifeCount", 0);
+    PlayerPrefs::SetInt("Foods", 12);
+    PlayerPrefs::SetString("key_user_data", "{\"Coin\":900}");
+    LevelManager::SetLevelStatus(LevelName::Level2, LevelStatus::Completed);
+    Time::SetTimeScale(0.0f);
+
+    menu->OpenConfirmationPanel();
+    menu->OnConfirm();
+    EXPECT_EQ(LevelManager::GetLevelStatus(LevelName::Level1), LevelStatus::Unlocked);
+    EXPECT_EQ(LevelManager::GetLevelStatus(LevelName::Level2), LevelStatus::Locked);
+    EXPECT_EQ(PlayerPrefs::GetInt("Character", -1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("LifeCount"), 3);
+    EXPECT_EQ(PlayerPrefs::GetInt("Foods", -1), 0);
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_REACHED"), 7);
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_SELECTED"), 5);
+    EXPECT_EQ(PlayerPrefs::GetString("key_user_data"), "{\"Coin\":900}");
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu") << "the switch completes after the call";
+    w.world.Frame(FRAME);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Start Screen");
+}
+
+// --- rate us
+
+struct RateUs {
+    MenusWorld& w;
+    PopupRateUs* popup;
+    Image* fog;
+    Button* fogButton;
+    GameObject* panel;
+    CanvasGroup* group;
+
+    RateUs(MenusWorld& world, float delay) : w(world) {
+        GameObject* root = w.world.CreateGameObject("RateUs");
+        root->SetActive(false);
+        GameObject* fogObject = w.world.CreateGameObject("Fog", root->transform());
+        fog = fogObject->AddComponent<Image>();
+        fog->color = Color{0.1f, 0.1f, 0.1f, 0.7f};
+        fogButton = fogObject->AddComponent<Button>();
+        panel = w.world.CreateGameObject("Panel", root->transform());
+        group = panel->AddComponent<CanvasGroup>();
+        panel->SetActive(false);
+        popup = root->AddComponent<PopupRateUs>();
+        popup->panel = panel;
+        popup->fog = fog;
+        popup->canvasGroup = group;
+        popup->delay = delay;
+    }
+
+    float PanelScale() const { return panel->transform()->localScale().x; }
+};
+
+TEST(RateUsPopup, GrowsInOverTheFogThenTheFogCloses) {
+    MenusWorld w;
+    RateUs r(w, 0.0f);
+    r.popup->ShowPopup();
+    EXPECT_TRUE(r.popup->gameObject()->activeSelf());
+    EXPECT_FLOAT_EQ(r.popup->currentFogAlpha, 0.7f) << "the authored fog opacity is read on creation";
+    EXPECT_EQ(r.popup->closeButton.Get(), r.fogButton);
+    EXPECT_FLOAT_EQ(r.fog->color.a, 0.0f);
+    EXPECT_FALSE(r.fogButton->interactable);
+
+    w.Run(0.1);
+    EXPECT_TRUE(r.panel->activeSelf());
+    EXPECT_FLOAT_EQ(r.group->alpha, 1.0f);
+    EXPECT_TRUE(r.fogButton->interactable) << "with no delay the fog closes right after the grow starts";
+    EXPECT_GT(r.PanelScale(), 0.0f);
+    EXPECT_LT(r.PanelScale(), 1.0f);
+    w.Run(0.3);
+    EXPECT_FLOAT_EQ(r.PanelScale(), 1.0f);
+    EXPECT_FLOAT_EQ(r.fog->color.a, 0.7f);
+    EXPECT_EQ(r.fog->color.r, 0.0f) << "the fog is black";
+
+    r.popup->OnCloseButtonClick();
+    w.Run(0.2);
+    EXPECT_GT(r.PanelScale(), 0.0f);
+    EXPECT_LT(r.fog->color.a, 0.7f);
+    w.Run(0.3);
+    EXPECT_FALSE(r.popup->gameObject()->activeSelf());
+    EXPECT_FALSE(r.panel->activeSelf());
+    EXPECT_FALSE(r.fog->gameObject()->activeSelf());
+    EXPECT_EQ(PlayerPrefs::GetInt("isGameRated"), 0) << "closing is not rating";
+
+    r.popup->ShowPopup();
+    w.Run(0.4);
+    EXPECT_FLOAT_EQ(r.PanelScale(), 1.0f) << "it can be offered again in the same visit";
+    EXPECT_FLOAT_EQ(r.fog->color.a, 0.7f);
+}
+
+TEST(RateUsPopup, TheDelayHoldsTheDialogAndTheCloseControl) {
+    MenusWorld w;
+    RateUs r(w, 1.0f);
+    r.popup->ShowPopup();
+    w.Run(0.9);
+    EXPECT_FALSE(r.panel->activeSelf());
+    w.Run(0.5);
+    EXPECT_FLOAT_EQ(r.PanelScale(), 1.0f);
+    EXPECT_FALSE(r.fogButton->interactable) << "closable half a delay after the grow starts";
+    w.Run(0.2);
+    EXPECT_TRUE(r.fogButton->interactable);
+}
+
+TEST(RateUsPopup, RatingOpensTheStorePageAndSetsTheFlag) {
+    MenusWorld w;
+    Device::SetHeadless(true);
+    RateUs r(w, 0.0f);
+    r.popup->ShowPopup();
+    w.Run(0.4);
+    r.popup->OnRateUsButtonClick();
+    EXPECT_TRUE(Log::Contains("Open URL: market://details?id=" + std::string(Device::ApplicationId())));
+    EXPECT_EQ(PlayerPrefs::GetInt("isGameRated"), 1);
+    w.Run(0.5);
+    EXPECT_FALSE(r.popup->gameObject()->activeSelf());
+}
+
+// --- level complete
+
+// The play scene's loop stands by, registered but not running, so the popup's calls into it are
+// what moves it.
+struct CompleteWorld {
+    MenusWorld w;
+    UserManager* user;
+    HUDManager* hud;
+    PlaySceneManager* loop;
+    LevelCompletePopup* popup;
+    Button* next;
+    Button* x3;
+
+    explicit CompleteWorld(const std::function<void(ads::AdSettings&)>& tweak) {
+        ads::AdSimulation::Reset();
+        ads::AdSettings& s = ads::AdSimulation::Settings();
+        s.admob.latency = s.vireo.latency = 0.1f;
+        s.initLatency = 0.1f;
+        s.duration = 0.5f;
+        tweak(s);
+        AdsManager::showToast = [](const std::string&) {};
+        Analytics::ClearEvents();
+        user = w.world.CreateGameObject("UserManager")->AddComponent<UserManager>();
+        hud = w.world.CreateGameObject("HUDManager")->AddComponent<HUDManager>();
+        hud->m_textCointQuantity = w.world.CreateGameObject("Coins")->AddComponent<Text>();
+        GameObject* loopObject = w.world.CreateGameObject("PlaySceneManager");
+        loopObject->SetActive(false);
+        loop = loopObject->AddComponent<PlaySceneManager>();
+        loop->isOnFirstLevel = true;
+        PlaySceneManager::SetInstance(loop);
+        PlayerPrefs::SetInt(PlaySceneManager::PREF_TIME_LOAD_GAME_SCENE, 1);
+
+        GameObject* panel = w.world.CreateGameObject("LevelComplete");
+        panel->SetActive(false);
+        popup = panel->AddComponent<LevelCompletePopup>();
+        next = w.world.CreateGameObject("Next", panel->transform())->AddComponent<Button>();
+        x3 = w.world.CreateGameObject("X3", panel->transform())->AddComponent<Button>();
+        popup->m_buttonNextLevel = next;
+        popup->m_buttonX2Reward = x3;
+        popup->m_textRewardQuantity =
+            w.world.CreateGameObject("Amount", panel->transform())->AddComponent<Text>();
+        popup->completeCircleAnim = w.world.CreateGameObject("Ring", panel->transform());
+        popup->confettiVfx =
+            w.world.CreateGameObject("Confetti", panel->transform())->AddComponent<ParticleSystem>();
+        loop->m_popupLevelComplete = popup;
+        AdsManager::Instance();
+        // The ad networks load before the level ends.
+        w.Run(1.0);
+    }
+    ~CompleteWorld() {
+        AdsManager::showToast = nullptr;
+        ads::AdSimulation::Reset();
+    }
+
+    // What the level loop does a second after the finish.
+    void Complete() {
+        popup->gameObject()->SetActive(true);
+        popup->DoCompleteAnim();
+    }
+    int Coins() const { return user->userData().Coin; }
+    float NextScale() const { return next->transform()->localScale().x; }
+    std::string Label() const { return popup->m_textRewardQuantity->text; }
+};
+
+TEST(LevelComplete, ShowsTheRewardAndGrowsNextAfterTwoSeconds) {
+    CompleteWorld c([](ads::AdSettings&) {});
+    const int before = c.Coins();
+    c.Complete();
+    EXPECT_EQ(c.popup->coinReceive, 100);
+    EXPECT_EQ(c.Label(), "x100");
+    EXPECT_TRUE(c.x3->interactable);
+    EXPECT_TRUE(c.popup->completeCircleAnim->activeSelf());
+    EXPECT_TRUE(c.popup->confettiVfx->isPlaying());
+    EXPECT_EQ(c.NextScale(), 0.0f);
+    c.w.Run(1.95);
+    EXPECT_EQ(c.NextScale(), 0.0f) << "hidden for the first two seconds";
+    c.w.Run(0.6);
+    EXPECT_NEAR(c.NextScale(), 1.0f, 1e-4);
+    c.w.RunUntil([&] { return c.Coins() == before + 100; }, 5);
+    EXPECT_EQ(c.Coins(), before + 100) << "the base reward lands with the coins";
+
+    // Next goes on one level and hides the popup; the ring stops with it.
+    c.next->Press();
+    EXPECT_EQ(c.loop->CurrentLevelIndex, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_SELECTED"), 1);
+    EXPECT_FALSE(c.popup->gameObject()->activeSelf());
+    EXPECT_FALSE(c.popup->completeCircleAnim->activeSelf());
+}
+
+TEST(LevelComplete, LeavingEarlyStillGrowsNextOnTheHiddenPanel) {
+    CompleteWorld c([](ads::AdSettings&) {});
+    c.Complete();
+    c.w.Run(0.5);
+    c.popup->OnClickReplay();
+    EXPECT_FALSE(c.popup->gameObject()->activeSelf());
+    c.w.Run(2.2);
+    EXPECT_NEAR(c.NextScale(), 1.0f, 1e-4);
+}
+
+struct X3Case {
+    const char* name;
+    std::function<void(ads::AdSettings&)> ads;
+    bool granted;
+};
+
+TEST(LevelComplete, OnlyAFinishedVideoTriplesTheRewardOnce) {
+    const X3Case cases[] = {
+        {"finished", [](ads::AdSettings&) {}, true},
+        {"skipped", [](ads::AdSettings& s) { s.viewer = ads::AdViewer::Skip; }, false},
+        {"failed", [](ads::AdSettings& s) { s.admob.fillRate = s.vireo.fillRate = 0; }, false},
+    };
+    for (const X3Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        CompleteWorld c(test.ads);
+        c.Complete();
+        c.w.Run(3.0);
+        const int afterBase = c.Coins();
+
+        c.x3->Press();
+        c.w.Run(3.0);
+        c.w.RunUntil([&] { return c.Coins() != afterBase; }, 3);
+        EXPECT_EQ(c.x3->interactable, !test.granted);
+        EXPECT_EQ(c.Label(), test.granted ? "x300" : "x100");
+        EXPECT_EQ(c.popup->coinReceive, test.granted ? 300 : 100);
+        EXPECT_EQ(c.Coins(), afterBase + (test.granted ? 200 : 0));
+        bool reported = false;
+        for (const AnalyticsEvent& e : Analytics::Events()) reported |= e.name == "ads_x3_complete_reward";
+        EXPECT_EQ(reported, test.granted);
+
+        // A new showing offers the video again.
+        c.popup->gameObject()->SetActive(false);
+        c.Complete();
+        EXPECT_TRUE(c.x3->interactable);
+        EXPECT_EQ(c.Label(), "x100");
+    }
+}
+
+}  // namespace
