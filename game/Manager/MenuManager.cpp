@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/store/Resources.h"
+#include "game/Manager/AssetManager.h"
 #include "game/Manager/HUDManager.h"
 #include "game/Utilities/Constants.h"
 #include "game/Utilities/PlayerPrefsManager.h"
@@ -13,7 +13,8 @@ namespace game {
 
 void MenuManager::Start() {
     if (HUDManager* hud = HUDManager::Instance()) hud->ShowHideLeftPanel(true);
-    const int count = static_cast<int>(engine::Resources::LoadAll(Constants::PATH_LEVEL_PREFAB).size());
+    const int count =
+        static_cast<int>(AssetManager::Instance().LoadResourcesAll(Constants::PATH_LEVEL_PREFAB).size());
     engine::Log::Info(TOTAL_LEVEL_MSG + std::to_string(count));
     PlayerPrefsManager::SetTotalLevel(count);
     TotalLevel = PlayerPrefsManager::TotalLevel();

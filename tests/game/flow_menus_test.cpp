@@ -253,6 +253,19 @@ TEST(RestartJourney, ConfirmResetsTheJourneyButKeepsTheLevelReached) {
     EXPECT_EQ(SceneManager::GetActiveScene().name, "Start Screen");
 }
 
+TEST(RestartJourney, ConfirmWithoutTheOlderLevelManagerStillRestarts) {
+    StartScreenAssets assets;
+    MenusWorld w;
+    ASSERT_TRUE(w.scenes.LoadSceneNow("Menu"));
+    auto* menu = w.world.CreateGameObject("RestartJourney")->AddComponent<RestartJourneyConfirmationMenu>();
+    PlayerPrefs::SetInt("Foods", 12);
+    menu->OnConfirm();
+    EXPECT_TRUE(Log::Contains("no LevelManager"));
+    EXPECT_EQ(PlayerPrefs::GetInt("Foods", -1), 0);
+    w.world.Frame(FRAME);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Start Screen");
+}
+
 // --- rate us
 
 struct RateUs {

@@ -304,6 +304,19 @@ TEST(Hud, LoadToSceneAsyncDropsTheEventSystemOnlyForAnotherScene) {
     }
 }
 
+TEST(Hud, ASceneMissingFromTheBuildListLeavesTheSceneAndTheCurtainAlone) {
+    TestAssets assets(0);
+    FlowWorld w;
+    ASSERT_TRUE(w.scenes.LoadSceneNow("Menu"));
+    TransitionSceneManager* transition = w.MakeTransition();
+    HUDManager* hud = w.MakeHud();
+    hud->LoadToSceneAsync("Nowhere", 0.5f);
+    EXPECT_TRUE(Log::Contains("Nowhere"));
+    EXPECT_FALSE(transition->IsActivating());
+    w.Run(1.0);
+    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+}
+
 TEST(Hud, TheSceneChangeWaitsWhileGameTimeStands) {
     TestAssets assets(0);
     FlowWorld w;
