@@ -1,0 +1,152 @@
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "AllocationCounter.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/Clock.h"
+#include "engine/platform/Device.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/store/Prefab.h"
+#include "engine/store/Preferences.h"
+#include "engine/store/Resources.h"
+#include "engine/store/SceneManager.h"
+#include "engine/ui/UISystem.h"
+#include "game/Level/LevelManagerNew.h"
+#include "game/Manager/PlaySceneManager.h"
+#include "game/Player/PlayerController.h"
+#include "game/Player/PlayerLife.h"
+#include "game/Utilities/GameStatics.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double FRAME = 1.0 / 60;
+constexpr int LEVEL_COUNT = 8;
+
+// The play scene as the headless game runs it (input, silent audio, UI layout, no drawing), on a
+// store that lives in memory, with LEVEL_SELECTED set to `level`.
+struct HeadlessPlay {
+    PreferencesStore prefs;
+    World world;
+    InputSystem* input = nullptr;
+    std::unique_ptr<SceneManager> scenes;
+
+    explicit HeadlessPlay(int level) {
+        Device::SetHeadless(true);
+        Clock::UseFrameTime(true);
+        PlayerPrefs::Use(&prefs);
+        PlayerPrefs::SetInt("LEVEL_SELECTED", level);
+        PlayerPrefs::SetInt("LEVEL_REACHED", level);
+        input = static_cast<InputSystem*>(world.AddSubsystem(std::make_unique<InputSystem>(false)));
+        world.AddSubsystem(std::make_unique<AudioSystem>(true));
+        static_cast<RenderSystem*>(world.AddSubsystem(std::make_unique<RenderSystem>()))->SetDrawing(false);
+        world.AddSubsystem(std::make_unique<UISystem>());
+        scenes = std::make_unique<SceneManager>(world);
+    }
+    ~HeadlessPlay() {
+        scenes.reset();
+        PlayerPrefs::Use(nullptr);
+    }
+    bool Start() { return scenes->LoadSceneNow("PlayScene"); }
+    void Frames(int count) {
+        for (int i = 0; i < count; ++i) {
+            Clock::Tick(FRAME);
+            world.Frame(FRAME);
+        }
+    }
+    game::PlaySceneManager* manager() const { return game::PlaySceneManager::Instance(); }
+};
+
+// One frame of play: the level loaded behind the curtain, the curtain gone, the character running
+// into the wall left of the spawn (run force, contacts, dust and animation all live), the HUD laid
+// out. Reported per level; the busiest one is the budget's.
+void BM_PlayFrame(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    HeadlessPlay play(level);
+    if (!play.Start()) {
+        state.SkipWithError("no PlayScene");
+        return;
+    }
+    play.Frames(120);
+    auto* manager = play.manager();
+    if (!manager || !manager->levelManager) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    play.input->InjectKey("a", true);
+    play.Frames(120);
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        const std::size_t before = bench::AllocationCount();
+        Clock::Tick(FRAME);
+        play.world.Frame(FRAME);
+        allocations += bench::AllocationCount() - before;
+    }
+    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    int objects = 0;
+    std::vector<Transform*> open{manager->levelContainerTransform.Get()};
+    while (!open.empty()) {
+        Transform* t = open.back();
+        open.pop_back();
+        for (int i = 0; i < t->childCount(); ++i) open.push_back(t->GetChild(i));
+        ++objects;
+    }
+    state.counters["objects"] = objects;
+    state.counters["player_x"] = manager->playerController->transform()->position().x;
+}
+BENCHMARK(BM_PlayFrame)->DenseRange(0, LEVEL_COUNT - 1)->Unit(benchmark::kMicrosecond);
+
+// A level load as the level loop does it once the curtain is up: the template (already parsed and
+// cached), instantiated under the level container, its descriptor taken, the player given the
+// level's gravity and placed at the spawn. The previous instance is destroyed outside the timing.
+void BM_LevelLoad(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    HeadlessPlay play(level);
+    if (!play.Start()) {
+        state.SkipWithError("no PlayScene");
+        return;
+    }
+    play.Frames(120);
+    auto* manager = play.manager();
+    if (!manager || !manager->levelContainerTransform || !manager->playerController) {
+        state.SkipWithError("the play scene has no level container or player");
+        return;
+    }
+    Transform* container = manager->levelContainerTransform.Get();
+    game::PlayerController* controller = manager->playerController.Get();
+    const std::string path = fmt::format("Prefabs/Levels/Level_{}", level);
+    if (!Resources::Load(path)) {
+        state.SkipWithError("no level template");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = container->childCount() - 1; i >= 0; --i) Destroy(container->GetChild(i)->gameObject());
+        play.Frames(1);
+        state.ResumeTiming();
+
+        const PrefabHandle prefab = Resources::Load(path);
+        GameObject* instance = Instantiate(*prefab, container, container->position());
+        auto* descriptor = instance->GetComponent<game::LevelManagerNew>();
+        controller->SetGravity(game::GameStatics::GRAVITY_DEFAULT + descriptor->levelGravity);
+        controller->SetPosition(descriptor->PlayerSpawnTransform->position());
+        controller->ResetState();
+        controller->playerLife->Respawn();
+        benchmark::DoNotOptimize(instance);
+    }
+}
+BENCHMARK(BM_LevelLoad)->DenseRange(0, LEVEL_COUNT - 1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
