@@ -235,7 +235,8 @@ void PlaySceneManager::CheckAndShowInterThenLoadGame(std::function<void()> callb
 
 engine::Routine PlaySceneManager::IEWaitInterstitial(std::shared_ptr<bool> finished,
                                                      std::function<void()> callback) {
-    co_await engine::WaitUntil([finished] { return *finished; });
+    // Checked at once, then once a frame.
+    while (!*finished) co_await engine::NextFrame();
     if (callback) callback();
 }
 

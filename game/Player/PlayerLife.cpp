@@ -120,10 +120,10 @@ void PlayerLife::Respawn() {
 }
 
 engine::Routine PlayerLife::IEWaitForSceneLoad() {
-    co_await engine::WaitUntil([] {
-        TransitionSceneManager* transition = TransitionSceneManager::Instance();
-        return !transition || !transition->IsActivating();
-    });
+    for (TransitionSceneManager* t = TransitionSceneManager::Instance(); t && t->IsActivating();
+         t = TransitionSceneManager::Instance()) {
+        co_await engine::NextFrame();
+    }
     // A death behind the curtain keeps the movement off until the next respawn.
     if (m_isDying) co_return;
     if (PlayerMovement* movement = playerMovement.Get()) movement->SetEnabled(true);
