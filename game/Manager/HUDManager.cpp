@@ -129,7 +129,10 @@ engine::Routine HUDManager::IEWaitForSceneLoad(std::string sceneToLoad, float de
         transition->StartTransition2(nullptr);
     co_await engine::WaitForSeconds(delayTime);
     load->allowSceneActivation = true;
-    co_await engine::WaitUntil([load] { return load->isDone(); });
+    // A named awaiter: GCC 12 destroys non-trivial temporaries of a co_await operand twice.
+    const engine::AsyncOperation* operation = load.get();
+    engine::WaitUntil loaded([operation] { return operation->isDone(); });
+    co_await loaded;
     if (engine::Scene* loaded = LoadedScene(sceneToLoad)) engine::World::Current().SetActiveScene(*loaded);
 }
 

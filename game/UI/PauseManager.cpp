@@ -65,6 +65,8 @@ void PauseManager::ClosePauseMenu(bool resetTimeScale) {
 }
 
 void PauseManager::SwitchMap(const char* map) {
+    // The player may have woken after this menu.
+    if (!playerInput) playerInput = engine::FindObjectOfType<engine::PlayerInput>();
     if (engine::PlayerInput* input = playerInput.Get()) input->SwitchCurrentActionMap(map);
 }
 
