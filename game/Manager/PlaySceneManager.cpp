@@ -103,7 +103,8 @@ void PlaySceneManager::Start() {
     LoadLevelByIndex(CurrentLevelIndex);
     levelState = LevelState::Playing;
     DoResetPlayer();
-    if (engine::Button* skip = m_buttonSkipLevel.Get()) m_skipToken = skip->clicked.Add([this] { SkipLevel(); });
+    if (engine::Button* skip = m_buttonSkipLevel.Get())
+        m_skipToken = skip->clicked.Add([this] { SkipLevel(); });
     if (CameraFollower* follower = cameraFollower.Get()) follower->FollowPlayerWhenComplete(false);
 }
 
@@ -112,29 +113,31 @@ void PlaySceneManager::Start() {
 void PlaySceneManager::LoadLevelByIndex(int levelIndex) {
     const bool wasShowing = TransitionShowing();
     m_coinReward = BASE_COIN_REWARD;
-    engine::DelayedCall(wasShowing ? 0.0f : LOAD_DELAY, [this, levelIndex] { LoadStep(levelIndex); })
-        .SetTarget(this);
+    engine::DelayedCall(wasShowing ? 0.0f : LOAD_DELAY, [this, levelIndex] {
+        LoadStep(levelIndex);
+    }).SetTarget(this);
     if (TransitionSceneManager* transition = TransitionSceneManager::Instance()) {
         transition->StartTransition2(nullptr);
     }
 }
 
 void PlaySceneManager::LoadStep(int levelIndex) {
-    if (engine::Text* label = levelIndexText.Get()) label->text = "LEVEL " + std::to_string(CurrentLevelIndex);
+    if (engine::Text* label = levelIndexText.Get())
+        label->text = "LEVEL " + std::to_string(CurrentLevelIndex);
     ClearOldLevel();
 
     CurrentLevelPrefabIndex = levelIndex;
     std::string error;
     if (!TryLoadTemplate(levelIndex, error)) {
-        engine::Log::Error("=== ERROR : Cannot load level by path : " + Constants::LevelPrefabPath(levelIndex) +
-                           " with err :" + error);
+        engine::Log::Error("=== ERROR : Cannot load level by path : " +
+                           Constants::LevelPrefabPath(levelIndex) + " with err :" + error);
         const int total = engine::PlayerPrefs::GetInt(Constants::PREF_TOTAL_LEVEL, 0);
         const int fallback = total - 1 <= 0 ? 0 : engine::Random::Range(0, total - 1);
         engine::Log::Info("=== Now load old randomly level: " + std::to_string(fallback));
         CurrentLevelPrefabIndex = fallback;
         if (!TryLoadTemplate(fallback, error)) {
-            engine::Log::Error("=== ERROR : Cannot load level by path : " + Constants::LevelPrefabPath(fallback) +
-                               " with err :" + error);
+            engine::Log::Error("=== ERROR : Cannot load level by path : " +
+                               Constants::LevelPrefabPath(fallback) + " with err :" + error);
             return;
         }
     }
@@ -193,7 +196,8 @@ void PlaySceneManager::ClearOldLevel() {
         }
     }
     if (container) {
-        for (int i = 0; i < container->childCount(); ++i) engine::Destroy(container->GetChild(i)->gameObject());
+        for (int i = 0; i < container->childCount(); ++i)
+            engine::Destroy(container->GetChild(i)->gameObject());
     }
     if (engine::GameObject* old = m_levelObject.Get()) engine::Destroy(old);
     m_levelObject = nullptr;
@@ -223,7 +227,8 @@ void PlaySceneManager::CheckAndShowInterThenLoadGame(std::function<void()> callb
     engine::Log::Info(std::to_string(count));
     engine::Log::Info("CheckAndShowInterThenLoadGame");
     if (count != 0) {
-        engine::PlayerPrefs::SetInt(PREF_TIME_LOAD_GAME_SCENE, count < INTERSTITIAL_PERIOD - 1 ? count + 1 : 0);
+        engine::PlayerPrefs::SetInt(PREF_TIME_LOAD_GAME_SCENE,
+                                    count < INTERSTITIAL_PERIOD - 1 ? count + 1 : 0);
         if (callback) callback();
         return;
     }
@@ -241,7 +246,8 @@ engine::Routine PlaySceneManager::IEWaitInterstitial(std::shared_ptr<bool> finis
 }
 
 void PlaySceneManager::CheckShowRateUsPopup() {
-    if (engine::PlayerPrefs::GetInt(GameStatics::IS_GAME_RATED, 0) > 0 || CurrentLevelIndex < RATE_US_MIN_LEVEL) {
+    if (engine::PlayerPrefs::GetInt(GameStatics::IS_GAME_RATED, 0) > 0 ||
+        CurrentLevelIndex < RATE_US_MIN_LEVEL) {
         return;
     }
     popupRateShowCountDown -= 1;
@@ -282,7 +288,8 @@ int PlaySceneManager::ReceiveReward(bool isAdsBonus) {
     if (!isOnFirstLevel) reward /= 3;
 
     // Only the part not credited yet: the video adds two thirds of the tripled reward.
-    const int credit = isAdsBonus ? static_cast<int>(static_cast<float>(reward) / 3.0f * 2.0f + 0.5f) : reward;
+    const int credit =
+        isAdsBonus ? static_cast<int>(static_cast<float>(reward) / 3.0f * 2.0f + 0.5f) : reward;
     HUDManager* hud = HUDManager::Instance();
     const glm::vec3 start = hud ? hud->CenterPosition() : glm::vec3(0.0f);
     engine::Transform* target = hud ? hud->GetGoldTransform() : nullptr;
@@ -309,7 +316,8 @@ void PlaySceneManager::DoResetPlayer() {
     if (LevelCompletePopup* popup = m_popupLevelComplete.Get()) popup->gameObject()->SetActive(false);
     if (CameraFollower* follower = cameraFollower.Get()) follower->FollowPlayerWhenComplete(false);
     // It may ride a moving platform or stand on the finish.
-    if (PlayerController* controller = playerController.Get()) controller->transform()->SetParent(nullptr, true);
+    if (PlayerController* controller = playerController.Get())
+        controller->transform()->SetParent(nullptr, true);
 }
 
 void PlaySceneManager::Replay() {

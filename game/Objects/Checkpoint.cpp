@@ -10,7 +10,8 @@
 namespace game {
 
 TRICKSTEP_REGISTER_COMPONENT(Checkpoint) {
-    type.Field("animator", &Checkpoint::animator).Field("checkpointCollider", &Checkpoint::checkpointCollider);
+    type.Field("animator", &Checkpoint::animator)
+        .Field("checkpointCollider", &Checkpoint::checkpointCollider);
 }
 
 void Checkpoint::Awake() {

@@ -35,7 +35,8 @@ TEST(CameraFollower, SwitchesBetweenTheWideViewAndFollowingThePlayerItFindsInThe
     EXPECT_FLOAT_EQ(camera->orthographicSize, 14.0f);
     EXPECT_EQ(object->transform()->position(), glm::vec3(10.5f, 4.0f, -10.0f));
     level.Frames(10);
-    EXPECT_EQ(object->transform()->position(), glm::vec3(10.5f, 4.0f, -10.0f)) << "the wide view stands still";
+    EXPECT_EQ(object->transform()->position(), glm::vec3(10.5f, 4.0f, -10.0f))
+        << "the wide view stands still";
 
     // Scene data asking to follow from the start (the object comes to life after its fields are set).
     engine::GameObject* second = level.world.CreateGameObject("Close Camera");

@@ -102,7 +102,8 @@ public:
         }
         const char* const levels[] = {LEVEL_0, LEVEL_1, LEVEL_2, LEVEL_3};
         for (int i = 0; i < 4; ++i) {
-            std::ofstream(m_root / "Resources" / "Prefabs" / "Levels" / ("Level_" + std::to_string(i) + ".json"))
+            std::ofstream(m_root / "Resources" / "Prefabs" / "Levels" /
+                          ("Level_" + std::to_string(i) + ".json"))
                 << levels[i];
         }
         engine::AssetPaths::SetRoot(m_root);
@@ -180,7 +181,9 @@ struct LoopWorld {
     // The first frame (the loop's start) and the load after the curtain delay.
     void Start() { level.Frames(1 + LOAD_FRAMES); }
     void Frames(int count) { level.Frames(count); }
-    void Seconds(double seconds) { level.Frames(static_cast<int>(std::lround(seconds / PlayerTestLevel::STEP))); }
+    void Seconds(double seconds) {
+        level.Frames(static_cast<int>(std::lround(seconds / PlayerTestLevel::STEP)));
+    }
 
     // The root of the level in the container ("" when there is none).
     std::string LoadedLevel() const {
@@ -305,7 +308,8 @@ TEST(LevelLoad, AMissingTemplateFallsBackToAnOlderOneAndReplayPlaysThatOneAgain)
     };
     const std::vector<Case> cases = {{3, 7, 1}, {1, 5, 0}, {0, 5, 0}, {3, 3, 1}};
     for (const Case& c : cases) {
-        SCOPED_TRACE("TOTAL_LEVEL " + std::to_string(c.totalLevel) + ", level " + std::to_string(c.requested));
+        SCOPED_TRACE("TOTAL_LEVEL " + std::to_string(c.totalLevel) + ", level " +
+                     std::to_string(c.requested));
         LoopWorld w;
         engine::PlayerPrefs::SetInt("TOTAL_LEVEL", c.totalLevel);
         engine::PlayerPrefs::SetInt("LEVEL_SELECTED", c.requested);
@@ -315,14 +319,17 @@ TEST(LevelLoad, AMissingTemplateFallsBackToAnOlderOneAndReplayPlaysThatOneAgain)
         const std::string path = "Prefabs/Levels/Level_" + std::to_string(c.requested);
         bool errorLine = false;
         for (const std::string& error : w.level.Errors()) {
-            errorLine = errorLine || error.rfind("=== ERROR : Cannot load level by path : " + path + " with err :", 0) == 0;
+            errorLine =
+                errorLine ||
+                error.rfind("=== ERROR : Cannot load level by path : " + path + " with err :", 0) == 0;
         }
         EXPECT_TRUE(errorLine);
         const int fallback = w.loop->CurrentLevelPrefabIndex;
         EXPECT_GE(fallback, 0);
         EXPECT_LE(fallback, c.highestFallback);
         EXPECT_TRUE(LogHas(mark, "=== Now load old randomly level: " + std::to_string(fallback)));
-        EXPECT_EQ(w.LoadedLevel(), "Level_" + std::to_string(fallback)) << "nothing of a broken template stays";
+        EXPECT_EQ(w.LoadedLevel(), "Level_" + std::to_string(fallback))
+            << "nothing of a broken template stays";
         EXPECT_EQ(w.loop->CurrentLevelIndex, c.requested);
         EXPECT_EQ(w.levelText->text, "LEVEL " + std::to_string(c.requested));
         EXPECT_NEAR(glm::distance(w.level.Position(), w.SpawnPoint()), 0.0f, 0.05f);
@@ -394,8 +401,8 @@ TEST(InterstitialGate, CountsZeroToFourAcrossEveryKindOfLevelChangeAndLoadsEachT
     LoopWorld w;
     w.Start();
     const std::vector<std::function<void()>> changes = {
-        [&] { w.loop->Replay(); },    [&] { w.loop->NextLevel(); }, [&] { w.loop->PrevLevel(); },
-        [&] { w.loop->Replay(); },    [&] { w.loop->NextLevel(); }, [&] { w.loop->Replay(); },
+        [&] { w.loop->Replay(); }, [&] { w.loop->NextLevel(); }, [&] { w.loop->PrevLevel(); },
+        [&] { w.loop->Replay(); }, [&] { w.loop->NextLevel(); }, [&] { w.loop->Replay(); },
     };
     std::vector<int> seen;
     for (const auto& change : changes) {
@@ -497,7 +504,8 @@ TEST(LevelComplete, TheFinishFreezesThePlayerAndAfterOneRealSecondShowsThePopupA
     w.Seconds(0.5);
     const glm::vec3 local = w.level.playerObject->transform()->localPosition();
     EXPECT_EQ(w.level.playerObject->transform()->parent(), finish->transform());
-    EXPECT_NEAR(glm::distance(local, glm::vec3(0, 0.4f, 0)), 0.0f, 1e-4f) << "still on the finish after 0.3 s";
+    EXPECT_NEAR(glm::distance(local, glm::vec3(0, 0.4f, 0)), 0.0f, 1e-4f)
+        << "still on the finish after 0.3 s";
 
     // The next level takes the player off the finish before the old level goes.
     w.loop->NextLevel();
@@ -516,7 +524,8 @@ TEST(LevelComplete, TheFinishFreezesThePlayerAndAfterOneRealSecondShowsThePopupA
 TEST(LevelComplete, TheFinishTouchedWhileDyingDoesNothingAndCompletesAfterTheRespawn) {
     LoopWorld w;
     w.Start();
-    game::Finish* finish = w.container->transform()->Find("Level_0/Finish")->gameObject()->GetComponent<game::Finish>();
+    game::Finish* finish =
+        w.container->transform()->Find("Level_0/Finish")->gameObject()->GetComponent<game::Finish>();
 
     // Dying with the collider still on (the flag alone guards the finish).
     w.life->SetIsDying(true);
@@ -620,7 +629,8 @@ TEST(PlayerDeath, TwoTrapsTouchedInOneStepGiveOneDeathOneLifeAndOneReplay) {
     EXPECT_FALSE(w.Movement().CanMove());
     EXPECT_EQ(w.level.playerObject->GetComponent<engine::SpriteRenderer>()->color.a, 0.0f);
     EXPECT_FLOAT_EQ(w.camera->noise.amplitudeGain, 10.0f);
-    EXPECT_TRUE(w.level.playerObject->transform()->Find("DieEffectPlane/DieEffect")->gameObject()->activeSelf());
+    EXPECT_TRUE(
+        w.level.playerObject->transform()->Find("DieEffectPlane/DieEffect")->gameObject()->activeSelf());
     EXPECT_EQ(w.level.SoundRequests("characterDeath"), 1);
     EXPECT_EQ(w.Lives(), lives - 1) << "the life is taken at once";
 

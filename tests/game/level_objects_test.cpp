@@ -27,8 +27,8 @@ namespace {
 
 // A trigger box with the given behaviour, centred at `center`.
 template <typename T>
-T* AddTrigger(PlayerTestLevel& level, const std::string& name, glm::vec2 center, engine::Transform* parent = nullptr,
-              glm::vec2 size = {0.6f, 2.0f}) {
+T* AddTrigger(PlayerTestLevel& level, const std::string& name, glm::vec2 center,
+              engine::Transform* parent = nullptr, glm::vec2 size = {0.6f, 2.0f}) {
     engine::GameObject* object = level.world.CreateGameObject(name, parent);
     object->transform()->SetPosition({center, 0.0f});
     auto* box = object->AddComponent<engine::BoxCollider2D>();
