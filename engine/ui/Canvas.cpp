@@ -10,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 
@@ -145,6 +146,16 @@ void Canvas::Layout() {
 void Canvas::LayoutChildren(GameObject& object, RectTransform* owner, const Frame& frame) {
     const std::size_t count = object.childCount();
     if (owner && owner->m_childLinks.size() != count) owner->m_childLinks.resize(count);
+    const GridLayoutGroup* grid =
+        owner && owner->m_layoutGroup && owner->m_layoutGroup->isActiveAndEnabled() ? owner->m_layoutGroup : nullptr;
+    int cells = 0;
+    if (grid) {
+        for (std::size_t i = 0; i < count; ++i) {
+            const GameObject& child = *object.child(i);
+            if (!child.IsDestroyed() && child.activeInHierarchy() && child.GetComponent<RectTransform>()) ++cells;
+        }
+    }
+    int cell = 0;
     for (std::size_t i = 0; i < count; ++i) {
         GameObject& child = *object.child(i);
         if (child.IsDestroyed() || !child.activeInHierarchy()) continue;
@@ -165,6 +176,7 @@ void Canvas::LayoutChildren(GameObject& object, RectTransform* owner, const Fram
             LayoutChildren(child, nullptr, frame);
             continue;
         }
+        if (grid) grid->Place(*rect, cell++, cells, {frame.rect.w, frame.rect.h});
         Frame inner;
         LayoutNode(*rect, frame, inner);
         LayoutChildren(child, rect, inner);

@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Selectable.h"
 
@@ -65,6 +66,7 @@ void RectTransform::Attach(UIBehaviour& component) {
     if (auto* s = dynamic_cast<Selectable*>(&component); s && !m_selectable) m_selectable = s;
     if (auto* c = dynamic_cast<CanvasGroup*>(&component); c && !m_group) m_group = c;
     if (auto* m = dynamic_cast<Mask*>(&component); m && !m_mask) m_mask = m;
+    if (auto* l = dynamic_cast<GridLayoutGroup*>(&component); l && !m_layoutGroup) m_layoutGroup = l;
 }
 
 void RectTransform::Detach(UIBehaviour& component) {
@@ -72,6 +74,7 @@ void RectTransform::Detach(UIBehaviour& component) {
     if (m_selectable == &component) m_selectable = nullptr;
     if (m_group == &component) m_group = nullptr;
     if (m_mask == &component) m_mask = nullptr;
+    if (m_layoutGroup == &component) m_layoutGroup = nullptr;
 }
 
 TRICKSTEP_REGISTER_COMPONENT(RectTransform) {

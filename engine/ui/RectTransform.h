@@ -13,6 +13,7 @@ namespace engine {
 class Canvas;
 class CanvasGroup;
 class Graphic;
+class GridLayoutGroup;
 class Mask;
 class Selectable;
 class UIBehaviour;
@@ -75,6 +76,7 @@ public:
     Selectable* selectable() const { return m_selectable; }
     CanvasGroup* canvasGroup() const { return m_group; }
     Mask* mask() const { return m_mask; }
+    GridLayoutGroup* layoutGroup() const { return m_layoutGroup; }
 
     // The RectTransform of an object, added when missing.
     static RectTransform* Of(GameObject& object);
@@ -100,6 +102,7 @@ private:
     Selectable* m_selectable = nullptr;
     CanvasGroup* m_group = nullptr;
     Mask* m_mask = nullptr;
+    GridLayoutGroup* m_layoutGroup = nullptr;
 
     RectF m_localRect;
     glm::mat3 m_localToScreen{1.0f};

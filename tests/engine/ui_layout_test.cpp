@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
@@ -199,3 +200,33 @@ TEST_F(UiLayout, UiComponentsBringTheirRectTransform) {
 }
 
 }  // namespace
+
+// A grid places its active children row by row from the top-left corner, whatever positions
+// they had; inactive ones leave no hole, and centred rows sit in the middle of the box.
+TEST_F(UiLayout, GridPlacesActiveChildrenRowByRow) {
+    RectTransform* list = AddBox(canvasObject, "List", {{0, 1}, {0, 1}, {0, 1}, {100, -100}, {700, 500}});
+    auto* grid = list->gameObject()->AddComponent<GridLayoutGroup>();
+    grid->cellSize = {200, 100};
+    grid->spacing = {50, 20};
+    grid->padding = {10, 30};
+    std::vector<RectTransform*> cells;
+    for (int i = 0; i < 5; ++i) {
+        cells.push_back(AddBox(list->gameObject(), "Cell", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {999, 999}, {1, 1}}));
+    }
+    cells[1]->gameObject()->SetActive(false);
+    canvas->matchWidthOrHeight = 1.0f;
+    Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
+    Canvas::LayoutAll();
+    // 700 wide fits two 200-wide cells with 50 between them (a third needs 760).
+    ExpectRect(cells[0]->screenRect(), 110, 130, 200, 100, "first");
+    ExpectRect(cells[2]->screenRect(), 360, 130, 200, 100, "second, in the place of the inactive one");
+    ExpectRect(cells[3]->screenRect(), 110, 250, 200, 100, "third, on the next row");
+    ExpectRect(cells[4]->screenRect(), 360, 250, 200, 100, "fourth");
+
+    grid->constraintCount = 3;
+    grid->centerRows = true;
+    Canvas::LayoutAll();
+    // Three columns: the first row is 700 wide (no margin left); the last row holds one cell.
+    ExpectRect(cells[0]->screenRect(), 100, 130, 200, 100, "centred first row");
+    ExpectRect(cells[4]->screenRect(), 350, 250, 200, 100, "centred last row");
+}

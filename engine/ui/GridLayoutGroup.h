@@ -1,0 +1,30 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include "engine/ui/UIBehaviour.h"
+
+namespace engine {
+
+class RectTransform;
+
+// Lays the active children out in a grid of equal cells, row by row from the top-left corner of
+// this box: each child's anchors, pivot offset and size are set by the grid at every layout
+// pass, so a list filled at run time (a level list) needs no positions of its own.
+class GridLayoutGroup final : public UIBehaviour {
+public:
+    glm::vec2 cellSize{100.0f, 100.0f};
+    glm::vec2 spacing{0.0f, 0.0f};
+    // Left and top margin inside the box.
+    glm::vec2 padding{0.0f, 0.0f};
+    // Cells per row; 0 fits as many as the box is wide (at least one).
+    int constraintCount = 0;
+    // Each row sits in the middle of the box instead of at its left edge.
+    bool centerRows = false;
+
+    // Places child number `index` of `count` active children inside a box of `size`.
+    void Place(RectTransform& child, int index, int count, glm::vec2 size) const;
+    int Columns(float width) const;
+};
+
+}  // namespace engine
