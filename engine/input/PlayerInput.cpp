@@ -188,6 +188,9 @@ bool PlayerInput::inputIsActive() const {
 
 void PlayerInput::Dispatch(const InputAction::CallbackContext& context) {
     onActionTriggered.Raise(context);
+    // An object going away cancels what was held as its map shuts down; its handlers, on the
+    // same object or torn down with it, are not called.
+    if (gameObject()->IsDestroyed()) return;
     // Handlers may switch maps or change the events list; walk a stable count by index.
     const std::size_t count = m_eventActions.size();
     for (std::size_t i = 0; i < count && i < m_eventActions.size() && i < events.size(); ++i) {

@@ -449,6 +449,25 @@ TEST_F(PlayerInputTest, AHandlerWhoseTargetLacksTheComponentReportsOnce) {
     EXPECT_EQ(Log::Count("has no InputReceiver"), before + 1);
 }
 
+// The player's own object going away with a key held: the map shuts down quietly.
+TEST_F(PlayerInputTest, AnObjectDestroyedWithAKeyHeldCallsNoHandlerAndReportsNothing) {
+    GameObject* self = world.CreateGameObject("Self");
+    self->SetActive(false);
+    self->AddComponent<InputReceiver>();
+    auto* own = self->AddComponent<PlayerInput>();
+    own->events = {{"Move", self, "InputReceiver.OnMove", nullptr}};
+    own->SetActionsAsset(InputActionAsset::FromText(ACTIONS, "TestActions.json"));
+    self->SetActive(true);
+    input.InjectKey("d", true);
+    Step();
+    Handled();
+    const std::size_t before = Log::Count("no longer exists");
+    Destroy(self);
+    Step();
+    EXPECT_EQ(Log::Count("no longer exists"), before);
+    EXPECT_EQ(Handled(), std::vector<std::string>{}) << "no cancel reaches the destroyed receiver";
+}
+
 }  // namespace
 
 // A full-screen ad pauses the app: what was held lets go, and keys and pads stay silent until the
