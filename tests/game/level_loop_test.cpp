@@ -15,6 +15,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -83,6 +84,8 @@ const char* const LEVEL_2 = R"({ "name": "Level_2",
 
 const char* const LEVEL_3 = R"({ "name": "Level_3", "children": [ { "name": "Spawn" } ] })";
 
+const char* const LEVEL_4 = R"({ "name": "Level_4", "components": [ { "type": "LevelManagerNew" } ] })";
+
 // The game's assets with the level folder replaced by the fixture templates.
 class FixtureAssets {
 public:
@@ -100,8 +103,8 @@ public:
         for (const auto& entry : fs::directory_iterator(real / "Resources" / "Prefabs")) {
             if (entry.path().filename() != "Levels") LinkTo(entry.path(), m_root / "Resources" / "Prefabs");
         }
-        const char* const levels[] = {LEVEL_0, LEVEL_1, LEVEL_2, LEVEL_3};
-        for (int i = 0; i < 4; ++i) {
+        const char* const levels[] = {LEVEL_0, LEVEL_1, LEVEL_2, LEVEL_3, LEVEL_4};
+        for (int i = 0; i < 5; ++i) {
             std::ofstream(m_root / "Resources" / "Prefabs" / "Levels" /
                           ("Level_" + std::to_string(i) + ".json"))
                 << levels[i];
@@ -298,6 +301,12 @@ TEST(LevelLoad, BehindTheCurtainTheCharacterStandsAtTheSpawnButMovesOnlyOnceItIs
     w.loop->GoToLevel(1);
     w.Frames(2);
     EXPECT_EQ(w.LoadedLevel(), "Level_1");
+
+    // A death behind the curtain keeps the movement off when the curtain goes.
+    w.life->Die();
+    w.transition->EndTransition();
+    w.Frames(5);
+    EXPECT_FALSE(w.Movement().enabled());
 }
 
 TEST(LevelLoad, AMissingTemplateFallsBackToAnOlderOneAndReplayPlaysThatOneAgain) {
@@ -306,7 +315,8 @@ TEST(LevelLoad, AMissingTemplateFallsBackToAnOlderOneAndReplayPlaysThatOneAgain)
         int requested;
         int highestFallback;  // the fallback is below TOTAL_LEVEL - 1
     };
-    const std::vector<Case> cases = {{3, 7, 1}, {1, 5, 0}, {0, 5, 0}, {3, 3, 1}};
+    // Level_3 has no descriptor and Level_4 no spawn point: broken templates fall back too.
+    const std::vector<Case> cases = {{3, 7, 1}, {1, 5, 0}, {0, 5, 0}, {3, 3, 1}, {3, 4, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE("TOTAL_LEVEL " + std::to_string(c.totalLevel) + ", level " +
                      std::to_string(c.requested));
@@ -519,6 +529,41 @@ TEST(LevelComplete, TheFinishFreezesThePlayerAndAfterOneRealSecondShowsThePopupA
     EXPECT_EQ(w.Body().bodyType, engine::RigidbodyType2D::Dynamic);
     EXPECT_TRUE(w.Movement().CanMove());
     EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), 1);
+}
+
+TEST(LevelComplete, ALevelChangeRightAfterTheFinishTakesThePlayerAlongToTheNextLevel) {
+    struct Case {
+        const char* what;
+        std::function<void(PlaySceneManager&)> change;
+        bool resetsPlayer;
+    };
+    const std::vector<Case> cases = {
+        {"a jump to another level", [](PlaySceneManager& loop) { loop.GoToLevel(1); }, true},
+        // SetupLevel does not reset the player first: the load itself takes it off the old level.
+        {"a setup of the selected level", [](PlaySceneManager& loop) { loop.SetupLevel(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopWorld w;
+        w.Start();
+        w.controller->SetPosition({6, 0.41f, 0});
+        w.Frames(2);
+        ASSERT_EQ(w.loop->levelState, game::LevelState::Complete);
+        const engine::Ref<engine::GameObject> player(w.level.playerObject);
+        c.change(*w.loop);
+        // Past the finish's second placing (0.3 s), before the load (0.4 s).
+        w.Frames(17);
+        if (c.resetsPlayer) {
+            EXPECT_EQ(w.level.playerObject->transform()->parent(), nullptr)
+                << "the finish's second placing does not take it back";
+        }
+        w.Frames(LOAD_FRAMES - 17);
+        ASSERT_TRUE(player) << "the old level took the player with it";
+        EXPECT_EQ(w.level.playerObject->transform()->parent(), nullptr);
+        EXPECT_NEAR(glm::distance(w.level.Position(), w.SpawnPoint()), 0.0f, 0.05f);
+        w.Frames(COMPLETE_FRAMES);
+        EXPECT_TRUE(player);
+    }
 }
 
 TEST(LevelComplete, TheFinishTouchedWhileDyingDoesNothingAndCompletesAfterTheRespawn) {

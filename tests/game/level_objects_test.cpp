@@ -172,6 +172,10 @@ TEST(Cherries, EachPickupWritesTheCountAtOnceOnTopOfTheStoredOne) {
     level.AddFloor();
     level.SpawnPlayer({0, 0});
     level.Land();
+    // A second collider of the player touching the same cherry does not count it twice.
+    auto* feet = level.playerObject->AddComponent<engine::BoxCollider2D>();
+    feet->size = {0.5f, 0.2f};
+    feet->offset = {0.0f, -0.3f};
     auto* collector = level.playerObject->GetComponent<game::ItemCollector>();
     ASSERT_NE(collector, nullptr);
     EXPECT_EQ(collector->cherries, 5);
@@ -180,7 +184,7 @@ TEST(Cherries, EachPickupWritesTheCountAtOnceOnTopOfTheStoredOne) {
     for (float x : {2.0f, 2.3f, 5.0f}) {
         engine::GameObject* cherry = level.world.CreateGameObject("Cherry");
         cherry->tag = "Cherry";
-        cherry->transform()->SetPosition({x, 0.5f, 0.0f});
+        cherry->transform()->SetPosition({x, 0.2f, 0.0f});
         auto* box = cherry->AddComponent<engine::BoxCollider2D>();
         box->size = {0.4f, 0.4f};
         box->isTrigger = true;
