@@ -131,8 +131,8 @@ engine::Routine HUDManager::IEWaitForSceneLoad(std::string sceneToLoad, float de
     load->allowSceneActivation = true;
     // A named awaiter: GCC 12 destroys non-trivial temporaries of a co_await operand twice.
     const engine::AsyncOperation* operation = load.get();
-    engine::WaitUntil loaded([operation] { return operation->isDone(); });
-    co_await loaded;
+    engine::WaitUntil untilLoaded([operation] { return operation->isDone(); });
+    co_await untilLoaded;
     if (engine::Scene* loaded = LoadedScene(sceneToLoad)) engine::World::Current().SetActiveScene(*loaded);
 }
 

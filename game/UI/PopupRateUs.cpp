@@ -19,7 +19,7 @@ namespace game {
 void PopupRateUs::Awake() {
     if (!fog) return;
     currentFogAlpha = fog->color.a;
-    closeButton = fog->GetComponent<engine::Button>();
+    if (engine::Button* button = fog->GetComponent<engine::Button>()) closeButton = button;
 }
 
 void PopupRateUs::ShowPopup() {
