@@ -175,6 +175,31 @@ TEST(PauseMenu, SettingsAndControlsFromThePauseMenuKeepTimeFrozen) {
     EXPECT_EQ(Time::timeScale(), 1.0f);
 }
 
+TEST(PauseMenu, RestartReplaysTheLevelThroughTheLevelChangePath) {
+    MenusWorld w;
+    PauseMenus m(w);
+    Analytics::ClearEvents();
+    GameObject* loopObject = w.world.CreateGameObject("PlaySceneManager");
+    loopObject->SetActive(false);
+    auto* loop = loopObject->AddComponent<PlaySceneManager>();
+    PlaySceneManager::SetInstance(loop);
+    loop->CurrentLevelIndex = 10;
+    PlayerPrefs::SetInt("LEVEL_REACHED", 12);
+    PlayerPrefs::SetInt(PlaySceneManager::PREF_TIME_LOAD_GAME_SCENE, 1);
+
+    m.pause->OpenPauseMenu();
+    m.pause->Restart();
+    EXPECT_EQ(loop->popupRateShowCountDown, 18) << "the rate-us countdown ran";
+    EXPECT_EQ(PlayerPrefs::GetInt(PlaySceneManager::PREF_TIME_LOAD_GAME_SCENE), 2)
+        << "through the interstitial gate";
+    bool reported = false;
+    for (const AnalyticsEvent& e : Analytics::Events()) reported |= e.name == "restart_level";
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(m.pause->pauseCanvas->enabled());
+    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(m.Map(), "Player");
+}
+
 TEST(SettingsMenu, SliderChangesReachTheStoredVolumes) {
     MenusWorld w;
     PauseMenus m(w);
