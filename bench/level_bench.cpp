@@ -92,7 +92,8 @@ void BM_PlayFrame(benchmark::State& state) {
         play.world.Frame(FRAME);
         allocations += bench::AllocationCount() - before;
     }
-    state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
     int objects = 0;
     std::vector<Transform*> open{manager->levelContainerTransform.Get()};
     while (!open.empty()) {

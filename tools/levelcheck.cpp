@@ -11,27 +11,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstring>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
-#include <optional>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
+#include <CLI/CLI.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -65,7 +60,9 @@ void Fault(const std::string& file, const std::string& what) {
     std::fprintf(stderr, "%s: %s\n", file.c_str(), what.c_str());
 }
 
-std::string Vec(glm::vec2 v) { return fmt::format("({:.2f}, {:.2f})", v.x, v.y); }
+std::string Vec(glm::vec2 v) {
+    return fmt::format("({:.2f}, {:.2f})", v.x, v.y);
+}
 
 bool Inside(glm::vec2 lo, glm::vec2 hi) {
     return lo.x >= MIN_X - SLACK && hi.x <= MAX_X + SLACK && lo.y >= MIN_Y - SLACK && hi.y <= MAX_Y + SLACK;
@@ -80,7 +77,8 @@ std::map<int, fs::path> Numbered(const fs::path& folder, const std::string& pref
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         std::smatch m;
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file() && std::regex_match(name, m, pattern)) found[std::stoi(m[1])] = entry.path();
+        if (entry.is_regular_file() && std::regex_match(name, m, pattern))
+            found[std::stoi(m[1])] = entry.path();
     }
     return found;
 }
@@ -93,7 +91,8 @@ void Walk(engine::GameObject& object, const std::function<void(engine::GameObjec
 
 std::string PathOf(const engine::GameObject& object) {
     std::string path;
-    for (const engine::Transform* t = object.transform(); t; t = t->parent()) path = "/" + t->gameObject()->name + path;
+    for (const engine::Transform* t = object.transform(); t; t = t->parent())
+        path = "/" + t->gameObject()->name + path;
     return path;
 }
 
@@ -117,7 +116,8 @@ void CheckSpawn(const std::string& file, const game::LevelManagerNew& descriptor
         return;
     }
     const glm::vec2 h(PLAYER_HALF_W, PLAYER_HALF_H);
-    for (glm::vec2 corner : {at - h, at + h, glm::vec2(at.x - h.x, at.y + h.y), glm::vec2(at.x + h.x, at.y - h.y)}) {
+    for (glm::vec2 corner :
+         {at - h, at + h, glm::vec2(at.x - h.x, at.y + h.y), glm::vec2(at.x + h.x, at.y - h.y)}) {
         if (SolidAt(maps, corner)) {
             Fault(file, "the player would spawn inside the ground at " + Vec(at));
             return;
@@ -160,14 +160,18 @@ void CheckBounds(const std::string& file, engine::GameObject& root) {
 void CheckLevel(int index, const fs::path& file, const std::string& shown) {
     const std::size_t mark = engine::Log::Lines().size();
     engine::World world;
-    const engine::PrefabHandle prefab = engine::Resources::Load(fmt::format("{}/Level_{}", LEVEL_FOLDER, index));
+    const engine::PrefabHandle prefab =
+        engine::Resources::Load(fmt::format("{}/Level_{}", LEVEL_FOLDER, index));
     engine::GameObject* root = prefab ? engine::Instantiate(*prefab, nullptr, glm::vec3(0.0f)) : nullptr;
     const auto& lines = engine::Log::Lines();
+    int loadErrors = 0;
     for (std::size_t i = mark; i < lines.size(); ++i) {
         if (lines[i].level != engine::LogLevel::Error) continue;
+        ++loadErrors;
         // Loader lines already begin with the file they are about.
         const std::string& text = lines[i].text;
-        if (text.find(file.filename().string()) != std::string::npos || text.find(".json") != std::string::npos) {
+        if (text.find(file.filename().string()) != std::string::npos ||
+            text.find(".json") != std::string::npos) {
             ++g_faults;
             std::fprintf(stderr, "%s\n", text.c_str());
         } else {
@@ -175,7 +179,7 @@ void CheckLevel(int index, const fs::path& file, const std::string& shown) {
         }
     }
     if (!root) {
-        if (g_faults == 0) Fault(shown, "the template could not be loaded");
+        if (loadErrors == 0) Fault(shown, "the template could not be loaded");
         return;
     }
     const auto* descriptor = root->GetComponent<game::LevelManagerNew>();
@@ -203,17 +207,19 @@ std::string Tail(const fs::path& log, std::size_t count) {
 }
 
 // Runs one replay in the headless game on a fresh data folder; true when it exits 0.
-bool RunReplay(const fs::path& game, const fs::path& assets, const fs::path& script, const std::string& shown) {
+bool RunReplay(const fs::path& game, const fs::path& assets, const fs::path& script,
+               const std::string& shown) {
     std::error_code ec;
-    char pattern[] = "/tmp/levelcheck-XXXXXX";
-    if (!mkdtemp(pattern)) {
+    std::string pattern = (fs::temp_directory_path(ec) / "levelcheck-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
         Fault(shown, std::string("cannot make a data folder: ") + std::strerror(errno));
         return false;
     }
     const fs::path data(pattern);
     const fs::path log = data / "output.txt";
-    const std::vector<std::string> args = {game.string(), "--headless", "--seed", "1", "--data-dir", data.string(),
-                                           "--assets", assets.string(), "--script", fs::absolute(script).string()};
+    const std::vector<std::string> args = {
+        game.string(), "--headless", "--seed",        "1",        "--data-dir",
+        data.string(), "--assets",   assets.string(), "--script", fs::absolute(script).string()};
     const pid_t child = fork();
     if (child == 0) {
         if (!std::freopen(log.c_str(), "w", stdout) || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(127);
@@ -243,10 +249,11 @@ bool RunReplay(const fs::path& game, const fs::path& assets, const fs::path& scr
     }
     bool ok = !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (!ok) {
-        std::string why = timedOut                ? fmt::format("did not end within {} s", REPLAY_TIMEOUT_S)
-                          : WIFEXITED(status)     ? fmt::format("the game exited with code {}", WEXITSTATUS(status))
-                          : WIFSIGNALED(status)   ? fmt::format("the game died of signal {}", WTERMSIG(status))
-                                                  : std::string("the game stopped abnormally");
+        std::string why = timedOut ? fmt::format("did not end within {} s", REPLAY_TIMEOUT_S)
+                          : WIFEXITED(status)
+                              ? fmt::format("the game exited with code {}", WEXITSTATUS(status))
+                          : WIFSIGNALED(status) ? fmt::format("the game died of signal {}", WTERMSIG(status))
+                                                : std::string("the game stopped abnormally");
         if (WIFEXITED(status) && WEXITSTATUS(status) == 127) why += " (could not run " + game.string() + ")";
         Fault(shown, "the replay failed: " + why);
         std::fprintf(stderr, "%s", Tail(log, 12).c_str());
@@ -270,7 +277,8 @@ int main(int argc, char** argv) {
     bool skipReplays = false;
     cli.add_option("--assets", assetsDir, "the assets folder (default: found as the game finds it)");
     cli.add_option("--game", gamePath, "the game executable (default: trickstep beside levelcheck)");
-    cli.add_option("--replay", onlyReplays, "play only this replay file (repeatable); skips the level checks");
+    cli.add_option("--replay", onlyReplays,
+                   "play only this replay file (repeatable); skips the level checks");
     cli.add_flag("--skip-replays", skipReplays, "only check the level templates");
     CLI11_PARSE(cli, argc, argv);
 
@@ -283,7 +291,8 @@ int main(int argc, char** argv) {
     if (onlyReplays.empty()) {
         const auto levels = Numbered(assets / "Resources" / LEVEL_FOLDER, "Level_");
         const auto replays = Numbered(assets / "Replays", "Level_");
-        if (levels.empty()) Fault((assets / "Resources" / LEVEL_FOLDER).string(), "no level templates Level_N.json");
+        if (levels.empty())
+            Fault((assets / "Resources" / LEVEL_FOLDER).string(), "no level templates Level_N.json");
         int expected = 0;
         for (const auto& [index, file] : levels) {
             const std::string shown = fs::relative(file, assets).string();
@@ -297,7 +306,8 @@ int main(int argc, char** argv) {
         }
         for (const auto& [index, file] : replays) {
             if (!levels.count(index))
-                Fault(fs::relative(file, assets).string(), fmt::format("no level template Level_{}.json", index));
+                Fault(fs::relative(file, assets).string(),
+                      fmt::format("no level template Level_{}.json", index));
         }
         if (!skipReplays) {
             for (const auto& [index, file] : replays) {
