@@ -107,6 +107,44 @@ void BM_PlayFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrame)->DenseRange(0, LEVEL_COUNT - 1)->Unit(benchmark::kMicrosecond);
 
+// The same frames while the character also jumps and dashes against the wall every 45 frames,
+// as play does all the time: jump dust, dash burst, after-images from their pool.
+void BM_PlayFrameJumpingAndDashing(benchmark::State& state) {
+    const int level = static_cast<int>(state.range(0));
+    HeadlessPlay play(level);
+    if (!play.Start()) {
+        state.SkipWithError("no PlayScene");
+        return;
+    }
+    play.Frames(120);
+    if (!play.manager() || !play.manager()->levelManager) {
+        state.SkipWithError("the level did not load");
+        return;
+    }
+    play.input->InjectKey("a", true);
+    long frame = 0;
+    auto frameWithMoves = [&] {
+        const long phase = frame++ % 90;
+        if (phase == 0 || phase == 45) play.input->InjectKey("space", true);
+        if (phase == 2 || phase == 47) play.input->InjectKey("space", false);
+        if (phase == 10) play.input->InjectKey("leftShift", true);
+        if (phase == 12) play.input->InjectKey("leftShift", false);
+        Clock::Tick(FRAME);
+        play.world.Frame(FRAME);
+    };
+    // Two rounds first, so every pool has grown to what the moves need.
+    for (int i = 0; i < 180; ++i) frameWithMoves();
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        const std::size_t before = bench::AllocationCount();
+        frameWithMoves();
+        allocations += bench::AllocationCount() - before;
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+}
+BENCHMARK(BM_PlayFrameJumpingAndDashing)->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
+
 // A level load as the level loop does it once the curtain is up: the template (already parsed and
 // cached), instantiated under the level container, its descriptor taken, the player given the
 // level's gravity and placed at the spawn. The previous instance is destroyed outside the timing.
