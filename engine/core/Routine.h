@@ -126,6 +126,9 @@ struct WaitForFixedUpdate {
 };
 
 // Checked once a frame, in the routine pass; a predicate already true does not wait.
+// GCC 12 destroys the temporaries of a co_await operand twice when the awaiter does not suspend,
+// so a predicate that captures anything with a destructor (a shared_ptr, a std::function, a
+// string) goes in a named awaiter: `WaitUntil loaded([op] { return op->isDone(); }); co_await loaded;`.
 struct WaitUntil {
     std::function<bool()> predicate;
     explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
