@@ -152,7 +152,9 @@ void Canvas::LayoutChildren(GameObject& object, RectTransform* owner, const Fram
     if (grid) {
         for (std::size_t i = 0; i < count; ++i) {
             const GameObject& child = *object.child(i);
-            if (!child.IsDestroyed() && child.activeInHierarchy() && child.GetComponent<RectTransform>()) ++cells;
+            if (child.IsDestroyed() || !child.activeInHierarchy()) continue;
+            const RectTransform* rect = child.GetComponent<RectTransform>();
+            if (rect && !rect->HiddenByOwnCanvas()) ++cells;
         }
     }
     int cell = 0;
@@ -176,6 +178,7 @@ void Canvas::LayoutChildren(GameObject& object, RectTransform* owner, const Fram
             LayoutChildren(child, nullptr, frame);
             continue;
         }
+        if (rect->HiddenByOwnCanvas()) continue;
         if (grid) grid->Place(*rect, cell++, cells, {frame.rect.w, frame.rect.h});
         Frame inner;
         LayoutNode(*rect, frame, inner);

@@ -61,12 +61,15 @@ RectTransform* RectTransform::Of(GameObject& object) {
     return object.AddComponent<RectTransform>();
 }
 
+bool RectTransform::HiddenByOwnCanvas() const { return m_ownCanvas && !m_ownCanvas->enabled(); }
+
 void RectTransform::Attach(UIBehaviour& component) {
     if (auto* g = dynamic_cast<Graphic*>(&component); g && !m_graphic) m_graphic = g;
     if (auto* s = dynamic_cast<Selectable*>(&component); s && !m_selectable) m_selectable = s;
     if (auto* c = dynamic_cast<CanvasGroup*>(&component); c && !m_group) m_group = c;
     if (auto* m = dynamic_cast<Mask*>(&component); m && !m_mask) m_mask = m;
     if (auto* l = dynamic_cast<GridLayoutGroup*>(&component); l && !m_layoutGroup) m_layoutGroup = l;
+    if (auto* c = dynamic_cast<Canvas*>(&component); c && !m_ownCanvas) m_ownCanvas = c;
 }
 
 void RectTransform::Detach(UIBehaviour& component) {
@@ -75,6 +78,7 @@ void RectTransform::Detach(UIBehaviour& component) {
     if (m_group == &component) m_group = nullptr;
     if (m_mask == &component) m_mask = nullptr;
     if (m_layoutGroup == &component) m_layoutGroup = nullptr;
+    if (m_ownCanvas == &component) m_ownCanvas = nullptr;
 }
 
 TRICKSTEP_REGISTER_COMPONENT(RectTransform) {

@@ -77,6 +77,9 @@ public:
     CanvasGroup* canvasGroup() const { return m_group; }
     Mask* mask() const { return m_mask; }
     GridLayoutGroup* layoutGroup() const { return m_layoutGroup; }
+    // A switched-off canvas on this object hides the branch, as a menu closed by disabling its
+    // canvas expects.
+    bool HiddenByOwnCanvas() const;
 
     // The RectTransform of an object, added when missing.
     static RectTransform* Of(GameObject& object);
@@ -103,6 +106,7 @@ private:
     CanvasGroup* m_group = nullptr;
     Mask* m_mask = nullptr;
     GridLayoutGroup* m_layoutGroup = nullptr;
+    Canvas* m_ownCanvas = nullptr;  // a canvas component on this object
 
     RectF m_localRect;
     glm::mat3 m_localToScreen{1.0f};

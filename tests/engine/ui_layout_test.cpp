@@ -158,6 +158,14 @@ TEST_F(UiLayout, InactiveBranchesAreNotLaidOutAndNestedCanvasesJoinTheirParent) 
     ExpectRect(leaf->screenRect(), 0, 0, 960, 1080, "leaf of the nested canvas");
     EXPECT_EQ(leaf->canvas(), canvas);
 
+    // A nested canvas switched off hides its branch from drawing and from the pointer.
+    inner->gameObject()->GetComponent<Canvas>()->SetEnabled(false);
+    Canvas::LayoutAll();
+    EXPECT_FALSE(leaf->laidOut());
+    inner->gameObject()->GetComponent<Canvas>()->SetEnabled(true);
+    Canvas::LayoutAll();
+    EXPECT_TRUE(leaf->laidOut());
+
     panel->gameObject()->SetActive(false);
     Canvas::LayoutAll();
     EXPECT_FALSE(leaf->laidOut());
