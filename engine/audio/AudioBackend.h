@@ -13,8 +13,9 @@ public:
     virtual bool audible() const = 0;
     virtual int AcquireChannel() = 0;
     virtual void ReleaseChannel(int channel) = 0;
-    // Starts `clip` from its beginning, resampled by `pitch`; `paused` starts it held.
-    virtual void Play(int channel, const AudioClip& clip, float pitch, bool loop, float volume,
+    // Starts `clip` from its beginning, resampled by `pitch`, played `loops` more times after
+    // the first (-1: forever); `paused` starts it held.
+    virtual void Play(int channel, const AudioClip& clip, float pitch, int loops, float volume,
                       bool paused) = 0;
     virtual void Stop(int channel) = 0;
     virtual void SetPaused(int channel, bool paused) = 0;
@@ -27,7 +28,7 @@ public:
     bool audible() const override { return false; }
     int AcquireChannel() override { return m_next++; }
     void ReleaseChannel(int) override {}
-    void Play(int, const AudioClip&, float, bool, float, bool) override {}
+    void Play(int, const AudioClip&, float, int, float, bool) override {}
     void Stop(int) override {}
     void SetPaused(int, bool) override {}
     void SetVolume(int, float) override {}

@@ -17,6 +17,7 @@ TRICKSTEP_REGISTER_COMPONENT(AudioSource) {
         .Field("volume", &AudioSource::volume)
         .Field("pitch", &AudioSource::pitch)
         .Field("loop", &AudioSource::loop)
+        .Field("repeat", &AudioSource::repeat)
         .Field("playOnAwake", &AudioSource::playOnAwake)
         .Field("mute", &AudioSource::mute)
         .Method("Play", &AudioSource::Play)
@@ -79,7 +80,9 @@ void AudioSource::Play() {
     m_time = 0;
     m_playPitch = std::clamp(pitch, MIN_PITCH, MAX_PITCH);
     m_appliedVolume = EffectiveVolume();
-    m_system->backend().Play(m_channel, *clip, m_playPitch, loop, m_appliedVolume, AudioListener::pause());
+    m_playsLeft = loop ? 0 : std::max(1, repeat) - 1;
+    m_system->backend().Play(m_channel, *clip, m_playPitch, loop ? -1 : m_playsLeft, m_appliedVolume,
+                             AudioListener::pause());
 }
 
 void AudioSource::Stop() {
@@ -108,7 +111,8 @@ void AudioSource::Advance(double seconds) {
     m_time += seconds * m_playPitch;
     const double length = clip->length();
     if (m_time + END_EPSILON < length) return;
-    if (loop && length > 0) {
+    if ((loop || m_playsLeft > 0) && length > 0) {
+        if (!loop) --m_playsLeft;
         m_time = std::fmod(m_time, length);
         if (length - m_time < END_EPSILON) m_time = 0;
         return;

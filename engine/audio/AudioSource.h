@@ -22,6 +22,9 @@ public:
     float volume = 1;
     float pitch = 1;
     bool loop = false;
+    // Times the clip plays back to back before the source ends (when not looping): a long
+    // track made of one short pattern costs no more memory than the pattern.
+    int repeat = 1;
     bool playOnAwake = true;
     bool mute = false;
 
@@ -55,6 +58,7 @@ private:
     bool m_playing = false;
     bool m_paused = false;
     double m_time = 0;
+    int m_playsLeft = 0;  // repeats still to come after the current pass
     float m_playPitch = 1;
     float m_appliedVolume = -1;
 };

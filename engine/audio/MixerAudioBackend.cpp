@@ -15,8 +15,9 @@ std::unique_ptr<MixerAudioBackend> MixerAudioBackend::Open() {
         Log::Warning("Audio: no audio device ({}); sound is off", SDL_GetError());
         return nullptr;
     }
-    // No format changes allowed: SDL converts for the device, so chunks are always S16 stereo.
-    if (Mix_OpenAudioDevice(OUTPUT_RATE, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+    // No format changes allowed: SDL converts for the device, so chunks are always S16 mono (every
+    // clip is mono, and a stereo chunk would only double the memory of a long music track).
+    if (Mix_OpenAudioDevice(OUTPUT_RATE, AUDIO_S16SYS, 1, 1024, nullptr, 0) != 0) {
         Log::Warning("Audio: cannot open the mixer ({}); sound is off", Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
@@ -66,20 +67,18 @@ void MixerAudioBackend::Resample(const AudioClip& clip, float pitch, std::vector
     const std::size_t n = clip.samples.size();
     const double step = std::max(0.01, static_cast<double>(pitch));
     const auto frames = n == 0 ? 0 : static_cast<std::size_t>(std::ceil(static_cast<double>(n) / step));
-    out.resize(frames * 2);
+    out.resize(frames);
     for (std::size_t f = 0; f < frames; ++f) {
         const double at = static_cast<double>(f) * step;
         const auto i = static_cast<std::size_t>(at);
         const double frac = at - static_cast<double>(i);
         const double a = clip.samples[std::min(i, n - 1)];
         const double b = clip.samples[std::min(i + 1, n - 1)];
-        const auto v = static_cast<std::int16_t>(std::lround(a + (b - a) * frac));
-        out[f * 2] = v;
-        out[f * 2 + 1] = v;
+        out[f] = static_cast<std::int16_t>(std::lround(a + (b - a) * frac));
     }
 }
 
-void MixerAudioBackend::Play(int channel, const AudioClip& clip, float pitch, bool loop, float volume,
+void MixerAudioBackend::Play(int channel, const AudioClip& clip, float pitch, int loops, float volume,
                              bool paused) {
     if (channel < 0 || channel >= static_cast<int>(m_channels.size())) return;
     Channel& c = m_channels[channel];
@@ -99,7 +98,7 @@ void MixerAudioBackend::Play(int channel, const AudioClip& clip, float pitch, bo
         }
     }
     SetVolume(channel, volume);
-    if (Mix_PlayChannel(channel, c.chunk, loop ? -1 : 0) < 0) {
+    if (Mix_PlayChannel(channel, c.chunk, loops) < 0) {
         Log::Warning("Audio: cannot play {}: {}", clip.name, Mix_GetError());
         return;
     }

@@ -23,12 +23,12 @@ public:
     bool audible() const override { return true; }
     int AcquireChannel() override;
     void ReleaseChannel(int channel) override;
-    void Play(int channel, const AudioClip& clip, float pitch, bool loop, float volume, bool paused) override;
+    void Play(int channel, const AudioClip& clip, float pitch, int loops, float volume, bool paused) override;
     void Stop(int channel) override;
     void SetPaused(int channel, bool paused) override;
     void SetVolume(int channel, float volume) override;
 
-    // Stereo 16-bit frames of `clip` played `pitch` times faster (linear interpolation).
+    // Mono 16-bit samples of `clip` played `pitch` times faster (linear interpolation).
     static void Resample(const AudioClip& clip, float pitch, std::vector<std::int16_t>& out);
 
 private:

@@ -370,8 +370,7 @@ bool Renderer::CopyBaked(bool flat, const SDL_Rect& src, const SDL_FRect& dst, b
     if (locked) {
         // Nearest sampling the way SDL's scaling blitter does it, so a baked picture matches a
         // direct copy.
-        const std::vector<std::uint32_t>& pixels =
-            flat ? SpriteAtlas::Get().flatPixels() : SpriteAtlas::Get().pixels();
+        const std::vector<std::uint32_t>& pixels = SpriteAtlas::Get().pixels();
         const std::uint32_t incx = (static_cast<std::uint32_t>(src.w) << 16) / dw;
         const std::uint32_t incy = (static_cast<std::uint32_t>(src.h) << 16) / dh;
         std::uint32_t posy = incy / 2;
@@ -385,7 +384,7 @@ bool Renderer::CopyBaked(bool flat, const SDL_Rect& src, const SDL_FRect& dst, b
             for (int x = 0; x < dw; ++x, posx += incx) {
                 int sx = static_cast<int>(posx >> 16);
                 if (mirrorX) sx = src.w - 1 - sx;
-                out[x] = Tinted(row[sx], color);
+                out[x] = Tinted(flat ? SpriteAtlas::Flat(row[sx]) : row[sx], color);
             }
         }
         SDL_UnlockTexture(slot->texture);
@@ -440,8 +439,7 @@ bool Renderer::CopyBakedTurned(bool flat, const SDL_Rect& src, const glm::vec2 (
     if (!slot) return false;
     if (locked) {
         // Each pixel centre maps back into the picture through the inverse of its two edges.
-        const std::vector<std::uint32_t>& pixels =
-            flat ? SpriteAtlas::Get().flatPixels() : SpriteAtlas::Get().pixels();
+        const std::vector<std::uint32_t>& pixels = SpriteAtlas::Get().pixels();
         const float ox = key.offsetX / 64.0f, oy = key.offsetY / 64.0f;
         for (int y = 0; y < bh; ++y) {
             std::uint32_t* out = locked + y * (pitch / 4);
@@ -457,8 +455,8 @@ bool Renderer::CopyBakedTurned(bool flat, const SDL_Rect& src, const glm::vec2 (
                 int sy = std::min(static_cast<int>(t * src.h), src.h - 1);
                 if (flipX) sx = src.w - 1 - sx;
                 if (flipY) sy = src.h - 1 - sy;
-                out[x] =
-                    Tinted(pixels[static_cast<std::size_t>(src.y + sy) * m_atlasWidth + src.x + sx], color);
+                const std::uint32_t p = pixels[static_cast<std::size_t>(src.y + sy) * m_atlasWidth + src.x + sx];
+                out[x] = Tinted(flat ? SpriteAtlas::Flat(p) : p, color);
             }
         }
         SDL_UnlockTexture(slot->texture);
@@ -549,22 +547,32 @@ bool Renderer::EnsureAtlas() {
     m_atlasWidth = atlas.width();
     m_atlasHeight = atlas.height();
     if (m_atlasWidth <= 0 || m_atlasHeight <= 0) return false;
-    auto upload = [&](const std::vector<std::uint32_t>& pixels) -> SDL_Texture* {
-        SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
-                                           m_atlasWidth, m_atlasHeight);
-        if (!t) {
-            Log::Error("Renderer: cannot make the {}x{} sprite atlas texture: {}", m_atlasWidth,
-                       m_atlasHeight, SDL_GetError());
-            return nullptr;
-        }
-        SDL_UpdateTexture(t, nullptr, pixels.data(), m_atlasWidth * 4);
-        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(t, ScaleMode());
-        return t;
-    };
-    m_atlas = upload(atlas.pixels());
-    m_atlasFlat = upload(atlas.flatPixels());
-    return m_atlas && m_atlasFlat;
+    m_atlas = UploadAtlas(atlas.pixels());
+    return m_atlas != nullptr;
+}
+
+SDL_Texture* Renderer::UploadAtlas(const std::vector<std::uint32_t>& pixels) {
+    SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, m_atlasWidth,
+                                       m_atlasHeight);
+    if (!t) {
+        Log::Error("Renderer: cannot make the {}x{} sprite atlas texture: {}", m_atlasWidth, m_atlasHeight,
+                   SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, pixels.data(), m_atlasWidth * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, ScaleMode());
+    return t;
+}
+
+SDL_Texture* Renderer::AtlasTexture(bool flat) {
+    if (!flat || m_atlasFlat) return flat ? m_atlasFlat : m_atlas;
+    // The white copy is made the first time a silhouette is drawn; most screens never draw one.
+    const std::vector<std::uint32_t>& pixels = SpriteAtlas::Get().pixels();
+    std::vector<std::uint32_t> white(pixels.size());
+    std::transform(pixels.begin(), pixels.end(), white.begin(), SpriteAtlas::Flat);
+    m_atlasFlat = UploadAtlas(white);
+    return m_atlasFlat;
 }
 
 void Renderer::DrawSprite(Sprite sprite, const glm::mat3& transform, const RectF& local,
@@ -574,7 +582,7 @@ void Renderer::DrawSprite(Sprite sprite, const glm::mat3& transform, const RectF
     if (!info) return;
     const RectF source{static_cast<float>(info->x), static_cast<float>(info->y),
                        static_cast<float>(info->width), static_cast<float>(info->height)};
-    DrawTexturedQuad(style.flat ? m_atlasFlat : m_atlas, m_atlasWidth, m_atlasHeight, transform, local,
+    DrawTexturedQuad(AtlasTexture(style.flat), m_atlasWidth, m_atlasHeight, transform, local,
                      source, style, info->opaque);
 }
 
@@ -622,7 +630,7 @@ void Renderer::DrawSpriteSliced(Sprite sprite, const glm::mat3& transform, const
                          static_cast<float>(info->x + info->width)};
     const float vs[4] = {static_cast<float>(info->y), info->y + border.w, info->y + info->height - border.y,
                          static_cast<float>(info->y + info->height)};
-    SDL_Texture* texture = style.flat ? m_atlasFlat : m_atlas;
+    SDL_Texture* texture = AtlasTexture(style.flat);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const RectF part{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};

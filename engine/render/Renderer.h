@@ -143,6 +143,9 @@ public:
 
 private:
     bool EnsureAtlas();
+    SDL_Texture* UploadAtlas(const std::vector<std::uint32_t>& pixels);
+    // The atlas texture, or its white copy for flat-colour drawing.
+    SDL_Texture* AtlasTexture(bool flat);
     SDL_ScaleMode ScaleMode() const;
     bool CutToOutput(SDL_Rect& src, SDL_FRect& dst) const;
     void DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int textureHeight,

@@ -38,7 +38,6 @@ void SpriteAtlas::Clear() {
     m_sprites.clear();
     m_byName.clear();
     m_pixels.clear();
-    m_flatPixels.clear();
     m_width = m_height = 0;
     ++m_version;
 }
@@ -268,7 +267,6 @@ void SpriteAtlas::Pack(std::vector<Baked>& baked) {
     m_width = baked.empty() ? 0 : width;
     m_height = baked.empty() ? 0 : NextPowerOfTwo(y + shelf);
     m_pixels.assign(static_cast<std::size_t>(m_width) * m_height, 0);
-    m_flatPixels.assign(m_pixels.size(), 0);
 
     for (const Baked& b : baked) {
         const SpriteInfo& info = b.info;
@@ -281,7 +279,6 @@ void SpriteAtlas::Pack(std::vector<Baked>& baked) {
                 const std::uint32_t argb = b.argb[static_cast<std::size_t>(sy) * info.width + sx];
                 const std::size_t at = static_cast<std::size_t>(info.y + py) * m_width + (info.x + px);
                 m_pixels[at] = argb;
-                m_flatPixels[at] = (argb & 0xFF000000u) | 0x00FFFFFFu;
             }
         }
         m_byName.emplace(info.name, static_cast<int>(m_sprites.size()));

@@ -15,7 +15,7 @@
 namespace engine {
 
 // Every sprite of the game, painted from recipes on the CPU and packed into one atlas picture
-// (plus a white copy of the same layout for flat-colour drawing). Baking needs no renderer;
+// (flat-colour drawing uses a white copy of it, made by the renderer). Baking needs no renderer;
 // renderers upload the pixels when they first draw, and again whenever `version` moves.
 //
 // A recipe file is { "sprites": [ { "name", "size": [w, h], "pixelsPerUnit" (64), "pivot"
@@ -48,8 +48,8 @@ public:
     int height() const { return m_height; }
     // 0xAARRGGBB per pixel, rows from the top (SDL_PIXELFORMAT_ARGB8888).
     const std::vector<std::uint32_t>& pixels() const { return m_pixels; }
-    // The same layout with every colour white, alpha kept: tinted, it paints silhouettes.
-    const std::vector<std::uint32_t>& flatPixels() const { return m_flatPixels; }
+    // A pixel of the atlas turned white, alpha kept: tinted, such pixels paint silhouettes.
+    static constexpr std::uint32_t Flat(std::uint32_t argb) { return argb ? (argb & 0xFF000000u) | 0x00FFFFFFu : 0; }
     std::uint64_t version() const { return m_version; }
 
     static constexpr int PADDING = 2;
@@ -70,7 +70,6 @@ private:
     std::vector<SpriteInfo> m_sprites;
     std::map<std::string, int, std::less<>> m_byName;
     std::vector<std::uint32_t> m_pixels;
-    std::vector<std::uint32_t> m_flatPixels;
     int m_width = 0;
     int m_height = 0;
     std::uint64_t m_version = 0;

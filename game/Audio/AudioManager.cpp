@@ -29,22 +29,6 @@ TRICKSTEP_REGISTER_COMPONENT(AudioManager) {
 
 namespace {
 
-// A clip made of `times` copies of `clip`, made once and kept with the other clips.
-const engine::AudioClip* Repeated(const engine::AudioClip& clip, int times) {
-    if (times <= 1) return &clip;
-    const std::string name = clip.name + "*" + std::to_string(times);
-    const std::size_t size = clip.samples.size() * static_cast<std::size_t>(times);
-    if (const engine::AudioClip* made = engine::AudioClips::Find(name); made && made->samples.size() == size)
-        return made;
-    engine::AudioClip longer;
-    longer.name = name;
-    longer.samples.reserve(size);
-    for (int i = 0; i < times; ++i) {
-        longer.samples.insert(longer.samples.end(), clip.samples.begin(), clip.samples.end());
-    }
-    return engine::AudioClips::Add(std::move(longer));
-}
-
 // Volumes come from sliders (0..1); anything else read from the store is brought back in range.
 float VolumeOrDefault(float value) {
     return std::isfinite(value) ? std::clamp(value, 0.0f, 1.0f) : 1.0f;
@@ -80,7 +64,8 @@ void AudioManager::AddSources(std::vector<Sound>& list, float volume) {
     for (Sound& sound : list) {
         engine::AudioSource* source = gameObject()->AddComponent<engine::AudioSource>();
         source->playOnAwake = false;
-        source->clip = sound.clip ? Repeated(*sound.clip, sound.repeat) : nullptr;
+        source->clip = sound.clip;
+        source->repeat = sound.repeat;
         source->volume = sound.volume * volume;
         source->pitch = sound.pitch;
         source->loop = sound.loop;

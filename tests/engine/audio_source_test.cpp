@@ -84,6 +84,22 @@ TEST_F(Audio, LoopKeepsPlayingAndWraps) {
     EXPECT_EQ(source->time(), 0);
 }
 
+TEST_F(Audio, RepeatPlaysTheClipBackToBackThenEnds) {
+    struct Case {
+        int repeat;
+        float pitch;
+        int frames;
+    };
+    for (const Case& c : {Case{3, 1, 90}, Case{2, 2, 30}, Case{0, 1, 30}}) {
+        AudioSource* source = MakeSource(c.pitch);
+        source->repeat = c.repeat;
+        source->Play();
+        EXPECT_EQ(FramesUntilSilent(*source), c.frames) << "repeat " << c.repeat << " pitch " << c.pitch;
+        source->Play();
+        EXPECT_EQ(FramesUntilSilent(*source), c.frames) << "a second Play counts the repeats again";
+    }
+}
+
 TEST_F(Audio, ListenerPauseHoldsEverySourceWhereItIs) {
     AudioSource* first = MakeSource(1);
     AudioSource* second = MakeSource(2, true);

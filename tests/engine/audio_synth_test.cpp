@@ -170,12 +170,12 @@ TEST(Mixer, ResamplingByPitchChangesTheLength) {
     clip.samples = {0, 100, 200, 300, 400, 500, 600, 700};
     std::vector<std::int16_t> out;
     MixerAudioBackend::Resample(clip, 2, out);
-    EXPECT_EQ(out, (std::vector<std::int16_t>{0, 0, 200, 200, 400, 400, 600, 600}));  // stereo frames
+    EXPECT_EQ(out, (std::vector<std::int16_t>{0, 200, 400, 600}));
     MixerAudioBackend::Resample(clip, 0.5f, out);
-    ASSERT_EQ(out.size(), 32u);
-    EXPECT_EQ(out[2], 50);  // halfway between the first two samples
+    ASSERT_EQ(out.size(), 16u);
+    EXPECT_EQ(out[1], 50);  // halfway between the first two samples
     MixerAudioBackend::Resample(clip, 1, out);
-    EXPECT_EQ(out.size(), 16u);
+    EXPECT_EQ(out.size(), 8u);
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ TEST(RenderPainter, FlatCopyIsWhiteWithTheSameAlpha) {
     ASSERT_NE(info, nullptr);
     const std::size_t at = static_cast<std::size_t>(info->y + 10) * atlas.width() + info->x + 10;
     EXPECT_EQ(atlas.pixels()[at], 0x80123456u);
-    EXPECT_EQ(atlas.flatPixels()[at], 0x80FFFFFFu);
+    EXPECT_EQ(SpriteAtlas::Flat(atlas.pixels()[at]), 0x80FFFFFFu);
 }
 
 TEST(RenderPainter, SpritesDoNotOverlapAndEdgesAreRepeatedIntoThePadding) {

@@ -100,7 +100,7 @@ TEST_F(AudioManagerTest, TheShippedSoundsCoverEveryEffectTheGamePlaysAndMinuteLo
     ASSERT_GE(manager->bgSounds.size(), 2u);
     for (const Sound& track : manager->bgSounds) {
         ASSERT_TRUE(track.source) << AudioTypeName(track.name);
-        EXPECT_GE(track.source->clip->length(), 60.0) << AudioTypeName(track.name);
+        EXPECT_GE(track.source->clip->length() * track.source->repeat, 60.0) << AudioTypeName(track.name);
     }
     ASSERT_NE(manager->currBgMusicIndex, -1);
     EXPECT_TRUE(manager->bgSounds[static_cast<std::size_t>(manager->currBgMusicIndex)].source->isPlaying());
@@ -201,9 +201,9 @@ TEST_F(AudioManagerTest, ATrackCanRepeatItsClipAndNoTracksMeansNoMusic) {
     Sound track = MakeSound(AudioType::bg1, tune);
     track.repeat = 3;
     AudioManager* manager = game.Start({}, {track});
-    EXPECT_NEAR(manager->bgSounds[0].source->clip->length(), 1.5, 1e-9);
-    EXPECT_EQ(tune->samples.size(), static_cast<std::size_t>(AudioClip::SAMPLE_RATE / 2))
-        << "the clip itself stays";
+    AudioSource* source = manager->bgSounds[0].source.Get();
+    EXPECT_EQ(source->clip, tune) << "the clip itself is played, not a longer copy";
+    EXPECT_EQ(source->repeat, 3);
 
     Session silent(dir.path());
     AudioManager* none = silent.Start({MakeSound(AudioType::buttonClick, blip)}, {});
