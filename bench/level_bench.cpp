@@ -94,6 +94,7 @@ void BM_PlayFrame(benchmark::State& state) {
     }
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    if (allocations != 0) state.SkipWithError("a steady frame of play allocated on the heap");
     int objects = 0;
     std::vector<Transform*> open{manager->levelContainerTransform.Get()};
     while (!open.empty()) {
@@ -142,6 +143,7 @@ void BM_PlayFrameJumpingAndDashing(benchmark::State& state) {
     }
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    if (allocations != 0) state.SkipWithError("a steady frame of play allocated on the heap");
 }
 BENCHMARK(BM_PlayFrameJumpingAndDashing)->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
 

@@ -137,18 +137,23 @@ void World::RefreshActive(GameObject& root) {
                                             : (root.m_scene && root.m_scene->m_live);
     if ((parentActive && root.m_activeSelf) == root.m_activeInHierarchy) return;
 
-    // Activation events are rare; a local list keeps nested activations from clobbering ours.
-    std::vector<GameObject*> subtree;
-    CollectSubtree(root, subtree);
-    std::vector<GameObject*> changed;
-    for (GameObject* o : subtree) {
+    if (m_activationDepth == m_activationLists.size()) m_activationLists.emplace_back();
+    std::vector<GameObject*>& changed = m_activationLists[m_activationDepth++];
+    changed.clear();
+    CollectSubtree(root, changed);
+    // Parents come before their children, so each object sees its parent's new state; the list
+    // keeps only the objects that changed.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+        GameObject* o = changed[i];
         const bool above = o == &root ? parentActive : o->m_parent->m_activeInHierarchy;
         const bool active = above && o->m_activeSelf;
         if (active != o->m_activeInHierarchy) {
             o->m_activeInHierarchy = active;
-            changed.push_back(o);
+            changed[kept++] = o;
         }
     }
+    changed.resize(kept);
     for (GameObject* o : changed) {
         if (o->IsDestroyed()) continue;
         if (o->m_activeInHierarchy) {
@@ -160,6 +165,7 @@ void World::RefreshActive(GameObject& root) {
             m_routines.StopAllOn(o);
         }
     }
+    --m_activationDepth;
 }
 
 void World::EnableComponent(Component& c) {

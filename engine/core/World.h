@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <deque>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -148,6 +149,11 @@ private:
     std::vector<Subsystem*> m_subsystems;
     std::vector<std::unique_ptr<Subsystem>> m_ownedSubsystems;
     RoutineScheduler m_routines;
+    // RefreshActive's lists, one per nesting level (hooks may activate more objects), kept so
+    // pooled objects switching on and off every few frames allocate nothing; a deque keeps an
+    // outer call's list in place while a nested call adds one.
+    std::deque<std::vector<GameObject*>> m_activationLists;
+    std::size_t m_activationDepth = 0;
     double m_fixedAccumulator = 0;
     bool m_componentsDirty = false;
     World* m_previous = nullptr;
