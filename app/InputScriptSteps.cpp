@@ -1,5 +1,7 @@
 #include "app/InputScriptSteps.h"
 
+#include <algorithm>
+
 #include "app/ScriptSteps.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Key.h"
@@ -82,6 +84,27 @@ void AddInputScriptSteps(ScriptRunner& runner) {
                                  if (!engine::UIScript::Click(step["click"].get<std::string>(), error)) failure = error;
                                  return false;
                              }});
+    runner.AddCondition("text", {[](const json& v) -> std::string {
+                                     if (!v.is_object() || v.empty()) return "expected an object of label paths and texts";
+                                     for (const auto& [path, text] : v.items()) {
+                                         if (!text.is_string()) return "the text of " + path + " must be a string";
+                                     }
+                                     return {};
+                                 },
+                                 [](const json& v) -> std::string {
+                                     const auto texts = engine::UIScript::Texts();
+                                     std::string problems;
+                                     for (const auto& [path, want] : v.items()) {
+                                         const auto it = std::find_if(texts.begin(), texts.end(),
+                                                                      [&](const auto& t) { return t.first == path; });
+                                         std::string problem;
+                                         if (it == texts.end()) problem = "no active label at " + path;
+                                         else if (it->second != want.get<std::string>())
+                                             problem = path + " reads \"" + it->second + "\", expected " + want.dump();
+                                         if (!problem.empty()) problems += (problems.empty() ? "" : ", ") + problem;
+                                     }
+                                     return problems;
+                                 }});
     AddDumpSection("texts", [] {
         json texts = json::object();
         for (const auto& [path, text] : engine::UIScript::Texts()) texts[path] = text;

@@ -1,5 +1,6 @@
 #include "app/ScriptSteps.h"
 
+#include <cmath>
 #include <fstream>
 
 #include "engine/core/Log.h"
@@ -231,6 +232,32 @@ void AddStandardSteps(ScriptRunner& runner) {
                                              }
                                              return missing.empty() ? "" : "no line contains " + missing;
                                          }});
+    runner.AddCondition("log_count",
+                        {[](const json& v) -> std::string {
+                             if (!v.is_object() || v.empty()) return "expected an object of line texts and counts";
+                             for (const auto& [text, count] : v.items()) {
+                                 if (!count.is_number_unsigned() && !(count.is_number_integer() && count.get<long>() >= 0))
+                                     return "the count of " + Quote(text) + " must be a whole number";
+                             }
+                             return {};
+                         },
+                         [](const json& v) -> std::string {
+                             std::string problems;
+                             for (const auto& [text, count] : v.items()) {
+                                 const std::size_t have = engine::Log::Count(text);
+                                 if (have == count.get<std::size_t>()) continue;
+                                 problems += (problems.empty() ? "" : ", ") + std::to_string(have) + " lines contain " +
+                                             Quote(text) + ", expected " + count.dump();
+                             }
+                             return problems;
+                         }});
+    runner.AddCondition("time_scale",
+                        {[](const json& v) -> std::string { return v.is_number() ? "" : "expected a number"; },
+                         [](const json& v) -> std::string {
+                             const double have = engine::Time::timeScale();
+                             if (std::abs(have - v.get<double>()) < 1e-6) return {};
+                             return "is " + std::to_string(have) + ", expected " + v.dump();
+                         }});
     runner.AddCondition("active", {CheckStrings, [](const json& v) -> std::string {
                                        std::string problems;
                                        for (const auto& path : Strings(v)) {

@@ -23,6 +23,9 @@ TEST(CommandLine, ExitCodesOfOptionsAndScripts) {
     WriteFile(dir / "not_json.json", R"({ "steps": [ )");
     WriteFile(dir / "unknown_step.json", R"({ "steps": [ { "frames": 1 }, { "jump_around": 1 } ] })");
     WriteFile(dir / "bad_frames.json", R"({ "steps": [ { "frames": "many" } ] })");
+    WriteFile(dir / "bad_conditions.json",
+              R"({ "steps": [ { "expect": { "text": { "/Canvas/Title": "Hi" }, "log_count": { "x": -1 } } } ] })");
+    WriteFile(dir / "wrong_time_scale.json", R"({ "steps": [ { "frames": 1 }, { "expect": { "time_scale": 0 } } ] })");
     WriteFile(dir / "bad_key.json", R"({ "steps": [ { "key": "d", "down": true }, { "key": "hyper", "down": true } ] })");
     WriteFile(dir / "until_timeout.json",
               R"({ "steps": [ { "until": { "pref": { "NEVER": 1 } }, "timeout_s": 0.5 } ] })");
@@ -42,6 +45,8 @@ TEST(CommandLine, ExitCodesOfOptionsAndScripts) {
         {{"--headless", "--script", (dir / "unknown_step.json").string()}, 2, "step 1: unknown step 'jump_around'"},
         {{"--headless", "--script", (dir / "bad_frames.json").string()}, 2, "step 0: expected a whole number of frames"},
         {{"--headless", "--script", (dir / "bad_key.json").string()}, 2, "step 1: unknown key \"hyper\""},
+        {{"--headless", "--script", (dir / "bad_conditions.json").string()}, 2, "log_count: the count of 'x' must be a whole number"},
+        {{"--headless", "--script", (dir / "wrong_time_scale.json").string()}, 3, "time_scale: is 1"},
         {{"--headless", "--script", (dir / "missing.json").string()}, 2, "cannot be read"},
         {{"--headless", "--frames", "-3"}, 2, "--frames"},
         {{"--headless", "--no-such-option"}, 2, "no-such-option"},
