@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "AllocationCounter.h"
 #include "engine/core/World.h"
@@ -17,20 +18,25 @@ using namespace engine;
 
 namespace {
 
-// The showcase scene: a tile map, a dozen sprites rotated, mirrored, tinted and flat, a particle
-// burst, and a UI panel with a label, a button and a slider.
-bool LoadShowcase(World& world) {
-    std::ifstream in(AssetPaths::Resolve("Scenes/Showcase.json"));
+// The showcase (a tile map, a dozen sprites rotated, mirrored, tinted and flat, a particle
+// burst, a UI panel) and the game's busiest screens: the menu and a level in play.
+constexpr const char* SCENES[] = {"Showcase", "Menu", "PlayScene"};
+
+bool LoadScene(World& world, const std::string& name) {
+    const std::string file = "Scenes/" + name + ".json";
+    std::ifstream in(AssetPaths::Resolve(file));
     if (!in) return false;
     std::vector<std::unique_ptr<GameObject>> roots;
-    if (!ObjectLoader::BuildScene(nlohmann::json::parse(in), "Scenes/Showcase.json", roots)) return false;
+    if (!ObjectLoader::BuildScene(nlohmann::json::parse(in), file, roots)) return false;
     for (auto& root : roots) world.Adopt(std::move(root), nullptr);
     return true;
 }
 
-// One drawn frame of the showcase at 1280x720 with the software renderer: clear, cull, sort and
-// draw every renderable, then the UI (the frame logic around it is measured elsewhere).
-void BM_DrawShowcaseSoftware(benchmark::State& state) {
+// One drawn frame at 1280x720 with the software renderer: clear, cull, sort and draw every
+// renderable, then the UI (the frame logic around it is measured elsewhere).
+void BM_DrawSceneSoftware(benchmark::State& state) {
+    const std::string name = SCENES[state.range(0)];
+    state.SetLabel(name);
     Window window;
     if (!window.OpenOffscreen(1280, 720)) {
         state.SkipWithError("no offscreen renderer");
@@ -40,13 +46,18 @@ void BM_DrawShowcaseSoftware(benchmark::State& state) {
     auto* render =
         static_cast<RenderSystem*>(world.AddSubsystem(std::make_unique<RenderSystem>(window.renderer())));
     auto* ui = static_cast<UISystem*>(world.AddSubsystem(std::make_unique<UISystem>()));
-    if (!LoadShowcase(world)) {
-        state.SkipWithError("showcase scene missing");
+    if (!LoadScene(world, name)) {
+        state.SkipWithError("scene missing");
         return;
     }
-    for (int i = 0; i < 30; ++i) world.Frame(1.0 / 60);
+    // Long enough for the level to load and the curtain to open.
+    for (int i = 0; i < 150; ++i) world.Frame(1.0 / 60);
     Renderer& renderer = *window.renderer();
     const Camera* camera = Camera::main();
+    if (!camera) {
+        state.SkipWithError("no camera");
+        return;
+    }
     std::size_t allocations = 0;
     for (auto _ : state) {
         const std::size_t before = bench::AllocationCount();
@@ -66,7 +77,7 @@ void BM_DrawShowcaseSoftware(benchmark::State& state) {
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / state.iterations());
 }
-BENCHMARK(BM_DrawShowcaseSoftware)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawSceneSoftware)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // Start-up: painting every recipe of assets/Sprites into the atlas.
 void BM_BakeAtlas(benchmark::State& state) {
