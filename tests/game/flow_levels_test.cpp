@@ -24,38 +24,18 @@
 #include "game/Level/LevelManager.h"
 #include "game/Level/LevelsLoadUI.h"
 #include "game/Manager/HUDManager.h"
-#include "tests/support/RunGame.h"
+#include "tests/support/TempAssets.h"
 
 using namespace engine;
 using namespace game;
-using testing_support::TempDir;
-using testing_support::WriteFile;
 
 namespace {
 
 constexpr double FRAME = 1.0 / 60.0;
 
 // A build list of empty scenes: the menu, the play scene and the older level scenes.
-struct LevelAssets {
-    TempDir dir;
-
-    LevelAssets() {
-        std::filesystem::create_directories(dir / "Settings");
-        std::filesystem::create_directories(dir / "Scenes");
-        nlohmann::json list = nlohmann::json::array();
-        for (const char* scene : {"Menu", "PlayScene", "Level1", "Level2", "Level3", "LevelTest"}) {
-            list.push_back({{"name", scene}, {"file", std::string("Scenes/") + scene + ".json"}});
-            WriteFile(dir / (std::string("Scenes/") + scene + ".json"),
-                      nlohmann::json{{"name", scene}}.dump());
-        }
-        WriteFile(dir / "Settings/Scenes.json", nlohmann::json{{"scenes", list}}.dump());
-        AssetPaths::SetRoot(dir.path());
-        Resources::Clear();
-    }
-    ~LevelAssets() {
-        Resources::Clear();
-        AssetPaths::ResetRoot();
-    }
+struct LevelAssets : testing_support::TempAssets {
+    LevelAssets() : TempAssets({"Menu", "PlayScene", "Level1", "Level2", "Level3", "LevelTest"}) {}
 };
 
 struct LevelsWorld {

@@ -39,7 +39,7 @@
 #include "game/UI/PopupRateUs.h"
 #include "game/UI/RestartJourneyConfirmationMenu.h"
 #include "game/UI/SettingsManager.h"
-#include "tests/support/RunGame.h"
+#include "tests/support/TempAssets.h"
 
 using namespace engine;
 using namespace game;
@@ -216,24 +216,9 @@ TEST(SettingsMenu, SliderChangesReachTheStoredVolumes) {
 
 // --- restart journey
 
-struct StartScreenAssets {
-    testing_support::TempDir dir;
-    StartScreenAssets() {
-        std::filesystem::create_directories(dir / "Settings");
-        std::filesystem::create_directories(dir / "Scenes");
-        testing_support::WriteFile(
-            dir / "Settings/Scenes.json",
-            R"({ "scenes": [ { "name": "Start Screen", "file": "Scenes/Start Screen.json" },
-                                                    { "name": "Menu", "file": "Scenes/Menu.json" } ] })");
-        testing_support::WriteFile(dir / "Scenes/Start Screen.json", R"({ "name": "Start Screen" })");
-        testing_support::WriteFile(dir / "Scenes/Menu.json", R"({ "name": "Menu" })");
-        AssetPaths::SetRoot(dir.path());
-        Resources::Clear();
-    }
-    ~StartScreenAssets() {
-        Resources::Clear();
-        AssetPaths::ResetRoot();
-    }
+// The restart journey's target: a start screen before the menu.
+struct StartScreenAssets : testing_support::TempAssets {
+    StartScreenAssets() : TempAssets({"Start Screen", "Menu"}) {}
 };
 
 TEST(RestartJourney, ConfirmResetsTheJourneyButKeepsTheLevelReached) {

@@ -27,44 +27,22 @@
 #include "game/Manager/TransitionCloseWhenFinish.h"
 #include "game/Manager/TransitionSceneManager.h"
 #include "game/Manager/UserManager.h"
-#include "tests/support/RunGame.h"
+#include "tests/support/TempAssets.h"
 
 using namespace engine;
 using namespace game;
-using testing_support::TempDir;
-using testing_support::WriteFile;
 
 namespace {
 
 constexpr double FRAME = 1.0 / 60.0;
 
 // An assets folder of its own: three empty scenes in the build list and `levels` level templates.
-struct TestAssets {
-    TempDir dir;
-
-    explicit TestAssets(int levels) {
-        for (const char* folder : {"Settings", "Scenes", "Resources/Prefabs/Levels"}) {
-            std::filesystem::create_directories(dir / folder);
-        }
-        WriteFile(dir / "Settings/Scenes.json",
-                  R"({ "scenes": [ { "name": "Start Screen", "file": "Scenes/Start Screen.json" },
-                                    { "name": "Menu", "file": "Scenes/Menu.json" },
-                                    { "name": "PlayScene", "file": "Scenes/PlayScene.json" } ] })");
-        for (const char* scene : {"Start Screen", "Menu", "PlayScene"}) {
-            WriteFile(dir / (std::string("Scenes/") + scene + ".json"),
-                      nlohmann::json{{"name", scene}, {"children", {{{"name", std::string("In ") + scene}}}}}
-                          .dump());
-        }
+struct TestAssets : testing_support::TempAssets {
+    explicit TestAssets(int levels) : TempAssets({"Start Screen", "Menu", "PlayScene"}) {
         for (int i = 0; i < levels; ++i) {
-            WriteFile(dir / ("Resources/Prefabs/Levels/Level_" + std::to_string(i) + ".json"),
-                      nlohmann::json{{"name", "Level_" + std::to_string(i)}}.dump());
+            Write("Resources/Prefabs/Levels/Level_" + std::to_string(i) + ".json",
+                  nlohmann::json{{"name", "Level_" + std::to_string(i)}}.dump());
         }
-        AssetPaths::SetRoot(dir.path());
-        Resources::Clear();
-    }
-    ~TestAssets() {
-        Resources::Clear();
-        AssetPaths::ResetRoot();
     }
 };
 
