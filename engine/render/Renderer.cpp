@@ -634,7 +634,11 @@ void Renderer::DrawSpriteSliced(Sprite sprite, const glm::mat3& transform, const
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
             const RectF part{xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]};
-            const RectF source{us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]};
+            RectF source{us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]};
+            // Borders that meet (a 24-pixel track with 12/12 borders) leave the middle no texels
+            // of its own: it stretches the texel line at the seam instead of leaving a gap.
+            if (col == 1 && source.w <= 0) source = {us[1] - 1, source.y, 1, source.h};
+            if (row == 1 && source.h <= 0) source = {source.x, vs[1] - 1, source.w, 1};
             if (part.w == 0 || part.h == 0 || source.w <= 0 || source.h <= 0) continue;
             DrawTexturedQuad(texture, m_atlasWidth, m_atlasHeight, transform, part, source, cell);
         }

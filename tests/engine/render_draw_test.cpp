@@ -36,6 +36,8 @@ protected:
                 { "type": "rect", "at": [8, 0], "size": [8, 8], "color": "#00FF00" },
                 { "type": "rect", "at": [0, 8], "size": [8, 8], "color": "#0000FF" },
                 { "type": "rect", "at": [8, 8], "size": [8, 8], "color": "#FFFF00" } ] },
+            { "name": "Track", "size": [8, 8], "border": [4, 4, 4, 4], "shapes": [
+                { "type": "rect", "at": [0, 0], "size": [8, 8], "color": "#00FF00" } ] },
             { "name": "Panel", "size": [12, 12], "border": [4, 4, 4, 4], "shapes": [
                 { "type": "rect", "at": [0, 0], "size": [12, 12], "color": "#0000FF" },
                 { "type": "rect", "at": [4, 4], "size": [4, 4], "color": "#FFFFFF" } ] } ] })")}});
@@ -144,6 +146,14 @@ TEST_F(RenderDraw, NineSliceKeepsCornersAndStretchesTheCentre) {
     EXPECT_EQ(At(200, 100), (Rgb{255, 255, 255}));  // the centre stretches
     EXPECT_EQ(At(104, 100), BLUE);                  // left edge stays 8 pixels thick
     EXPECT_EQ(At(296, 146), BLUE);
+
+    // Borders that fill the whole sprite: the stretched middle repeats the seam, leaving no gap.
+    renderer->BeginFrame({0.5f, 0.5f, 0.5f, 1});
+    renderer->DrawSpriteSliced(SpriteAtlas::Get().Find("Track"), glm::mat3(1.0f), {100, 50, 200, 100}, {}, 1.0f);
+    renderer->EndFrame();
+    EXPECT_EQ(At(200, 100), GREEN) << "centre";
+    EXPECT_EQ(At(200, 52), GREEN) << "top middle";
+    EXPECT_EQ(At(102, 100), GREEN) << "left middle";
 }
 
 TEST_F(RenderDraw, TexturesFromSurfacesDrawWithTheirTint) {
