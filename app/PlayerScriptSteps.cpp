@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/Player/PlayerMovement.h"
 
 namespace app {
 
@@ -27,11 +28,32 @@ json PlayerState() {
         state["velocity"] = json::array({v.x, v.y});
         state["gravityScale"] = body->gravityScale;
     }
+    if (const auto* movement = player->GetComponent<game::PlayerMovement>()) {
+        state["canMove"] = movement->enabled() && movement->CanMove();
+    }
     return state;
+}
+
+// `{ "player": { "canMove": true } }`: the character takes input (the curtain is gone, it is not
+// dying or standing at the finish), so a replay can start its keys from that moment.
+std::string CheckPlayer(const json& value) {
+    if (!value.is_object() || value.size() != 1 || !value.contains("canMove") || !value["canMove"].is_boolean())
+        return "expected { \"canMove\": true or false }";
+    return {};
+}
+
+std::string EvaluatePlayer(const json& value) {
+    const json state = PlayerState();
+    if (state.is_null() || !state.contains("canMove")) return "no player with a movement in the loaded scenes";
+    if (state["canMove"] == value["canMove"]) return {};
+    return std::string("canMove is ") + (state["canMove"].get<bool>() ? "true" : "false");
 }
 
 }  // namespace
 
-void AddPlayerScriptSteps(ScriptRunner&) { AddDumpSection("player", PlayerState); }
+void AddPlayerScriptSteps(ScriptRunner& runner) {
+    runner.AddCondition("player", {CheckPlayer, EvaluatePlayer});
+    AddDumpSection("player", PlayerState);
+}
 
 }  // namespace app

@@ -4,7 +4,8 @@
 
 namespace app {
 
-// The "player" dump section: where the character is and how its body moves.
+// The "player" condition (whether the character takes input) and dump section (where it is,
+// how its body moves).
 void AddPlayerScriptSteps(ScriptRunner& runner);
 
 }  // namespace app

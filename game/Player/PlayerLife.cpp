@@ -101,6 +101,9 @@ void PlayerLife::Respawn() {
             }
         }
     }
+    // The character stands at the spawn point behind the curtain: a body still running from
+    // before the load would otherwise slide on across the level while the movement is off.
+    if (engine::Rigidbody2D* body = rb.Get()) body->SetVelocity({0.0f, 0.0f});
 
     m_isDying = false;
     if (movement) movement->SetEnabled(false);

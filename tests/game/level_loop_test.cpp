@@ -282,11 +282,12 @@ TEST(LevelLoad, BehindTheCurtainTheCharacterStandsAtTheSpawnButMovesOnlyOnceItIs
     LoopWorld w(true);
     w.Frames(1);
     EXPECT_TRUE(w.transition->IsActivating()) << "the start shows the curtain";
+    // Running already before the load: the respawn stops the body, so it does not slide on.
+    w.level.Key("d", true);
     w.Frames(LOAD_FRAMES);
     ASSERT_EQ(w.LoadedLevel(), "Level_0");
     const glm::vec2 spawn = w.SpawnPoint();
     EXPECT_FALSE(w.Movement().enabled());
-    w.level.Key("d", true);
     w.Frames(20);
     EXPECT_NEAR(w.level.Position().x, spawn.x, 0.05f) << "input does nothing while the curtain is up";
 
