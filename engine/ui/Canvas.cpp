@@ -149,6 +149,7 @@ void Canvas::LayoutChildren(GameObject& object, RectTransform* owner, const Fram
     const GridLayoutGroup* grid =
         owner && owner->m_layoutGroup && owner->m_layoutGroup->isActiveAndEnabled() ? owner->m_layoutGroup : nullptr;
     int cells = 0;
+    GridLayoutGroup::Fit fit;
     if (grid) {
         for (std::size_t i = 0; i < count; ++i) {
             const GameObject& child = *object.child(i);
@@ -156,6 +157,7 @@ void Canvas::LayoutChildren(GameObject& object, RectTransform* owner, const Fram
             const RectTransform* rect = child.GetComponent<RectTransform>();
             if (rect && !rect->HiddenByOwnCanvas()) ++cells;
         }
+        fit = grid->FitCells(cells, {frame.rect.w, frame.rect.h});
     }
     int cell = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -179,7 +181,7 @@ void Canvas::LayoutChildren(GameObject& object, RectTransform* owner, const Fram
             continue;
         }
         if (rect->HiddenByOwnCanvas()) continue;
-        if (grid) grid->Place(*rect, cell++, cells, {frame.rect.w, frame.rect.h});
+        if (grid) grid->Place(*rect, cell++, cells, {frame.rect.w, frame.rect.h}, fit);
         Frame inner;
         LayoutNode(*rect, frame, inner);
         LayoutChildren(child, rect, inner);
