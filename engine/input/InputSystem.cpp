@@ -216,13 +216,13 @@ bool IsKeyOrPadInput(const SDL_Event& event) {
 
 void InputSystem::HandleEvent(const SDL_Event& event) {
     if (m_appPaused && IsKeyOrPadInput(event)) return;
-    onEvent.Raise(event);
     InputDeviceKind used = InputDeviceKind::None;
     const bool changed = m_devices.HandleEvent(event, used);
     if (used != InputDeviceKind::None && used != m_lastDevice) {
         m_lastDevice = used;
         lastDeviceChanged.Raise(used);
     }
+    onEvent.Raise(event);
     if (changed) InputAction::EvaluateAll(m_devices);
 }
 

@@ -40,7 +40,8 @@ public:
     // and touches still flow, for the ad's own buttons.
     void ApplicationPause(bool paused) override;
 
-    // Every raw event, real or injected, before the devices see it.
+    // Every raw event, real or injected, once the devices and the last device used have taken it
+    // in (so a touch that brings up on-screen buttons lands on them) and before actions run.
     Event<const SDL_Event&> onEvent;
 
     // --- injection (scripts and tests): queued, applied in the next PollEvents

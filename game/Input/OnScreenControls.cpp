@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/store/Preferences.h"
 
 namespace game {
@@ -25,15 +26,21 @@ void OnScreenControls::SetAlwaysShown(bool alwaysShown) {
 
 void OnScreenControls::OnEnable() {
     m_alwaysShown = engine::PlayerPrefs::GetInt(PREF_SHOW_TOUCH_CONTROLS, 0) == 1;
-    m_lastDevice = engine::Input::lastDevice();
-    m_touched = m_lastDevice == engine::InputDeviceKind::Touchscreen;
+    m_touched = engine::Input::lastDevice() == engine::InputDeviceKind::Touchscreen;
+    m_input = engine::InputSystem::Current();
+    if (m_input) {
+        m_token = m_input->lastDeviceChanged.Add([this](engine::InputDeviceKind device) { OnLastDeviceChanged(device); });
+    }
     Apply();
 }
 
-void OnScreenControls::Update() {
-    const engine::InputDeviceKind device = engine::Input::lastDevice();
-    if (device == m_lastDevice) return;
-    m_lastDevice = device;
+void OnScreenControls::OnDisable() {
+    if (m_input && m_token != 0 && engine::InputSystem::Current() == m_input) m_input->lastDeviceChanged.Remove(m_token);
+    m_input = nullptr;
+    m_token = 0;
+}
+
+void OnScreenControls::OnLastDeviceChanged(engine::InputDeviceKind device) {
     switch (device) {
         case engine::InputDeviceKind::Touchscreen:
             m_touched = true;

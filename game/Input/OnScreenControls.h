@@ -3,11 +3,13 @@
 #include <string_view>
 
 #include "engine/core/Component.h"
+#include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/input/InputControl.h"
 
 namespace engine {
 class GameObject;
+class InputSystem;
 }
 
 namespace game {
@@ -26,14 +28,18 @@ public:
     void SetAlwaysShown(bool alwaysShown);
 
     void OnEnable() override;
-    void Update() override;
+    void OnDisable() override;
 
 private:
+    // Called as the device is used, before the UI sees the event: the first touch shows the
+    // buttons under the finger in time for that touch to press them.
+    void OnLastDeviceChanged(engine::InputDeviceKind device);
     void Apply();
 
     bool m_alwaysShown = false;
     bool m_touched = false;
-    engine::InputDeviceKind m_lastDevice = engine::InputDeviceKind::None;
+    engine::InputSystem* m_input = nullptr;
+    engine::Event<engine::InputDeviceKind>::Token m_token = 0;
 };
 
 }  // namespace game
