@@ -87,13 +87,13 @@ void InputSystem::SetScreenSize(int width, int height) {
     m_devices.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
 }
 
-void InputSystem::SetUiActionMap(InputActionMap* map) {
+void InputSystem::SetUiActionMap(InputActionMap* map, bool enable) {
     InputActionMap* builtin = m_builtinUi ? m_builtinUi->FindActionMap("UI") : nullptr;
     InputActionMap* next = map ? map : builtin;
     if (next == m_uiMap) return;
     if (m_uiMap == builtin && builtin) builtin->Disable();
     m_uiMap = next;
-    if (m_uiMap) m_uiMap->Enable();
+    if (m_uiMap && (enable || m_uiMap == builtin)) m_uiMap->Enable();
 }
 
 void InputSystem::AssetDestroyed(const InputActionAsset& asset) {

@@ -79,7 +79,9 @@ public:
     // --- UI navigation: the UI map's Navigate, Submit and Cancel. A built-in map (arrows,
     // WASD, d-pad, left stick; Enter / south button; Escape / east button) is used unless
     // the game hands in its own map; that map is enabled and stays enabled.
-    void SetUiActionMap(InputActionMap* map);
+    // `enable` false: the map's owner (a PlayerInput) decides when it is enabled, so the UI is
+    // navigated only while that map is the current one.
+    void SetUiActionMap(InputActionMap* map, bool enable = true);
     InputActionMap* uiActionMap() { return m_uiMap; }
     // An asset going away hands the UI back to the built-in map if it held it.
     void AssetDestroyed(const InputActionAsset& asset);

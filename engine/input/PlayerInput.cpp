@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputHandlers.h"
+#include "engine/input/InputSystem.h"
 
 namespace engine {
 
@@ -122,10 +123,20 @@ void PlayerInput::Awake() {
 void PlayerInput::OnEnable() {
     actionsAsset();
     if (m_active && m_current) m_current->Enable();
+    // The asset's own "UI" map drives UI navigation, and only while it is the current map: a
+    // pad's d-pad and south button run and jump in play instead of pressing HUD buttons.
+    InputSystem* input = InputSystem::Current();
+    if (InputActionMap* ui = m_asset ? m_asset->FindActionMap("UI") : nullptr; input && ui) {
+        input->SetUiActionMap(ui, false);
+    }
 }
 
 void PlayerInput::OnDisable() {
     if (m_current) m_current->Disable();
+    InputSystem* input = InputSystem::Current();
+    if (input && m_asset && input->uiActionMap() && &input->uiActionMap()->asset() == m_asset.get()) {
+        input->SetUiActionMap(nullptr);
+    }
 }
 
 bool PlayerInput::SwitchCurrentActionMap(std::string_view mapName) {

@@ -449,6 +449,28 @@ TEST_F(PlayerInputTest, AHandlerWhoseTargetLacksTheComponentReportsOnce) {
     EXPECT_EQ(Log::Count("has no InputReceiver"), before + 1);
 }
 
+// The player's asset brings its own UI map: the UI is navigated only while that map is current,
+// so keys and pads that move the character in play do not also move a UI selection.
+TEST_F(PlayerInputTest, TheAssetsUiMapNavigatesOnlyWhileItIsTheCurrentMap) {
+    ASSERT_EQ(input.uiActionMap(), playerInput->actionsAsset()->FindActionMap("UI"));
+    input.InjectKey("s", true);
+    Step();
+    EXPECT_EQ(input.uiMove(), glm::ivec2(0)) << "the Player map is current";
+    input.InjectKey("s", false);
+    Step();
+
+    playerInput->SwitchCurrentActionMap("UI");
+    input.InjectKey("s", true);
+    Step();
+    EXPECT_EQ(input.uiMove(), glm::ivec2(0, -1));
+    input.InjectKey("s", false);
+    Step();
+
+    holder->SetActive(false);
+    EXPECT_NE(input.uiActionMap(), nullptr);
+    EXPECT_NE(&input.uiActionMap()->asset(), playerInput->actionsAsset()) << "back to the built-in map";
+}
+
 // The player's own object going away with a key held: the map shuts down quietly.
 TEST_F(PlayerInputTest, AnObjectDestroyedWithAKeyHeldCallsNoHandlerAndReportsNothing) {
     GameObject* self = world.CreateGameObject("Self");
