@@ -67,22 +67,30 @@ struct HeadlessPlay {
     game::PlaySceneManager* manager() const { return game::PlaySceneManager::Instance(); }
 };
 
+// The play scene with `play`'s level loaded and the curtain gone; null (the benchmark skipped with
+// the reason) when it did not get there.
+game::PlaySceneManager* StartLevel(benchmark::State& state, HeadlessPlay& play) {
+    if (!play.Start()) {
+        state.SkipWithError("no PlayScene");
+        return nullptr;
+    }
+    play.Frames(120);
+    game::PlaySceneManager* manager = play.manager();
+    if (!manager || !manager->levelManager) {
+        state.SkipWithError("the level did not load");
+        return nullptr;
+    }
+    return manager;
+}
+
 // One frame of play: the level loaded behind the curtain, the curtain gone, the character running
 // into the wall left of the spawn (run force, contacts, dust and animation all live), the HUD laid
 // out. Reported per level; the busiest one is the budget's.
 void BM_PlayFrame(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     HeadlessPlay play(level);
-    if (!play.Start()) {
-        state.SkipWithError("no PlayScene");
-        return;
-    }
-    play.Frames(120);
-    auto* manager = play.manager();
-    if (!manager || !manager->levelManager) {
-        state.SkipWithError("the level did not load");
-        return;
-    }
+    game::PlaySceneManager* manager = StartLevel(state, play);
+    if (!manager) return;
     play.input->InjectKey("a", true);
     play.Frames(120);
     std::size_t allocations = 0;
@@ -113,15 +121,7 @@ BENCHMARK(BM_PlayFrame)->DenseRange(0, LEVEL_COUNT - 1)->Unit(benchmark::kMicros
 void BM_PlayFrameJumpingAndDashing(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     HeadlessPlay play(level);
-    if (!play.Start()) {
-        state.SkipWithError("no PlayScene");
-        return;
-    }
-    play.Frames(120);
-    if (!play.manager() || !play.manager()->levelManager) {
-        state.SkipWithError("the level did not load");
-        return;
-    }
+    if (!StartLevel(state, play)) return;
     play.input->InjectKey("a", true);
     long frame = 0;
     auto frameWithMoves = [&] {
@@ -153,13 +153,9 @@ BENCHMARK(BM_PlayFrameJumpingAndDashing)->Arg(1)->Arg(6)->Unit(benchmark::kMicro
 void BM_LevelLoad(benchmark::State& state) {
     const int level = static_cast<int>(state.range(0));
     HeadlessPlay play(level);
-    if (!play.Start()) {
-        state.SkipWithError("no PlayScene");
-        return;
-    }
-    play.Frames(120);
-    auto* manager = play.manager();
-    if (!manager || !manager->levelContainerTransform || !manager->playerController) {
+    game::PlaySceneManager* manager = StartLevel(state, play);
+    if (!manager) return;
+    if (!manager->levelContainerTransform || !manager->playerController) {
         state.SkipWithError("the play scene has no level container or player");
         return;
     }
