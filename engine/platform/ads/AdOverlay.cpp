@@ -4,50 +4,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/platform/OverlayWidgets.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace engine::ads {
-
-namespace ad_ui {
-
-GameObject* MakeCanvas(const char* name, int sortingOrder) {
-    World& world = World::Current();
-    GameObject* root = world.CreateGameObject(name, nullptr, &world.PersistentScene());
-    root->AddComponent<Canvas>()->sortingOrder = sortingOrder;
-    return root;
-}
-
-GameObject* MakePanel(GameObject& parent, const char* name, const Color& color) {
-    GameObject* panel = World::Current().CreateGameObject(name, parent.transform());
-    panel->AddComponent<Image>()->color = color;
-    return panel;
-}
-
-Text* MakeLabel(GameObject& parent, const char* name, const std::string& text, float fontSize,
-                const Color& color) {
-    GameObject* object = World::Current().CreateGameObject(name, parent.transform());
-    auto* label = object->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->color = color;
-    label->alignment = TextAlignment::Center;
-    label->raycastTarget = false;
-    RectTransform::Of(*object)->Stretch();
-    return label;
-}
-
-Button* MakeButton(GameObject& parent, const char* name, const std::string& label, const Color& color) {
-    GameObject* object = MakePanel(parent, name, color);
-    auto* button = object->AddComponent<Button>();
-    MakeLabel(*object, "Label", label, 40.0f, Color::White());
-    return button;
-}
-
-}  // namespace ad_ui
 
 namespace {
 
@@ -55,12 +18,9 @@ const Color BACKDROP{0.05f, 0.06f, 0.10f, 0.94f};
 const Color AD_PANEL{0.17f, 0.42f, 0.85f, 1.0f};
 const Color BUTTON{0.22f, 0.24f, 0.30f, 1.0f};
 
+// Anchored at `anchor`, with the pivot there too.
 void Place(GameObject& object, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    RectTransform* rect = RectTransform::Of(object);
-    rect->SetAnchors(anchor, anchor);
-    rect->pivot = anchor;
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
+    overlay_ui::Place(object, anchor, anchor, position, size);
 }
 
 }  // namespace
@@ -79,11 +39,11 @@ AdOverlay::~AdOverlay() {
 
 void AdOverlay::Open(double now) {
     m_openedAt = now;
-    GameObject* root = ad_ui::MakeCanvas(OBJECT_NAME, SORTING_ORDER);
+    GameObject* root = overlay_ui::MakeCanvas(OBJECT_NAME, SORTING_ORDER);
     m_root = root;
-    RectTransform::Of(*ad_ui::MakePanel(*root, "Backdrop", BACKDROP))->Stretch();
+    RectTransform::Of(*overlay_ui::MakeImage(*root, "Backdrop", BACKDROP)->gameObject())->Stretch();
 
-    Button* ad = ad_ui::MakeButton(*root, "Ad", "", AD_PANEL);
+    Button* ad = overlay_ui::MakeButton(*root, "Ad", "", AD_PANEL);
     m_ad = ad;
     Place(*ad->gameObject(), {0.5f, 0.5f}, {0.0f, 0.0f}, {1200.0f, 640.0f});
     ad->gameObject()->FindChild("Label")->GetComponent<Text>()->text = m_title;
@@ -92,15 +52,15 @@ void AdOverlay::Open(double now) {
         if (m_handlers.clicked) m_handlers.clicked();
     });
 
-    m_countdown = ad_ui::MakeLabel(*root, "Countdown", "", 40.0f, Color::White());
+    m_countdown = overlay_ui::MakeLabel(*root, "Countdown", "", 40.0f, Color::White());
     Place(*m_countdown->gameObject(), {0.5f, 1.0f}, {0.0f, -40.0f}, {900.0f, 80.0f});
 
-    m_close = ad_ui::MakeButton(*root, "Close", "Close", BUTTON);
+    m_close = overlay_ui::MakeButton(*root, "Close", "Close", BUTTON);
     Place(*m_close->gameObject(), {1.0f, 1.0f}, {-40.0f, -40.0f}, {220.0f, 90.0f});
     m_close->clicked.Add([this] { m_closePressed = true; });
 
     if (m_layout == AdLayout::Skippable) {
-        m_skip = ad_ui::MakeButton(*root, "Skip", "Skip", BUTTON);
+        m_skip = overlay_ui::MakeButton(*root, "Skip", "Skip", BUTTON);
         Place(*m_skip->gameObject(), {1.0f, 0.0f}, {-40.0f, 40.0f}, {240.0f, 90.0f});
         m_skip->clicked.Add([this] { m_skipPressed = true; });
         m_close->gameObject()->SetActive(false);

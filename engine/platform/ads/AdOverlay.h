@@ -75,13 +75,4 @@ private:
     Ref<Button> m_close;
 };
 
-// Small builders for the ad UI (the overlay and the banner).
-namespace ad_ui {
-GameObject* MakeCanvas(const char* name, int sortingOrder);
-GameObject* MakePanel(GameObject& parent, const char* name, const Color& color);
-Text* MakeLabel(GameObject& parent, const char* name, const std::string& text, float fontSize,
-                const Color& color);
-Button* MakeButton(GameObject& parent, const char* name, const std::string& label, const Color& color);
-}  // namespace ad_ui
-
 }  // namespace engine::ads

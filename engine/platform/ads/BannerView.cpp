@@ -2,9 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
-#include "engine/platform/ads/AdOverlay.h"
+#include "engine/platform/OverlayWidgets.h"
 #include "engine/platform/ads/AdRuntime.h"
 #include "engine/platform/ads/MobileAds.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ads {
@@ -73,15 +74,16 @@ void BannerView::LoadAd(const AdRequest&) {
 void BannerView::Loaded() {
     m_loaded = true;
     if (!m_object) {
-        GameObject* root = ad_ui::MakeCanvas(OBJECT_NAME, SORTING_ORDER);
-        GameObject* strip = ad_ui::MakePanel(*root, "Ad", Color{0.98f, 0.80f, 0.25f, 1.0f});
+        GameObject* root = overlay_ui::MakeCanvas(OBJECT_NAME, SORTING_ORDER);
+        GameObject* strip =
+            overlay_ui::MakeImage(*root, "Ad", Color{0.98f, 0.80f, 0.25f, 1.0f})->gameObject();
         RectTransform* rect = RectTransform::Of(*strip);
         const glm::vec2 anchor = AnchorOf(m_position);
         rect->SetAnchors(anchor, anchor);
         rect->pivot = anchor;
         rect->sizeDelta = glm::vec2(m_size.width, m_size.height) * DP_TO_CANVAS;
-        ad_ui::MakeLabel(*strip, "Label", std::string(MobileAds::AdTitle()) + " banner", 36.0f,
-                         Color{0.1f, 0.1f, 0.1f, 1.0f});
+        overlay_ui::MakeLabel(*strip, "Label", std::string(MobileAds::AdTitle()) + " banner", 36.0f,
+                              Color{0.1f, 0.1f, 0.1f, 1.0f});
         m_object = root;
     }
     Refresh();

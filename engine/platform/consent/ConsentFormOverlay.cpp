@@ -4,8 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/platform/OverlayWidgets.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -25,42 +25,18 @@ constexpr const char* CONSENT_BODY =
     "measure them. You can change your answer at any time in the privacy options.";
 constexpr const char* PRIVACY_TITLE = "Privacy options";
 
+// Anchored at `anchor` around its centre.
 RectTransform* Place(GameObject& object, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
-    RectTransform* rect = RectTransform::Of(object);
-    rect->SetAnchors(anchor, anchor);
-    rect->pivot = {0.5f, 0.5f};
-    rect->anchoredPosition = position;
-    rect->sizeDelta = size;
-    return rect;
-}
-
-Image* MakeImage(GameObject& parent, const char* name, const Color& color) {
-    GameObject* object = World::Current().CreateGameObject(name, parent.transform());
-    auto* image = object->AddComponent<Image>();
-    image->color = color;
-    return image;
-}
-
-Text* MakeLabel(GameObject& parent, const char* name, const std::string& text, float fontSize,
-                const Color& color) {
-    GameObject* object = World::Current().CreateGameObject(name, parent.transform());
-    auto* label = object->AddComponent<Text>();
-    label->text = text;
-    label->fontSize = fontSize;
-    label->color = color;
-    label->alignment = TextAlignment::Center;
-    label->raycastTarget = false;
-    return label;
+    return overlay_ui::Place(object, anchor, {0.5f, 0.5f}, position, size);
 }
 
 Button* MakeButton(GameObject& panel, const char* name, glm::vec2 position, const Color& color) {
-    Image* image = MakeImage(panel, name, color);
+    Button* button = overlay_ui::MakeButton(panel, name, name, color);
+    auto* image = button->gameObject()->GetComponent<Image>();
     image->sprite = Sprite::Find("UIButton");
     image->type = Image::Type::Sliced;
-    Place(*image->gameObject(), {0.5f, 0.0f}, position, {300.0f, 100.0f});
-    RectTransform::Of(*MakeLabel(*image->gameObject(), "Label", name, 40.0f, Color::White())->gameObject())
-        ->Stretch();
-    return image->gameObject()->AddComponent<Button>();
+    Place(*button->gameObject(), {0.5f, 0.0f}, position, {300.0f, 100.0f});
+    return button;
 }
 
 std::string PrivacyBody(ConsentChoice current) {
@@ -80,24 +56,23 @@ std::string PrivacyBody(ConsentChoice current) {
 }  // namespace
 
 ConsentFormOverlay::ConsentFormOverlay(Kind kind, ConsentChoice current) {
-    World& world = World::Current();
     const bool privacy = kind == Kind::PrivacyOptions;
-    GameObject* root = world.CreateGameObject(privacy ? PRIVACY_OBJECT_NAME : CONSENT_OBJECT_NAME, nullptr,
-                                              &world.PersistentScene());
-    root->AddComponent<Canvas>()->sortingOrder = SORTING_ORDER;
+    GameObject* root =
+        overlay_ui::MakeCanvas(privacy ? PRIVACY_OBJECT_NAME : CONSENT_OBJECT_NAME, SORTING_ORDER);
     m_root = root;
-    RectTransform::Of(*MakeImage(*root, "Backdrop", BACKDROP)->gameObject())->Stretch();
+    RectTransform::Of(*overlay_ui::MakeImage(*root, "Backdrop", BACKDROP)->gameObject())->Stretch();
 
-    Image* panel = MakeImage(*root, "Panel", PANEL);
+    Image* panel = overlay_ui::MakeImage(*root, "Panel", PANEL);
     panel->sprite = Sprite::Find("UIPanel");
     panel->type = Image::Type::Sliced;
     Place(*panel->gameObject(), {0.5f, 0.5f}, {0.0f, 0.0f}, {1100.0f, 620.0f});
     GameObject& box = *panel->gameObject();
 
-    Place(*MakeLabel(box, "Title", privacy ? PRIVACY_TITLE : CONSENT_TITLE, 60.0f, Color::White())
+    Place(*overlay_ui::MakeLabel(box, "Title", privacy ? PRIVACY_TITLE : CONSENT_TITLE, 60.0f, Color::White())
                ->gameObject(),
           {0.5f, 1.0f}, {0.0f, -80.0f}, {1000.0f, 90.0f});
-    Place(*MakeLabel(box, "Body", privacy ? PrivacyBody(current) : CONSENT_BODY, 36.0f, BODY)->gameObject(),
+    Place(*overlay_ui::MakeLabel(box, "Body", privacy ? PrivacyBody(current) : CONSENT_BODY, 36.0f, BODY)
+               ->gameObject(),
           {0.5f, 0.5f}, {0.0f, 30.0f}, {960.0f, 240.0f});
 
     const float spacing = privacy ? 340.0f : 200.0f;
