@@ -343,6 +343,18 @@ void Renderer::DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int text
     ++m_drawCount;
 }
 
+Renderer::BakedKey Renderer::BakedKey::Of(const SDL_Rect& src, int width, int height, const SDL_Color& tint) {
+    BakedKey key;
+    key.x = src.x;
+    key.y = src.y;
+    key.w = src.w;
+    key.h = src.h;
+    key.dstW = width;
+    key.dstH = height;
+    key.color = Packed(tint);
+    return key;
+}
+
 bool Renderer::CopyBaked(bool flat, const SDL_Rect& src, const SDL_FRect& dst, bool mirrorX, bool mirrorY,
                          const SDL_Color& color, bool opaque) {
     const int dw = static_cast<int>(dst.w), dh = static_cast<int>(dst.h);
@@ -353,14 +365,7 @@ bool Renderer::CopyBaked(bool flat, const SDL_Rect& src, const SDL_FRect& dst, b
     const RectI clip = Intersect(CurrentClip(), {place.x, place.y, place.w, place.h});
     if (clip.w <= 0 || clip.h <= 0) return true;
 
-    BakedKey key;
-    key.x = src.x;
-    key.y = src.y;
-    key.w = src.w;
-    key.h = src.h;
-    key.dstW = dw;
-    key.dstH = dh;
-    key.color = Packed(color);
+    BakedKey key = BakedKey::Of(src, dw, dh, color);
     key.flags =
         static_cast<std::uint8_t>((flat ? 1 : 0) | (mirrorX ? 2 : 0) | (mirrorY ? 4 : 0) | (opaque ? 8 : 0));
     std::uint32_t* locked = nullptr;
@@ -413,20 +418,13 @@ bool Renderer::CopyBakedTurned(bool flat, const SDL_Rect& src, const glm::vec2 (
     const RectI clip = Intersect(CurrentClip(), {bx, by, bw, bh});
     if (clip.w <= 0 || clip.h <= 0) return true;
 
-    BakedKey key;
-    key.x = src.x;
-    key.y = src.y;
-    key.w = src.w;
-    key.h = src.h;
-    key.dstW = bw;
-    key.dstH = bh;
+    BakedKey key = BakedKey::Of(src, bw, bh, color);
     key.edgeX[0] = Sixtyfourths(corners[1].x - corners[0].x);
     key.edgeY[0] = Sixtyfourths(corners[1].y - corners[0].y);
     key.edgeX[1] = Sixtyfourths(corners[3].x - corners[0].x);
     key.edgeY[1] = Sixtyfourths(corners[3].y - corners[0].y);
     key.offsetX = Sixtyfourths(corners[0].x - bx);
     key.offsetY = Sixtyfourths(corners[0].y - by);
-    key.color = Packed(color);
     key.flags = static_cast<std::uint8_t>((flat ? 1 : 0) | (flipX ? 2 : 0) | (flipY ? 4 : 0) | 16);
     const float ex = key.edgeX[0] / 64.0f, ey = key.edgeY[0] / 64.0f;
     const float fx = key.edgeX[1] / 64.0f, fy = key.edgeY[1] / 64.0f;

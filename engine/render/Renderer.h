@@ -170,6 +170,8 @@ private:
         int edgeX[2] = {0, 0}, edgeY[2] = {0, 0}, offsetX = 0, offsetY = 0;
         std::uint32_t color = 0;
         std::uint8_t flags = 0;  // flat, mirrorX, mirrorY, opaque, turned
+        // The atlas rectangle `src` drawn `width` x `height` in `tint`.
+        static BakedKey Of(const SDL_Rect& src, int width, int height, const SDL_Color& tint);
         bool operator==(const BakedKey&) const = default;
     };
     struct Baked {
