@@ -6,14 +6,13 @@
 #include "engine/render/AnimatorController.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/store/AssetPaths.h"
+#include "tests/support/LogLines.h"
 
 namespace engine {
 namespace {
 
 std::size_t ErrorCount() {
-    std::size_t n = 0;
-    for (const LogLine& line : Log::Lines()) n += line.level == LogLevel::Error;
-    return n;
+    return testing_support::ErrorsSince(0).size();
 }
 
 struct Rgba {

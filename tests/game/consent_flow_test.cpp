@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "game/Manager/AdsManager/AdsManager.h"
 #include "game/Manager/AdsManager/UMPManager.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/RunGame.h"
 
 using namespace engine;
@@ -23,9 +24,7 @@ constexpr double FRAME = 1.0 / 60.0;
 constexpr const char* LOAD_AD_LINE = "=== Ads Manager Load Ad ()";
 
 std::size_t ErrorCount() {
-    std::size_t n = 0;
-    for (const LogLine& line : Log::Lines()) n += line.level == LogLevel::Error;
-    return n;
+    return testing_support::ErrorsSince(0).size();
 }
 
 // A scene with the ad service already running (it initialised the networks before its first

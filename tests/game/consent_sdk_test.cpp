@@ -13,6 +13,7 @@
 #include "engine/store/Preferences.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/RunGame.h"
 
 using namespace engine;
@@ -23,9 +24,7 @@ namespace {
 constexpr double FRAME = 1.0 / 60.0;
 
 std::size_t ErrorCount() {
-    std::size_t n = 0;
-    for (const LogLine& line : Log::Lines()) n += line.level == LogLevel::Error;
-    return n;
+    return testing_support::ErrorsSince(0).size();
 }
 
 // A world whose consent lives in a fresh data folder, with the built-in settings.
