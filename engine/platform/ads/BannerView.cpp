@@ -57,13 +57,7 @@ void BannerView::LoadAd(const AdRequest&) {
                      if (banner.m_destroyed) return;
                      LoadAdError error;
                      error.responseInfo.responseId = runtime.NextResponseId();
-                     if (banner.m_adUnitId.empty()) {
-                         error.code = ERROR_CODE_INVALID_REQUEST;
-                         error.message = "Invalid ad unit id.";
-                     } else if (!runtime.DrawFill(AdSimulation::Settings().admob)) {
-                         error.code = ERROR_CODE_NO_FILL;
-                         error.message = "No fill.";
-                     } else {
+                     if (!MobileAds::LoadFails(banner.m_adUnitId, error)) {
                          banner.Loaded();
                          return;
                      }

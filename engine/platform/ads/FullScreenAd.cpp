@@ -14,13 +14,7 @@ void FullScreenAd::RequestFill(const std::string& adUnitId, std::function<void(R
     runtime.Post(AdSimulation::Settings().admob.latency,
                  [&runtime, adUnitId, filled = std::move(filled), failed = std::move(failed)] {
                      LoadAdError error;
-                     if (adUnitId.empty()) {
-                         error.code = ERROR_CODE_INVALID_REQUEST;
-                         error.message = "Invalid ad unit id.";
-                     } else if (!runtime.DrawFill(AdSimulation::Settings().admob)) {
-                         error.code = ERROR_CODE_NO_FILL;
-                         error.message = "No fill.";
-                     } else {
+                     if (!MobileAds::LoadFails(adUnitId, error)) {
                          ResponseInfo info;
                          info.responseId = runtime.NextResponseId();
                          filled(std::move(info));

@@ -43,4 +43,18 @@ bool MobileAds::IsTestDevice() {
            std::find(ids.begin(), ids.end(), Device::DeviceId()) != ids.end();
 }
 
+bool MobileAds::LoadFails(const std::string& adUnitId, AdError& error) {
+    if (adUnitId.empty()) {
+        error.code = ERROR_CODE_INVALID_REQUEST;
+        error.message = "Invalid ad unit id.";
+        return true;
+    }
+    if (!AdRuntime::Current().DrawFill(AdSimulation::Settings().admob)) {
+        error.code = ERROR_CODE_NO_FILL;
+        error.message = "No fill.";
+        return true;
+    }
+    return false;
+}
+
 }  // namespace engine::ads

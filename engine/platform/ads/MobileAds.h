@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "engine/platform/ads/AdTypes.h"
 
@@ -27,6 +28,9 @@ public:
     static bool IsTestDevice();
     // The title the house ads carry.
     static const char* AdTitle() { return IsTestDevice() ? "Test Ad" : "House Ad"; }
+    // Whether a load for `adUnitId` fails, as the network answers every ad kind: an empty id is
+    // an invalid request, else the fill chance decides. True with `error`'s code and message set.
+    static bool LoadFails(const std::string& adUnitId, AdError& error);
 };
 
 }  // namespace engine::ads
