@@ -10,6 +10,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/store/AssetPaths.h"
 #include "game/Input/PlayerInputActions.h"
+#include "tests/support/LogLines.h"
 
 using engine::InputAction;
 using engine::InputDeviceKind;
@@ -17,14 +18,7 @@ using game::PlayerInputActions;
 
 namespace {
 
-std::vector<std::string> ErrorsSince(std::size_t mark) {
-    std::vector<std::string> errors;
-    const auto& lines = engine::Log::Lines();
-    for (std::size_t i = mark; i < lines.size(); ++i) {
-        if (lines[i].level == engine::LogLevel::Error) errors.push_back(lines[i].text);
-    }
-    return errors;
-}
+using testing_support::ErrorsSince;
 
 TEST(PlayerInputAsset, LoadsWholeWithItsMapsBindingsAndSchemes) {
     const std::size_t mark = engine::Log::Lines().size();
