@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/physics/Collider2D.h"
-#include "engine/physics/TileGridSource.h"
+#include "engine/core/TileGridSource.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
-#include "engine/physics/TileGridSource.h"
+#include "engine/core/TileGridSource.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/Sprite.h"
 

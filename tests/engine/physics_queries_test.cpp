@@ -12,7 +12,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/physics/TileGridSource.h"
+#include "engine/core/TileGridSource.h"
 #include "engine/physics/TilemapCollider2D.h"
 
 using namespace engine;
