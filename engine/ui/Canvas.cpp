@@ -60,7 +60,7 @@ RectI PixelBounds(const RectF& r) {
 }
 
 void ApplyGroup(const CanvasGroup* group, float& alpha, bool& interactable, bool& blocks) {
-    if (!group || !group->isActiveAndEnabled()) return;
+    if (!group) return;
     if (group->ignoreParentGroups) {
         alpha = group->alpha;
         interactable = group->interactable;
@@ -123,7 +123,8 @@ void Canvas::Layout() {
     // Canvas units, y up, origin at the centre -> window pixels, y down.
     root.toScreen = glm::mat3(glm::vec3(m_scaleFactor, 0, 0), glm::vec3(0, -m_scaleFactor, 0),
                               glm::vec3(vp.x + vp.w * 0.5f, vp.y + vp.h * 0.5f, 1.0f));
-    ApplyGroup(rect->m_group, root.alpha, root.interactable, root.blocksRaycasts);
+    ApplyGroup(rect->ActivePart<CanvasGroup>(UIRole::CanvasGroup), root.alpha, root.interactable,
+               root.blocksRaycasts);
 
     rect->m_canvas = this;
     rect->m_localRect = root.rect;
@@ -135,8 +136,8 @@ void Canvas::Layout() {
     rect->m_interactable = root.interactable;
     rect->m_blocksRaycasts = root.blocksRaycasts;
     rect->m_pass = s_pass;
-    if (rect->m_graphic && rect->m_graphic->isActiveAndEnabled()) m_drawList.push_back(rect->m_graphic);
-    if (rect->m_mask && rect->m_mask->isActiveAndEnabled()) {
+    if (Graphic* graphic = rect->ActivePart<Graphic>(UIRole::Graphic)) m_drawList.push_back(graphic);
+    if (rect->ActivePart<Mask>(UIRole::Mask)) {
         root.clip = rect->m_screenRect;
         root.clipped = true;
     }
@@ -146,8 +147,7 @@ void Canvas::Layout() {
 void Canvas::LayoutChildren(GameObject& object, RectTransform* owner, const Frame& frame) {
     const std::size_t count = object.childCount();
     if (owner && owner->m_childLinks.size() != count) owner->m_childLinks.resize(count);
-    const GridLayoutGroup* grid =
-        owner && owner->m_layoutGroup && owner->m_layoutGroup->isActiveAndEnabled() ? owner->m_layoutGroup : nullptr;
+    const GridLayoutGroup* grid = owner ? owner->ActivePart<GridLayoutGroup>(UIRole::LayoutGroup) : nullptr;
     int cells = 0;
     GridLayoutGroup::Fit fit;
     if (grid) {
@@ -216,7 +216,8 @@ void Canvas::LayoutNode(RectTransform& rect, const Frame& parent, Frame& out) {
     out.alpha = parent.alpha;
     out.interactable = parent.interactable;
     out.blocksRaycasts = parent.blocksRaycasts;
-    ApplyGroup(rect.m_group, out.alpha, out.interactable, out.blocksRaycasts);
+    ApplyGroup(rect.ActivePart<CanvasGroup>(UIRole::CanvasGroup), out.alpha, out.interactable,
+               out.blocksRaycasts);
 
     rect.m_canvas = this;
     rect.m_localRect = out.rect;
@@ -231,11 +232,11 @@ void Canvas::LayoutNode(RectTransform& rect, const Frame& parent, Frame& out) {
 
     out.clipped = parent.clipped;
     out.clip = parent.clip;
-    if (rect.m_mask && rect.m_mask->isActiveAndEnabled()) {
+    if (rect.ActivePart<Mask>(UIRole::Mask)) {
         out.clip = parent.clipped ? Intersect(parent.clip, rect.m_screenRect) : rect.m_screenRect;
         out.clipped = true;
     }
-    if (rect.m_graphic && rect.m_graphic->isActiveAndEnabled()) m_drawList.push_back(rect.m_graphic);
+    if (Graphic* graphic = rect.ActivePart<Graphic>(UIRole::Graphic)) m_drawList.push_back(graphic);
 }
 
 void Canvas::Draw(Renderer& renderer) const {

@@ -51,6 +51,7 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    UIRole role() const override { return UIRole::Canvas; }
 
 private:
     struct Frame;

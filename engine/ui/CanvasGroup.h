@@ -14,6 +14,8 @@ public:
     // False lets the pointer pass through this branch to whatever lies below it.
     bool blocksRaycasts = true;
     bool ignoreParentGroups = false;
+
+    UIRole role() const override { return UIRole::CanvasGroup; }
 };
 
 }  // namespace engine

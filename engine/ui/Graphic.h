@@ -25,6 +25,8 @@ public:
     // Draws the graphic in its RectTransform's box. Called by the canvas, clip already set.
     virtual void Draw(Renderer& renderer, const Color& drawColor) = 0;
 
+    UIRole role() const override { return UIRole::Graphic; }
+
 private:
     Color m_tint = Color::White();
 };

@@ -10,7 +10,8 @@ class RectTransform;
 
 // Lays the active children out in a grid of equal cells, row by row from the top-left corner of
 // this box: each child's anchors, pivot offset and size (and with shrinkToFit its scale) are set
-// by the grid at every layout pass, so a list filled at run time (a level list) needs no positions of its own.
+// by the grid at every layout pass, so a list filled at run time (a level list) needs no positions of its
+// own.
 class GridLayoutGroup final : public UIBehaviour {
 public:
     glm::vec2 cellSize{100.0f, 100.0f};
@@ -34,6 +35,8 @@ public:
     Fit FitCells(int count, glm::vec2 size) const;
     // Places child number `index` of `count` active children as `fit` says.
     void Place(RectTransform& child, int index, int count, glm::vec2 size, const Fit& fit) const;
+
+    UIRole role() const override { return UIRole::LayoutGroup; }
 
 private:
     int Columns(float width) const;

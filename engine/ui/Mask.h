@@ -9,6 +9,8 @@ namespace engine {
 class Mask final : public UIBehaviour {
 public:
     bool showMaskGraphic = true;
+
+    UIRole role() const override { return UIRole::Mask; }
 };
 
 }  // namespace engine

@@ -61,24 +61,37 @@ RectTransform* RectTransform::Of(GameObject& object) {
     return object.AddComponent<RectTransform>();
 }
 
-bool RectTransform::HiddenByOwnCanvas() const { return m_ownCanvas && !m_ownCanvas->enabled(); }
+Graphic* RectTransform::graphic() const {
+    return Part<Graphic>(UIRole::Graphic);
+}
+Selectable* RectTransform::selectable() const {
+    return Part<Selectable>(UIRole::Selectable);
+}
+CanvasGroup* RectTransform::canvasGroup() const {
+    return Part<CanvasGroup>(UIRole::CanvasGroup);
+}
+Mask* RectTransform::mask() const {
+    return Part<Mask>(UIRole::Mask);
+}
+GridLayoutGroup* RectTransform::layoutGroup() const {
+    return Part<GridLayoutGroup>(UIRole::LayoutGroup);
+}
+
+bool RectTransform::HiddenByOwnCanvas() const {
+    const Canvas* own = Part<Canvas>(UIRole::Canvas);
+    return own && !own->enabled();
+}
 
 void RectTransform::Attach(UIBehaviour& component) {
-    if (auto* g = dynamic_cast<Graphic*>(&component); g && !m_graphic) m_graphic = g;
-    if (auto* s = dynamic_cast<Selectable*>(&component); s && !m_selectable) m_selectable = s;
-    if (auto* c = dynamic_cast<CanvasGroup*>(&component); c && !m_group) m_group = c;
-    if (auto* m = dynamic_cast<Mask*>(&component); m && !m_mask) m_mask = m;
-    if (auto* l = dynamic_cast<GridLayoutGroup*>(&component); l && !m_layoutGroup) m_layoutGroup = l;
-    if (auto* c = dynamic_cast<Canvas*>(&component); c && !m_ownCanvas) m_ownCanvas = c;
+    const UIRole role = component.role();
+    if (role == UIRole::None) return;
+    UIBehaviour*& part = m_parts[static_cast<std::size_t>(role)];
+    if (!part) part = &component;
 }
 
 void RectTransform::Detach(UIBehaviour& component) {
-    if (m_graphic == &component) m_graphic = nullptr;
-    if (m_selectable == &component) m_selectable = nullptr;
-    if (m_group == &component) m_group = nullptr;
-    if (m_mask == &component) m_mask = nullptr;
-    if (m_layoutGroup == &component) m_layoutGroup = nullptr;
-    if (m_ownCanvas == &component) m_ownCanvas = nullptr;
+    for (UIBehaviour*& part : m_parts)
+        if (part == &component) part = nullptr;
 }
 
 TRICKSTEP_REGISTER_COMPONENT(RectTransform) {

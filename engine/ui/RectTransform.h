@@ -2,11 +2,14 @@
 
 #include <glm/glm.hpp>
 
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Renderer.h"
+#include "engine/ui/UIBehaviour.h"
 
 namespace engine {
 
@@ -16,7 +19,6 @@ class Graphic;
 class GridLayoutGroup;
 class Mask;
 class Selectable;
-class UIBehaviour;
 
 // The layout box of a UI object, a component beside its Transform. Coordinates are canvas units
 // (the 1920x1080 reference, scaled to the screen) with y up, as anchors read: anchor (0, 0) is
@@ -72,11 +74,11 @@ public:
     glm::vec2 ScreenToNormalized(glm::vec2 point) const;
 
     // UI components on this object, as they registered themselves.
-    Graphic* graphic() const { return m_graphic; }
-    Selectable* selectable() const { return m_selectable; }
-    CanvasGroup* canvasGroup() const { return m_group; }
-    Mask* mask() const { return m_mask; }
-    GridLayoutGroup* layoutGroup() const { return m_layoutGroup; }
+    Graphic* graphic() const;
+    Selectable* selectable() const;
+    CanvasGroup* canvasGroup() const;
+    Mask* mask() const;
+    GridLayoutGroup* layoutGroup() const;
     // A switched-off canvas on this object hides the branch, as a menu closed by disabling its
     // canvas expects.
     bool HiddenByOwnCanvas() const;
@@ -100,13 +102,20 @@ private:
     };
     std::vector<ChildLink> m_childLinks;
 
+    template <class T>
+    T* Part(UIRole role) const {
+        return static_cast<T*>(m_parts[static_cast<std::size_t>(role)]);
+    }
+    // The part in this role while it is switched on; inline for the layout pass, which runs
+    // through every box each frame.
+    template <class T>
+    T* ActivePart(UIRole role) const {
+        UIBehaviour* part = m_parts[static_cast<std::size_t>(role)];
+        return part && part->isActiveAndEnabled() ? static_cast<T*>(part) : nullptr;
+    }
+
     Canvas* m_canvas = nullptr;
-    Graphic* m_graphic = nullptr;
-    Selectable* m_selectable = nullptr;
-    CanvasGroup* m_group = nullptr;
-    Mask* m_mask = nullptr;
-    GridLayoutGroup* m_layoutGroup = nullptr;
-    Canvas* m_ownCanvas = nullptr;  // a canvas component on this object
+    std::array<UIBehaviour*, static_cast<std::size_t>(UIRole::Count)> m_parts{};
 
     RectF m_localRect;
     glm::mat3 m_localToScreen{1.0f};

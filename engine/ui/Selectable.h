@@ -60,6 +60,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    UIRole role() const override { return UIRole::Selectable; }
 
     void OnPointerEnter(const PointerEventData& event) override;
     void OnPointerExit(const PointerEventData& event) override;

@@ -3,12 +3,14 @@
 #include <cmath>
 
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -207,6 +209,34 @@ TEST_F(UiLayout, UiComponentsBringTheirRectTransform) {
     EXPECT_EQ(canvasObject->GetComponent<RectTransform>(), canvas->rectTransform());
 }
 
+// Each kind of UI component takes its own slot on the box; the first of a kind keeps it, and
+// destroying one empties only its own slot.
+TEST_F(UiLayout, UiComponentsTakeTheirSlotsOnTheBox) {
+    GameObject* o = world.CreateGameObject("Control", canvasObject->transform());
+    auto* image = o->AddComponent<Image>();
+    auto* button = o->AddComponent<Button>();
+    auto* group = o->AddComponent<CanvasGroup>();
+    auto* mask = o->AddComponent<Mask>();
+    auto* grid = o->AddComponent<GridLayoutGroup>();
+    o->AddComponent<Text>();
+    const RectTransform* rect = image->rectTransform();
+    EXPECT_EQ(rect->graphic(), image) << "a second graphic does not take the slot";
+    EXPECT_EQ(rect->selectable(), button);
+    EXPECT_EQ(rect->canvasGroup(), group);
+    EXPECT_EQ(rect->mask(), mask);
+    EXPECT_EQ(rect->layoutGroup(), grid);
+
+    world.Destroy(button);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(rect->selectable(), nullptr);
+    EXPECT_EQ(rect->graphic(), image);
+    EXPECT_EQ(rect->mask(), mask);
+
+    canvas->SetEnabled(false);
+    EXPECT_TRUE(canvas->rectTransform()->HiddenByOwnCanvas());
+    EXPECT_FALSE(rect->HiddenByOwnCanvas());
+}
+
 }  // namespace
 
 // A grid places its active children row by row from the top-left corner, whatever positions
@@ -219,7 +249,8 @@ TEST_F(UiLayout, GridPlacesActiveChildrenRowByRow) {
     grid->padding = {10, 30};
     std::vector<RectTransform*> cells;
     for (int i = 0; i < 5; ++i) {
-        cells.push_back(AddBox(list->gameObject(), "Cell", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {999, 999}, {1, 1}}));
+        cells.push_back(AddBox(list->gameObject(), "Cell",
+                               {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {999, 999}, {1, 1}}));
     }
     cells[1]->gameObject()->SetActive(false);
     canvas->matchWidthOrHeight = 1.0f;
@@ -254,7 +285,7 @@ TEST_F(UiLayout, GridShrinksCellsToKeepAGrowingListInsideItsBox) {
         float scale;
     };
     const Case cases[] = {
-        {12, 6, 1.0f},                           // two rows of six fit as they are
+        {12, 6, 1.0f},                          // two rows of six fit as they are
         {13, 7, 1200.0f / (7 * 170 + 6 * 30)},  // a seventh column beats a third row
         {40, 10, 400.0f / (4 * 170 + 3 * 30)},  // four rows of ten keep the cells biggest
     };
@@ -264,7 +295,9 @@ TEST_F(UiLayout, GridShrinksCellsToKeepAGrowingListInsideItsBox) {
         EXPECT_NEAR(fit.scale, c.scale, 1e-4f) << c.count << " entries";
     }
     std::vector<RectTransform*> cells;
-    for (int i = 0; i < 40; ++i) cells.push_back(AddBox(list->gameObject(), "Cell", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1}}));
+    for (int i = 0; i < 40; ++i)
+        cells.push_back(
+            AddBox(list->gameObject(), "Cell", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1}}));
     canvas->matchWidthOrHeight = 1.0f;
     Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
     Canvas::LayoutAll();
