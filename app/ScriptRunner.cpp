@@ -1,6 +1,5 @@
 #include "app/ScriptRunner.h"
 
-#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -23,15 +22,9 @@ ScriptRunner::ScriptRunner() {
                        }});
 }
 
-bool ScriptRunner::IsReserved(const std::string& name) const {
-    if (m_kinds.contains(name) || m_conditions.contains(name)) return false;
-    return std::find(m_reserved.begin(), m_reserved.end(), name) != m_reserved.end();
-}
-
 std::string ScriptRunner::CheckConditions(const json& body) const {
     if (!body.is_object() || body.empty()) return "needs an object of conditions";
     for (const auto& [key, value] : body.items()) {
-        if (IsReserved(key)) return "condition '" + key + "' is not available yet";
         auto it = m_conditions.find(key);
         if (it == m_conditions.end()) return "unknown condition '" + key + "'";
         if (std::string e = it->second.check(value); !e.empty()) return key + ": " + e;
@@ -103,7 +96,6 @@ std::string ScriptRunner::Validate(const json& step) const {
         name = key;
     }
     if (name.empty()) return "names no step";
-    if (IsReserved(name)) return "'" + name + "' is not available yet";
     auto it = m_kinds.find(name);
     if (it == m_kinds.end()) return "unknown step '" + name + "'";
     return it->second.check ? it->second.check(step) : std::string();

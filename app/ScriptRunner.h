@@ -44,9 +44,6 @@ public:
 
     void AddStep(const std::string& name, StepKind kind) { m_kinds[name] = std::move(kind); }
     void AddCondition(const std::string& name, Condition condition) { m_conditions[name] = std::move(condition); }
-    // Step and condition names that later parts of the game bring; refused until a step or
-    // condition of that name is added.
-    void Reserve(const std::string& name) { m_reserved.push_back(name); }
 
     // Frame count and real time when the current step started.
     std::uint64_t stepFrame() const { return m_stepFrame; }
@@ -60,14 +57,12 @@ public:
 private:
     std::string Validate(const nlohmann::json& step) const;
     std::string NameOf(const nlohmann::json& step) const;
-    bool IsReserved(const std::string& name) const;
     void Fail(std::size_t index, const std::string& what, int code);
 
     std::string m_file;
     std::vector<nlohmann::json> m_steps;
     std::map<std::string, StepKind> m_kinds;
     std::map<std::string, Condition> m_conditions;
-    std::vector<std::string> m_reserved;
     std::size_t m_current = 0;
     bool m_started = false;
     std::uint64_t m_stepFrame = 0;

@@ -269,10 +269,6 @@ void AddStandardSteps(ScriptRunner& runner) {
                                        }
                                        return problems;
                                    }});
-
-    // Brought by later parts of the game: input devices, UI clicks, ads and the user record.
-    for (const char* step : {"key", "pad", "touch", "pointer", "click", "ads"}) runner.Reserve(step);
-    for (const char* condition : {"user", "analytics_contains"}) runner.Reserve(condition);
 }
 
 }  // namespace app

@@ -10,7 +10,7 @@
 namespace app {
 
 // The steps and conditions every script can use: frames, seconds, until, set_pref, load_scene,
-// clock_advance, dump; scene, pref, log_contains, active. Steps of later parts are reserved.
+// clock_advance, dump; scene, pref, log_contains, active.
 void AddStandardSteps(ScriptRunner& runner);
 
 // The state `dump` writes (also used by tests).
