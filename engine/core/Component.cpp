@@ -14,6 +14,10 @@ namespace engine {
 
 Transform* Component::transform() const { return m_gameObject ? m_gameObject->transform() : nullptr; }
 
+World& Component::world() const {
+    return m_gameObject->world();
+}
+
 std::string Component::typeName() const {
     if (m_typeName) return m_typeName;
     int status = 0;
@@ -29,7 +33,7 @@ bool Component::isActiveAndEnabled() const { return m_enabledInWorld; }
 void Behaviour::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
-    if (gameObject() && gameObject()->scene()) World::Current().OnBehaviourEnabledChanged(*this);
+    if (gameObject() && gameObject()->worldOrNull()) world().OnBehaviourEnabledChanged(*this);
 }
 
 Coroutine Behaviour::StartCoroutine(Routine routine) {
@@ -38,11 +42,15 @@ Coroutine Behaviour::StartCoroutine(Routine routine) {
                      gameObject() ? gameObject()->Path() : std::string("the object"));
         return {};
     }
-    return World::Current().routines().Start(std::move(routine), this);
+    return world().routines().Start(std::move(routine), this);
 }
 
-void Behaviour::StopCoroutine(Coroutine coroutine) { World::Current().routines().Stop(coroutine); }
+void Behaviour::StopCoroutine(Coroutine coroutine) {
+    if (gameObject() && gameObject()->worldOrNull()) world().routines().Stop(coroutine);
+}
 
-void Behaviour::StopAllCoroutines() { World::Current().routines().StopAll(this); }
+void Behaviour::StopAllCoroutines() {
+    if (gameObject() && gameObject()->worldOrNull()) world().routines().StopAll(this);
+}
 
 }  // namespace engine

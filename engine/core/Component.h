@@ -10,6 +10,7 @@ namespace engine {
 
 class GameObject;
 class Transform;
+class World;
 class Collider2D;
 struct Collision2D;
 
@@ -22,6 +23,8 @@ public:
 
     GameObject* gameObject() const { return m_gameObject; }
     Transform* transform() const;
+    // The world the component's object lives in, and through it the run's services.
+    World& world() const;
     // The registered type name (scene files name components by it).
     std::string typeName() const;
 

@@ -23,14 +23,14 @@ GameObject::~GameObject() {
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;
-    if (m_scene) World::Current().OnActiveChanged(*this);
+    if (m_world) m_world->OnActiveChanged(*this);
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* added = component.get();
     added->m_gameObject = this;
     m_components.push_back(std::move(component));
-    if (m_scene) World::Current().OnComponentAdded(*added);
+    if (m_world) m_world->OnComponentAdded(*added);
     return added;
 }
 

@@ -11,6 +11,7 @@ namespace engine {
 
 class Scene;
 class Transform;
+class World;
 
 // A node of a scene: a name, tag, layer, active flag, a Transform and components; it owns its
 // components and its children.
@@ -25,6 +26,10 @@ public:
 
     Transform* transform() const { return m_transform; }
     Scene* scene() const { return m_scene; }
+    // The world the object lives in; an object built outside any world (a template being loaded)
+    // has none until the world adopts it.
+    World& world() const { return *m_world; }
+    World* worldOrNull() const { return m_world; }
     GameObject* parent() const { return m_parent; }
     std::size_t childCount() const { return m_children.size(); }
     GameObject* child(std::size_t index) const { return m_children[index].get(); }
@@ -94,6 +99,7 @@ private:
 
     std::vector<std::unique_ptr<GameObject>>& OwnerList();
 
+    World* m_world = nullptr;
     Scene* m_scene = nullptr;
     GameObject* m_parent = nullptr;
     Transform* m_transform = nullptr;

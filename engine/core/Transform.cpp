@@ -114,7 +114,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const glm::vec3 worldPosition = position();
     const glm::quat worldRotation = rotation();
     const glm::vec3 worldScale = lossyScale();
-    World::Current().SetParent(*gameObject(), newParent ? newParent->gameObject() : nullptr);
+    World* world = gameObject()->worldOrNull();
+    if (!world && newParent) world = newParent->gameObject()->worldOrNull();
+    if (!world) world = &World::Current();
+    world->SetParent(*gameObject(), newParent ? newParent->gameObject() : nullptr);
     if (worldPositionStays) {
         SetPosition(worldPosition);
         SetRotation(worldRotation);

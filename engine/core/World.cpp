@@ -11,7 +11,14 @@ World* g_current = nullptr;
 constexpr int MAX_FIXED_STEPS_PER_FRAME = 8;
 }  // namespace
 
-World::World() : m_previous(g_current) {
+World::World() : World(std::make_unique<Services>(), nullptr) {}
+
+World::World(Services& services) : World(nullptr, &services) {}
+
+World::World(std::unique_ptr<Services> own, Services* services)
+    : m_ownServices(std::move(own)),
+      m_services(services ? services : m_ownServices.get()),
+      m_previous(g_current) {
     g_current = this;
     Time::Reset();
     m_persistentScene = CreateScene("DontDestroyOnLoad", "", -1);
@@ -80,6 +87,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent, Scene* 
 }
 
 void World::AttachSubtree(GameObject& root, Scene* scene) {
+    root.m_world = this;
     root.m_scene = scene;
     for (const auto& c : root.m_components) {
         if (c.get() != root.m_transform && c->m_slot == 0 && !c->IsDestroyed()) RegisterComponent(*c);
@@ -513,8 +521,14 @@ void World::LogHookError(Component& component, const char* hook, const char* wha
     Log::Error("{} of {} on {} threw: {}", hook, component.typeName(), component.gameObject()->Path(), what);
 }
 
-void Destroy(GameObject* object) { World::Current().Destroy(object); }
-void Destroy(Component* component) { World::Current().Destroy(component); }
-void DontDestroyOnLoad(GameObject* object) { World::Current().DontDestroyOnLoad(object); }
+void Destroy(GameObject* object) {
+    if (object && object->worldOrNull()) object->world().Destroy(object);
+}
+void Destroy(Component* component) {
+    if (component && component->gameObject()->worldOrNull()) component->world().Destroy(component);
+}
+void DontDestroyOnLoad(GameObject* object) {
+    if (object && object->worldOrNull()) object->world().DontDestroyOnLoad(object);
+}
 
 }  // namespace engine

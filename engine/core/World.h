@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Services.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -30,17 +31,23 @@ public:
     virtual void ApplicationPause(bool /*paused*/) {}
 };
 
-// Owns the scenes and runs the frame. One world is current at a time; scene code reaches it
-// through World::Current() and the free functions below.
+// Owns the scenes and runs the frame. A component reaches the world its object lives in through
+// world(), and through it the run's services. One world is current at a time for code that has
+// not moved to world() yet (World::Current() and the free functions below).
 class World {
 public:
+    // A world on services of its own (tests, tools).
     World();
+    // A world on the run's services, which must outlive it.
+    explicit World(Services& services);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
     static World& Current();
     static World* CurrentOrNull();
+
+    Services& services() { return *m_services; }
 
     // --- scenes
     Scene& ActiveScene() { return *m_activeScene; }
@@ -122,6 +129,7 @@ public:
     void Guard(Component& component, const char* hook, Fn&& fn);
 
 private:
+    World(std::unique_ptr<Services> own, Services* services);
     bool IsFindable(const Component& c) const;
     void CollectSubtree(GameObject& root, std::vector<GameObject*>& out) const;
     void RefreshActive(GameObject& root);
@@ -138,6 +146,8 @@ private:
     void CompactComponents();
     void LogHookError(Component& component, const char* hook, const char* what);
 
+    std::unique_ptr<Services> m_ownServices;  // declared first: it goes after everything else
+    Services* m_services;
     std::vector<std::unique_ptr<Scene>> m_scenes;
     Scene* m_persistentScene = nullptr;
     Scene* m_activeScene = nullptr;
