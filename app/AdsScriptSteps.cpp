@@ -2,8 +2,8 @@
 
 #include "app/ScriptSteps.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/ads/AdRuntime.h"
-#include "engine/platform/ads/AdSettings.h"
+#include "engine/sdk/ads/AdRuntime.h"
+#include "engine/sdk/ads/AdSettings.h"
 
 namespace app {
 

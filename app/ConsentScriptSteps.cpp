@@ -4,10 +4,10 @@
 
 #include "app/ScriptSteps.h"
 #include "engine/core/GameObject.h"
-#include "engine/platform/consent/ConsentInformation.h"
-#include "engine/platform/consent/ConsentRuntime.h"
-#include "engine/platform/consent/ConsentSimulation.h"
-#include "engine/platform/consent/ConsentStore.h"
+#include "engine/sdk/consent/ConsentInformation.h"
+#include "engine/sdk/consent/ConsentRuntime.h"
+#include "engine/sdk/consent/ConsentSimulation.h"
+#include "engine/sdk/consent/ConsentStore.h"
 
 namespace app {
 

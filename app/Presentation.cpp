@@ -7,7 +7,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
-#include "engine/platform/Device.h"
+#include "engine/device/Device.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
 

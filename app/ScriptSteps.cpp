@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/platform/Clock.h"
+#include "engine/device/Clock.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SceneManager.h"
 

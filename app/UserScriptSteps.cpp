@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/ScriptSteps.h"
-#include "engine/platform/Analytics.h"
+#include "engine/sdk/Analytics.h"
 #include "game/Manager/UserManager.h"
 
 namespace app {

@@ -10,7 +10,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Window.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/store/ObjectLoader.h"
 #include "engine/ui/UISystem.h"
 

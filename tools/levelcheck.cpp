@@ -35,7 +35,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/Tilemap.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/store/Prefab.h"
 #include "engine/store/Resources.h"
 #include "game/Level/LevelManagerNew.h"

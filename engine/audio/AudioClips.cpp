@@ -6,7 +6,7 @@
 
 #include "engine/audio/Synthesizer.h"
 #include "engine/core/Log.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 
 namespace engine {
 

@@ -3,7 +3,7 @@
 #include <array>
 
 #include "engine/core/Log.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 
 namespace engine {
 namespace {

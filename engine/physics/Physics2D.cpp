@@ -8,7 +8,7 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Pose2D.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 
 namespace engine {
 namespace {

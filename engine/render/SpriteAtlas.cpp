@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 
 namespace engine {
 namespace {

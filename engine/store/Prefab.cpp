@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/store/ObjectLoader.h"
 #include "engine/store/Resources.h"
 

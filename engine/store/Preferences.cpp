@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/DataDir.h"
+#include "engine/device/Clock.h"
+#include "engine/device/DataDir.h"
 
 namespace engine {
 namespace {

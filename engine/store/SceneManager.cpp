@@ -4,7 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/store/ObjectLoader.h"
 #include "engine/store/Resources.h"
 

@@ -8,7 +8,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/platform/Random.h"
+#include "engine/device/Random.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SceneManager.h"
 

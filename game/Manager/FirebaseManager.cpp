@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/platform/Analytics.h"
+#include "engine/sdk/Analytics.h"
 
 namespace game {
 

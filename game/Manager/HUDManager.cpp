@@ -9,7 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/platform/Device.h"
+#include "engine/device/Device.h"
 #include "engine/render/Camera.h"
 #include "engine/store/SceneManager.h"
 #include "engine/ui/Canvas.h"

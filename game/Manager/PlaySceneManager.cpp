@@ -8,7 +8,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/platform/Random.h"
+#include "engine/device/Random.h"
 #include "engine/store/Preferences.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/platform/Device.h"
-#include "engine/platform/Random.h"
+#include "engine/device/Device.h"
+#include "engine/device/Random.h"
 
 namespace game {
 namespace {

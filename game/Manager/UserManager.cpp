@@ -8,8 +8,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/DataDir.h"
+#include "engine/device/Clock.h"
+#include "engine/device/DataDir.h"
 #include "engine/store/Preferences.h"
 
 namespace game {

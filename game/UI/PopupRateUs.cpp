@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/Device.h"
+#include "engine/device/Device.h"
 #include "engine/store/Preferences.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/platform/Random.h"
+#include "engine/device/Random.h"
 #include "engine/store/ObjectPool.h"
 #include "engine/store/Resources.h"
 #include "engine/tween/Tweens.h"

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Analytics.h"
-#include "engine/platform/Clock.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/device/Clock.h"
 #include "tests/support/RunGame.h"
 
 using engine::Analytics;

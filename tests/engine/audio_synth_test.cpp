@@ -15,7 +15,7 @@
 #include "engine/audio/Synthesizer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 #include "tests/support/LogLines.h"
 
 using namespace engine;

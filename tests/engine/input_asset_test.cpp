@@ -13,7 +13,7 @@
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputControl.h"
 #include "engine/input/InputSystem.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 #include "tests/support/LogLines.h"
 
 using namespace engine;

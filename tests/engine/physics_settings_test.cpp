@@ -13,7 +13,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

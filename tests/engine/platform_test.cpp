@@ -11,10 +11,10 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/DataDir.h"
-#include "engine/platform/Device.h"
-#include "engine/platform/Random.h"
+#include "engine/device/Clock.h"
+#include "engine/device/DataDir.h"
+#include "engine/device/Device.h"
+#include "engine/device/Random.h"
 #include "tests/support/RunGame.h"
 
 namespace fs = std::filesystem;

@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Clock.h"
+#include "engine/device/Clock.h"
 #include "engine/store/Preferences.h"
 #include "tests/support/RunGame.h"
 

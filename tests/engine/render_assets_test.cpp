@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/AnimatorController.h"
 #include "engine/render/SpriteAtlas.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 #include "tests/support/LogLines.h"
 
 namespace engine {

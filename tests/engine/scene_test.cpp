@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/store/Resources.h"
 #include "engine/store/SceneManager.h"
 #include "store_probes.h"

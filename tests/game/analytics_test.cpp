@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Analytics.h"
-#include "engine/platform/Clock.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/device/Clock.h"
 #include "game/Manager/EVENT_TRACKING.h"
 #include "game/Manager/FirebaseManager.h"
 #include "tests/support/RunGame.h"

@@ -5,8 +5,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/consent/ConsentSimulation.h"
-#include "engine/platform/consent/ConsentStore.h"
+#include "engine/sdk/consent/ConsentSimulation.h"
+#include "engine/sdk/consent/ConsentStore.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "game/Manager/AdsManager/AdsManager.h"

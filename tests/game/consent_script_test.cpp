@@ -8,10 +8,10 @@
 #include "app/ScriptRunner.h"
 #include "app/ScriptSteps.h"
 #include "engine/core/World.h"
-#include "engine/platform/consent/ConsentForm.h"
-#include "engine/platform/consent/ConsentInformation.h"
-#include "engine/platform/consent/ConsentSimulation.h"
-#include "engine/platform/consent/ConsentStore.h"
+#include "engine/sdk/consent/ConsentForm.h"
+#include "engine/sdk/consent/ConsentInformation.h"
+#include "engine/sdk/consent/ConsentSimulation.h"
+#include "engine/sdk/consent/ConsentStore.h"
 
 using app::ScriptRunner;
 using nlohmann::json;

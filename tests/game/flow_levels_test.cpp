@@ -11,7 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/store/ObjectPool.h"
 #include "engine/store/Prefab.h"
 #include "engine/store/Preferences.h"

@@ -14,7 +14,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Animator.h"
 #include "engine/render/AnimatorController.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/Resources.h"
 #include "engine/store/SceneManager.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 #include "game/Input/PlayerInputActions.h"
 #include "tests/support/LogLines.h"
 

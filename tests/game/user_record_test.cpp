@@ -9,8 +9,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/platform/Clock.h"
-#include "engine/platform/Device.h"
+#include "engine/device/Clock.h"
+#include "engine/device/Device.h"
 #include "engine/store/Preferences.h"
 #include "game/Manager/UserData.h"
 #include "game/Manager/UserManager.h"

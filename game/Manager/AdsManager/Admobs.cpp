@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
-#include "engine/platform/ads/MobileAds.h"
+#include "engine/sdk/ads/MobileAds.h"
 #include "game/Manager/AdsManager/AdCallback.h"
 #include "game/Manager/AdsManager/AdsManager.h"
 #include "game/Manager/AdsManager/GameAdConfig.h"

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/core/Routine.h"
-#include "engine/platform/ads/BannerView.h"
-#include "engine/platform/ads/InterstitialAd.h"
-#include "engine/platform/ads/RewardedAd.h"
+#include "engine/sdk/ads/BannerView.h"
+#include "engine/sdk/ads/InterstitialAd.h"
+#include "engine/sdk/ads/RewardedAd.h"
 #include "game/Manager/AdsManager/PersistentSingleton.h"
 #include "game/Manager/AdsManager/ShowResult.h"
 

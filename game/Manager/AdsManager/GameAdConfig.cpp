@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/core/Log.h"
-#include "engine/store/AssetPaths.h"
+#include "engine/core/AssetPaths.h"
 
 namespace game {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/platform/consent/ConsentForm.h"
-#include "engine/platform/consent/ConsentInformation.h"
+#include "engine/sdk/consent/ConsentForm.h"
+#include "engine/sdk/consent/ConsentInformation.h"
 #include "engine/ui/Button.h"
 #include "game/Manager/AdsManager/AdsManager.h"
 

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/platform/ads/VireoSdk.h"
+#include "engine/sdk/ads/VireoSdk.h"
 #include "game/Manager/AdsManager/PersistentSingleton.h"
 #include "game/Manager/AdsManager/ShowResult.h"
 

@@ -1,0 +1,93 @@
+#include "engine/core/AssetPaths.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+namespace {
+
+struct RootState {
+    std::filesystem::path root;
+    bool known = false;
+    std::uint64_t generation = 1;
+};
+
+RootState& State() {
+    static RootState state;
+    return state;
+}
+
+std::filesystem::path FindRoot() {
+    if (const char* env = std::getenv("TRICKSTEP_ASSETS"); env && *env) return env;
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        for (std::filesystem::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
+            if (std::filesystem::is_directory(dir / "assets", ec)) return dir / "assets";
+            if (dir == dir.parent_path()) break;
+        }
+    }
+    return "assets";
+}
+
+}  // namespace
+
+const std::filesystem::path& AssetPaths::Root() {
+    RootState& s = State();
+    if (!s.known) {
+        s.root = FindRoot();
+        s.known = true;
+    }
+    return s.root;
+}
+
+void AssetPaths::SetRoot(const std::filesystem::path& root) {
+    RootState& s = State();
+    s.root = root;
+    s.known = true;
+    ++s.generation;
+}
+
+void AssetPaths::ResetRoot() {
+    RootState& s = State();
+    s.known = false;
+    ++s.generation;
+}
+
+std::filesystem::path AssetPaths::Resolve(std::string_view relative) {
+    return Root() / relative;
+}
+
+std::uint64_t AssetPaths::generation() {
+    return State().generation;
+}
+
+std::optional<nlohmann::json> AssetPaths::ReadJson(std::string_view relative, bool quietIfMissing) {
+    const std::filesystem::path path = Resolve(relative);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        std::error_code ec;
+        if (!(quietIfMissing && !std::filesystem::exists(path, ec))) {
+            Log::Error("{}: cannot read the file ({})", relative, path.string());
+        }
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseJson(text.str(), relative);
+}
+
+std::optional<nlohmann::json> AssetPaths::ParseJson(std::string_view text, std::string_view file) {
+    try {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        Log::Error("{}: not valid JSON: {}", file, e.what());
+    }
+    return std::nullopt;
+}
+
+}  // namespace engine
