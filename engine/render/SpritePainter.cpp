@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <string_view>
 
 #include "engine/core/Registry.h"
 
@@ -31,8 +32,12 @@ bool ReadNumber(const nlohmann::json& shape, const char* key, float& out, LoadCo
     return true;
 }
 
+bool IsPoint(const nlohmann::json& value) {
+    return value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number();
+}
+
 bool ReadPoint(const nlohmann::json& value, glm::vec2& out, LoadContext& ctx) {
-    if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number()) {
+    if (!IsPoint(value)) {
         ctx.Error("expected [x, y]");
         return false;
     }
@@ -228,151 +233,191 @@ bool ReadFill(const nlohmann::json& shape, PaintOp& fill, LoadContext& ctx) {
     return ok;
 }
 
+// The readers of the shape types. Each gets the shape's fill and rotation in `op`, adds its
+// geometry and appends what it paints to `ops`.
+using ShapeReader = bool (*)(const nlohmann::json& shape, PaintOp op, std::vector<PaintOp>& ops,
+                             LoadContext& ctx);
+
+bool ReadBox(const nlohmann::json& shape, PaintOp& op, LoadContext& ctx) {
+    glm::vec2 at, size;
+    if (!ReadPointKey(shape, "at", at, ctx, true) || !ReadPointKey(shape, "size", size, ctx, true))
+        return false;
+    if (!ReadNumber(shape, "radius", op.radius, ctx, false)) return false;
+    op.kind = Kind::Box;
+    op.half = glm::abs(size) * 0.5f;
+    op.center = at + size * 0.5f;
+    op.radius = std::clamp(op.radius, 0.0f, std::min(op.half.x, op.half.y));
+    op.boundsMin = op.center - op.half;
+    op.boundsMax = op.center + op.half;
+    return true;
+}
+
+bool ReadRect(const nlohmann::json& shape, PaintOp op, std::vector<PaintOp>& ops, LoadContext& ctx) {
+    if (!ReadBox(shape, op, ctx)) return false;
+    ops.push_back(std::move(op));
+    return true;
+}
+
+// A box whose "from" and "to" colours sit on the shape itself rather than in a "gradient" object.
+bool ReadGradientBox(const nlohmann::json& shape, PaintOp op, std::vector<PaintOp>& ops, LoadContext& ctx) {
+    if (!ReadBox(shape, op, ctx)) return false;
+    op.gradient = op.gradient == GradientKind::None ? GradientKind::Vertical : op.gradient;
+    op.gradientFrom = op.gradientTo = op.color;
+    if (!ReadColorKey(shape, "from", op.gradientFrom, ctx) || !ReadColorKey(shape, "to", op.gradientTo, ctx))
+        return false;
+    if (shape.value("direction", std::string("vertical")) == "horizontal")
+        op.gradient = GradientKind::Horizontal;
+    ops.push_back(std::move(op));
+    return true;
+}
+
+bool ReadCircle(const nlohmann::json& shape, PaintOp op, std::vector<PaintOp>& ops, LoadContext& ctx) {
+    if (!ReadPointKey(shape, "center", op.center, ctx, true)) return false;
+    auto it = shape.find("radius");
+    auto scope = ctx.Key("radius");
+    if (it == shape.end() || (!it->is_number() && !IsPoint(*it))) {
+        ctx.Error("expected a radius or [rx, ry]");
+        return false;
+    }
+    op.half = it->is_number() ? glm::vec2(it->get<float>())
+                              : glm::vec2((*it)[0].get<float>(), (*it)[1].get<float>());
+    op.kind = Kind::Ellipse;
+    op.half = glm::max(glm::abs(op.half), glm::vec2(0.01f));
+    op.boundsMin = op.center - op.half;
+    op.boundsMax = op.center + op.half;
+    ops.push_back(std::move(op));
+    return true;
+}
+
+bool ReadPolygon(const nlohmann::json& shape, PaintOp op, std::vector<PaintOp>& ops, LoadContext& ctx) {
+    if (!ReadPoints(shape, op.points, 3, ctx)) return false;
+    op.kind = Kind::Polygon;
+    BoundsFromPoints(op);
+    ops.push_back(std::move(op));
+    return true;
+}
+
+bool ReadTriangle(const nlohmann::json& shape, PaintOp op, std::vector<PaintOp>& ops, LoadContext& ctx) {
+    if (!ReadPoints(shape, op.points, 3, ctx)) return false;
+    if (op.points.size() != 3) {
+        ctx.Error("a triangle has three points");
+        return false;
+    }
+    op.kind = Kind::Polygon;
+    BoundsFromPoints(op);
+    ops.push_back(std::move(op));
+    return true;
+}
+
+bool ReadStar(const nlohmann::json& shape, PaintOp op, std::vector<PaintOp>& ops, LoadContext& ctx) {
+    glm::vec2 center;
+    float count = 0, outer = 0, inner = 0;
+    if (!ReadPointKey(shape, "center", center, ctx, true) || !ReadNumber(shape, "points", count, ctx, true) ||
+        !ReadNumber(shape, "outer", outer, ctx, true) || !ReadNumber(shape, "inner", inner, ctx, true)) {
+        return false;
+    }
+    const int n = static_cast<int>(count);
+    if (n < 2 || n > 64) {
+        auto scope = ctx.Key("points");
+        ctx.Error("a star has 2 to 64 points");
+        return false;
+    }
+    op.kind = Kind::Polygon;
+    for (int i = 0; i < 2 * n; ++i) {
+        const float angle = std::numbers::pi_v<float> * (static_cast<float>(i) / n - 0.5f);
+        const float r = i % 2 == 0 ? outer : inner;
+        op.points.emplace_back(center.x + r * std::cos(angle), center.y + r * std::sin(angle));
+    }
+    BoundsFromPoints(op);
+    op.center = center;
+    ops.push_back(std::move(op));
+    return true;
+}
+
+bool ReadLine(const nlohmann::json& shape, PaintOp op, std::vector<PaintOp>& ops, LoadContext& ctx) {
+    float width = 1;
+    if (!ReadPointKey(shape, "from", op.from, ctx, true) || !ReadPointKey(shape, "to", op.to, ctx, true) ||
+        !ReadNumber(shape, "width", width, ctx, false)) {
+        return false;
+    }
+    op.kind = Kind::Segment;
+    op.radius = width * 0.5f;
+    op.boundsMin = glm::min(op.from, op.to) - op.radius;
+    op.boundsMax = glm::max(op.from, op.to) + op.radius;
+    op.center = (op.from + op.to) * 0.5f;
+    ops.push_back(std::move(op));
+    return true;
+}
+
+// A pair of eyes is three discs each: the white, the pupil in the shape's colour and a shine.
+bool ReadEyes(const nlohmann::json& shape, PaintOp fill, std::vector<PaintOp>& ops, LoadContext& ctx) {
+    glm::vec2 center, look(0.0f);
+    float spacing = 0, radius = 0, pupil = 0;
+    if (!ReadPointKey(shape, "center", center, ctx, true) ||
+        !ReadNumber(shape, "spacing", spacing, ctx, true) ||
+        !ReadNumber(shape, "radius", radius, ctx, true) || !ReadNumber(shape, "pupil", pupil, ctx, false) ||
+        !ReadPointKey(shape, "look", look, ctx, false)) {
+        return false;
+    }
+    if (pupil <= 0) pupil = radius * 0.55f;
+    PaintOp white;
+    white.color = {1, 1, 1, 1};
+    if (!ReadColorKey(shape, "white", white.color, ctx)) return false;
+    white.outlineWidth = fill.outlineWidth;
+    white.outlineColor = fill.outlineColor;
+    white.alpha = fill.alpha;
+    PaintOp dark = fill;
+    dark.outlineWidth = 0;
+    if (!shape.contains("color")) dark.color = {0.08f, 0.09f, 0.12f, 1};
+    PaintOp shine;
+    shine.alpha = 0.9f * fill.alpha;
+    auto disc = [&](PaintOp paint, glm::vec2 c, float r) {
+        paint.kind = Kind::Ellipse;
+        paint.center = c;
+        paint.half = glm::vec2(r);
+        paint.boundsMin = c - r;
+        paint.boundsMax = c + r;
+        paint.rotation = 0;
+        ops.push_back(std::move(paint));
+    };
+    for (int side = -1; side <= 1; side += 2) {
+        const glm::vec2 eye = center + glm::vec2(side * spacing * 0.5f, 0.0f);
+        const glm::vec2 dot = eye + look * (radius - pupil);
+        disc(white, eye, radius);
+        disc(dark, dot, pupil);
+        disc(shine, dot + glm::vec2(pupil * 0.35f, -pupil * 0.35f), std::max(pupil * 0.3f, 0.75f));
+    }
+    return true;
+}
+
+struct ShapeType {
+    std::string_view name;
+    ShapeReader read;
+};
+constexpr ShapeType SHAPE_TYPES[] = {
+    {"rect", ReadRect},       {"gradient", ReadGradientBox},
+    {"circle", ReadCircle},   {"triangle", ReadTriangle},
+    {"polygon", ReadPolygon}, {"star", ReadStar},
+    {"line", ReadLine},       {"eyes", ReadEyes},
+};
+
 bool CompileShape(const nlohmann::json& json, std::vector<PaintOp>& ops, LoadContext& ctx) {
     if (!json.is_object() || !json.contains("type") || !json["type"].is_string()) {
         ctx.Error("expected a shape object with a \"type\"");
         return false;
     }
-    const std::string type = json["type"].get<std::string>();
-    PaintOp fill;
-    if (!ReadFill(json, fill, ctx)) return false;
-    PaintOp s;
+    const std::string& type = json["type"].get_ref<const std::string&>();
+    PaintOp op;
+    if (!ReadFill(json, op, ctx)) return false;
     float degrees = 0;
     if (!ReadNumber(json, "rotation", degrees, ctx, false)) return false;
-    s.rotation = degrees * std::numbers::pi_v<float> / 180.0f;
-
-    if (type == "rect" || type == "gradient") {
-        glm::vec2 at, size;
-        if (!ReadPointKey(json, "at", at, ctx, true) || !ReadPointKey(json, "size", size, ctx, true))
-            return false;
-        if (!ReadNumber(json, "radius", s.radius, ctx, false)) return false;
-        s.kind = Kind::Box;
-        s.half = glm::abs(size) * 0.5f;
-        s.center = at + size * 0.5f;
-        s.radius = std::clamp(s.radius, 0.0f, std::min(s.half.x, s.half.y));
-        s.boundsMin = s.center - s.half;
-        s.boundsMax = s.center + s.half;
-        if (type == "gradient") {
-            fill.gradient = fill.gradient == GradientKind::None ? GradientKind::Vertical : fill.gradient;
-            fill.gradientFrom = fill.gradientTo = fill.color;
-            if (!ReadColorKey(json, "from", fill.gradientFrom, ctx) ||
-                !ReadColorKey(json, "to", fill.gradientTo, ctx))
-                return false;
-            if (json.value("direction", std::string("vertical")) == "horizontal")
-                fill.gradient = GradientKind::Horizontal;
-        }
-    } else if (type == "circle") {
-        if (!ReadPointKey(json, "center", s.center, ctx, true)) return false;
-        auto it = json.find("radius");
-        auto scope = ctx.Key("radius");
-        if (it != json.end() && it->is_number()) {
-            s.half = glm::vec2(it->get<float>());
-        } else if (it == json.end() || !ReadPoint(*it, s.half, ctx)) {
-            ctx.Error("expected a radius or [rx, ry]");
-            return false;
-        }
-        s.kind = Kind::Ellipse;
-        s.half = glm::max(glm::abs(s.half), glm::vec2(0.01f));
-        s.boundsMin = s.center - s.half;
-        s.boundsMax = s.center + s.half;
-    } else if (type == "triangle" || type == "polygon") {
-        if (!ReadPoints(json, s.points, 3, ctx)) return false;
-        if (type == "triangle" && s.points.size() != 3) {
-            ctx.Error("a triangle has three points");
-            return false;
-        }
-        s.kind = Kind::Polygon;
-        BoundsFromPoints(s);
-    } else if (type == "star") {
-        glm::vec2 center;
-        float count = 0, outer = 0, inner = 0;
-        if (!ReadPointKey(json, "center", center, ctx, true) ||
-            !ReadNumber(json, "points", count, ctx, true) || !ReadNumber(json, "outer", outer, ctx, true) ||
-            !ReadNumber(json, "inner", inner, ctx, true)) {
-            return false;
-        }
-        const int n = static_cast<int>(count);
-        if (n < 2 || n > 64) {
-            auto scope = ctx.Key("points");
-            ctx.Error("a star has 2 to 64 points");
-            return false;
-        }
-        s.kind = Kind::Polygon;
-        for (int i = 0; i < 2 * n; ++i) {
-            const float angle = std::numbers::pi_v<float> * (static_cast<float>(i) / n - 0.5f);
-            const float r = i % 2 == 0 ? outer : inner;
-            s.points.emplace_back(center.x + r * std::cos(angle), center.y + r * std::sin(angle));
-        }
-        BoundsFromPoints(s);
-        s.center = center;
-    } else if (type == "line") {
-        float width = 1;
-        if (!ReadPointKey(json, "from", s.from, ctx, true) || !ReadPointKey(json, "to", s.to, ctx, true) ||
-            !ReadNumber(json, "width", width, ctx, false)) {
-            return false;
-        }
-        s.kind = Kind::Segment;
-        s.radius = width * 0.5f;
-        s.boundsMin = glm::min(s.from, s.to) - s.radius;
-        s.boundsMax = glm::max(s.from, s.to) + s.radius;
-        s.center = (s.from + s.to) * 0.5f;
-    } else if (type == "eyes") {
-        glm::vec2 center, look(0.0f);
-        float spacing = 0, radius = 0, pupil = 0;
-        if (!ReadPointKey(json, "center", center, ctx, true) ||
-            !ReadNumber(json, "spacing", spacing, ctx, true) ||
-            !ReadNumber(json, "radius", radius, ctx, true) || !ReadNumber(json, "pupil", pupil, ctx, false) ||
-            !ReadPointKey(json, "look", look, ctx, false)) {
-            return false;
-        }
-        if (pupil <= 0) pupil = radius * 0.55f;
-        PaintOp white;
-        white.color = {1, 1, 1, 1};
-        if (!ReadColorKey(json, "white", white.color, ctx)) return false;
-        white.outlineWidth = fill.outlineWidth;
-        white.outlineColor = fill.outlineColor;
-        white.alpha = fill.alpha;
-        PaintOp dark = fill;
-        dark.outlineWidth = 0;
-        if (!json.contains("color")) dark.color = {0.08f, 0.09f, 0.12f, 1};
-        PaintOp shine;
-        shine.alpha = 0.9f * fill.alpha;
-        auto disc = [&](PaintOp paint, glm::vec2 c, float r) {
-            paint.kind = Kind::Ellipse;
-            paint.center = c;
-            paint.half = glm::vec2(r);
-            paint.boundsMin = c - r;
-            paint.boundsMax = c + r;
-            paint.rotation = 0;
-            ops.push_back(std::move(paint));
-        };
-        for (int side = -1; side <= 1; side += 2) {
-            const glm::vec2 eye = center + glm::vec2(side * spacing * 0.5f, 0.0f);
-            const glm::vec2 dot = eye + look * (radius - pupil);
-            disc(white, eye, radius);
-            disc(dark, dot, pupil);
-            disc(shine, dot + glm::vec2(pupil * 0.35f, -pupil * 0.35f), std::max(pupil * 0.3f, 0.75f));
-        }
-        return true;
-    } else {
-        auto scope = ctx.Key("type");
-        ctx.Error("unknown shape type \"" + type + "\"");
-        return false;
+    op.rotation = degrees * std::numbers::pi_v<float> / 180.0f;
+    for (const ShapeType& shape : SHAPE_TYPES) {
+        if (shape.name == type) return shape.read(json, std::move(op), ops, ctx);
     }
-    // The geometry read into `s`, painted as `fill` says.
-    PaintOp op = fill;
-    op.kind = s.kind;
-    op.center = s.center;
-    op.half = s.half;
-    op.radius = s.radius;
-    op.points = std::move(s.points);
-    op.from = s.from;
-    op.to = s.to;
-    op.rotation = s.rotation;
-    op.boundsMin = s.boundsMin;
-    op.boundsMax = s.boundsMax;
-    ops.push_back(std::move(op));
-    return true;
+    auto scope = ctx.Key("type");
+    ctx.Error("unknown shape type \"" + type + "\"");
+    return false;
 }
 
 }  // namespace

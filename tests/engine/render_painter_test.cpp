@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/SpriteAtlas.h"
+#include "tests/support/LogLines.h"
 
 namespace engine {
 namespace {
@@ -158,6 +159,52 @@ TEST(RenderPainter, BadRecipesGiveOneErrorEachAndTheRestStillBakes) {
     std::size_t errors = 0;
     for (const LogLine& line : Log::Lines()) errors += line.level == LogLevel::Error;
     EXPECT_EQ(errors, 7u);
+}
+
+// Each shape type reports its own bad field with the JSON path down to it, once, and the sprite
+// still bakes without that shape.
+TEST(RenderPainter, EachShapeTypeNamesItsBadField) {
+    struct Case {
+        const char* shape;
+        const char* error;
+    };
+    const Case cases[] = {
+        {R"({ "type": "rect", "at": [0, 0] })", "shapes[0]: missing \"size\""},
+        {R"({ "type": "rect", "at": [0, 0], "size": [4, 4], "radius": "round" })",
+         "shapes[0].radius: expected a number"},
+        {R"({ "type": "gradient", "at": [0, 0], "size": [4, 4], "to": 7 })", "shapes[0].to: "},
+        {R"({ "type": "circle", "center": [4, 4], "radius": "big" })",
+         "shapes[0].radius: expected a radius or [rx, ry]"},
+        {R"({ "type": "triangle", "points": [[0, 0], [4, 0], [4, 4], [0, 4]] })",
+         "shapes[0]: a triangle has three points"},
+        {R"({ "type": "polygon", "points": [[0, 0], [4, 0]] })",
+         "shapes[0]: \"points\" must list at least 3 [x, y] points"},
+        {R"({ "type": "polygon", "points": [[0, 0], [4, 0], [4]] })", "shapes[0].points[2]: expected [x, y]"},
+        {R"({ "type": "star", "center": [4, 4], "points": 70, "outer": 4, "inner": 2 })",
+         "shapes[0].points: a star has 2 to 64 points"},
+        {R"({ "type": "line", "from": [0, 0], "to": "end" })", "shapes[0].to: expected [x, y]"},
+        {R"({ "type": "eyes", "center": [4, 4], "radius": 2 })", "shapes[0]: missing \"spacing\""},
+        {R"({ "type": "eyes", "center": [4, 4], "spacing": 4, "radius": 2, "look": 1 })",
+         "shapes[0].look: expected [x, y]"},
+        {R"({ "type": "rect", "at": [0, 0], "size": [4, 4], "rotation": "left" })",
+         "shapes[0].rotation: expected a number"},
+        {R"({ "type": "rect", "at": [0, 0], "size": [4, 4], "outline": 2 })",
+         "shapes[0].outline: expected {\"color\", \"width\"}"},
+        {R"({ "type": "rect", "at": [0, 0], "size": [4, 4], "gradient": { "direction": "up" } })",
+         "shapes[0].gradient: direction must be vertical, horizontal or radial"},
+        {R"({ "size": [4, 4] })", "shapes[0]: expected a shape object with a \"type\""},
+    };
+    for (const Case& c : cases) {
+        const std::size_t mark = Log::Lines().size();
+        Bake(fmt::format(R"({{ "sprites": [ {{ "name": "Bad", "size": [8, 8], "shapes": [ {} ] }} ] }})",
+                         c.shape)
+                 .c_str());
+        const std::vector<std::string> errors = testing_support::ErrorsSince(mark);
+        ASSERT_EQ(errors.size(), 1u) << c.shape;
+        EXPECT_NE(errors[0].find(std::string("Sprites/Test.json: sprites[0].") + c.error), std::string::npos)
+            << errors[0];
+        EXPECT_TRUE(SpriteAtlas::Get().Find("Bad")) << c.shape;
+    }
 }
 
 TEST(RenderPainter, SpriteFieldReadsANameAndRejectsUnknownOnes) {
