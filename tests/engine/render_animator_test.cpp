@@ -11,6 +11,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/support/LogLines.h"
 
 namespace engine {
 
@@ -234,6 +235,86 @@ TEST(RenderAnimatorData, BadControllersReportTheirPathAndKeepTheGoodParts) {
           "transitions[1].conditions[0].bool", "clips.A.frames[1]", "clips.A.events[0].call"}) {
         EXPECT_TRUE(Log::Contains(std::string("Animations/Bad.json: ") + expected)) << expected;
     }
+}
+
+// Every section of a controller reports its own faults, in file order, each once, with the path
+// down to the bad value.
+TEST(RenderAnimatorData, EachSectionNamesItsBadValues) {
+    SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
+        { "name": "F0", "size": [4, 4] } ] })")}});
+    const std::size_t mark = Log::Lines().size();
+    auto c = AnimatorController::Parse(nlohmann::json::parse(R"({
+        "parameters": [ { "type": "bool" }, { "name": "s", "type": "float" }, { "name": "Go" },
+                        { "name": "on", "type": "bool" } ],
+        "clips": {
+          "A": { "length": 0, "loop": 3, "fps": "fast", "frames": "F0" },
+          "B": { "curves": [ { "property": "size", "keys": [ { "t": 0, "value": 1 } ] },
+                             { "property": "call", "call": "Nobody.Home", "keys": [ { "t": 0, "value": 1 } ] },
+                             { "property": "alpha" },
+                             { "property": "alpha", "keys": [ 4, { "t": 0, "value": "x" } ] },
+                             { "property": "localScale", "keys": [ { "t": "late", "value": [1, 2, 1] } ] },
+                             { "property": "color", "keys": [ { "t": 0, "value": "teal" } ] },
+                             { "property": "active", "keys": [ { "t": 0, "value": 1 } ] },
+                             { "property": "sprite", "keys": [ { "t": 0, "value": "Nope" } ] } ],
+                 "events": [ 5, { "t": 0, "call": 7 } ] },
+          "C": 4 },
+        "states": [ { "clip": "A" }, { "name": "A", "clip": 3, "speed": "x", "speedParameter": "on" },
+                    { "name": "B", "speedParameter": "s" } ],
+        "defaultState": 2,
+        "transitions": [ 1, { "from": "A", "to": "B" },
+                         { "from": "A", "to": "B", "conditions": [ { "float": "s" } ] },
+                         { "from": "A", "to": "B", "conditions": [ 3 ] },
+                         { "to": "B", "conditions": [ { "colour": "red" } ] },
+                         { "to": "B", "conditions": [ { "bool": "s" } ] },
+                         { "from": "B", "to": "A", "exitTime": "end" },
+                         { "from": "B", "to": "A", "conditions": [ { "float": "s", "less": 0.5 } ] } ] })"),
+                                       "Animations/Bad.json");
+    ASSERT_NE(c, nullptr);
+    const std::vector<std::string> expected = {
+        "parameters[0]: a parameter needs a \"name\"",
+        "clips.A.loop: expected true or false",
+        "clips.A.fps: expected a number",
+        "clips.A.frames: expected a list of sprite names",
+        "clips.A.length: must be above 0; using 1",
+        "clips.B.curves[0].property: expected sprite, localPosition, localScale, localEulerAngles, alpha, "
+        "color, "
+        "active or call",
+        "clips.B.curves[1].call: no registered method \"Nobody.Home\"",
+        "clips.B.curves[2]: a curve needs \"keys\": [{\"t\", \"value\"}, ...]",
+        "clips.B.curves[3].keys[0]: expected {\"t\", \"value\"}",
+        "clips.B.curves[3].keys[1].value: expected a number",
+        "clips.B.curves[4].keys[0].t: expected a number",
+        "clips.B.curves[5].keys[0].value: expected a colour: [r, g, b], [r, g, b, a] or \"#RRGGBB\"",
+        "clips.B.curves[6].keys[0].value: expected true or false",
+        "clips.B.curves[7].keys[0].value: no sprite named \"Nope\"",
+        "clips.B.events[0]: an event needs \"call\": \"Type.Method\"",
+        "clips.B.events[1]: an event needs \"call\": \"Type.Method\"",
+        "clips.C: expected a clip object",
+        "states[0]: a state needs a \"name\"",
+        "states[1].clip: no clip of that name; the state shows nothing",
+        "states[1].speed: expected a number",
+        "states[1].speedParameter: expected the name of a float parameter",
+        "defaultState: no state of that name; starting in the first state",
+        "transitions[0]: expected a transition object",
+        "transitions[1]: a transition needs conditions or an exitTime",
+        "transitions[2].conditions[0]: a float condition needs \"greater\" or \"less\"",
+        "transitions[3].conditions[0]: expected a condition object",
+        "transitions[4].conditions[0]: expected {\"trigger\"}, {\"bool\", \"value\"} or {\"float\", "
+        "\"greater\"|\"less\"}",
+        "transitions[5].conditions[0].bool: no parameter of that name and kind",
+        "transitions[6].exitTime: expected a number",
+    };
+    const std::vector<std::string> errors = testing_support::ErrorsSince(mark);
+    ASSERT_EQ(errors.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_NE(errors[i].find("Animations/Bad.json: " + expected[i]), std::string::npos)
+            << "line " << i << ": " << errors[i];
+    }
+    EXPECT_EQ(c->parameters.size(), 3u);
+    EXPECT_EQ(c->states.size(), 2u);
+    EXPECT_EQ(c->clips.size(), 3u);
+    EXPECT_EQ(c->transitions.size(), 2u) << "the exit-time one and the good float one";
+    EXPECT_EQ(c->clips[1].curves.size(), 1u) << "only the scale curve has a key that reads";
 }
 
 }  // namespace
