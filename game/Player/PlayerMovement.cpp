@@ -318,7 +318,10 @@ void PlayerMovement::AddJumpForce(float jumpF) {
 
 void PlayerMovement::WallSlide() {
     if (!m_canMove || !rb) return;
-    rb->SetVelocity({rb->velocity().x, -wallSlideSpeed});
+    const glm::vec2 velocity = rb->velocity();
+    // A jump from the ground beside a wall rises in full; the slide takes over at the top.
+    if (velocity.y > 0) return;
+    rb->SetVelocity({velocity.x, -wallSlideSpeed});
 }
 
 void PlayerMovement::WallJump() {

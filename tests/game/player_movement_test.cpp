@@ -166,19 +166,27 @@ TEST(PlayerJump, OneAirJumpAfterAGroundJumpOrALedgeAndNoneBeforeTheFirstLanding)
     }
 }
 
-TEST(PlayerJump, GroundJumpRisesAboutTwoAndAHalfUnits) {
-    PlayerTestLevel level;
-    level.AddFloor();
-    level.SpawnPlayer({0, 0});
-    level.Land();
-    const float start = level.FeetY();
-    level.Tap("space");
-    float top = start;
-    for (int i = 0; i < 40; ++i) {
-        level.Frames(1);
-        top = std::max(top, level.FeetY());
+TEST(PlayerJump, GroundJumpRisesAboutTwoAndAHalfUnitsAlsoBesideAWall) {
+    struct Case {
+        const char* what;
+        bool wall;
+    };
+    for (const Case& c : {Case{"open floor", false}, Case{"standing against a wall", true}}) {
+        PlayerTestLevel level;
+        level.AddFloor();
+        // Its left face at x = 0.36, touching the player's right side.
+        if (c.wall) level.AddBlock("Wall", {0.86f, 5}, {1, 10});
+        level.SpawnPlayer({0, 0});
+        level.Land();
+        const float start = level.FeetY();
+        level.Tap("space");
+        float top = start;
+        for (int i = 0; i < 40; ++i) {
+            level.Frames(1);
+            top = std::max(top, level.FeetY());
+        }
+        EXPECT_NEAR(top - start, 2.5f, 0.2f) << c.what;
     }
-    EXPECT_NEAR(top - start, 2.5f, 0.2f);
 }
 
 // A floor, a wall whose left face is at x = 3, and the player jumping at it from a run-up,
@@ -192,7 +200,9 @@ struct WallLevel {
         level.Land();
         level.Key("d", true);
         level.Tap("space");
-        level.Frames(16);
+        // At the top of the jump, where the slide takes over.
+        for (int i = 0; i < 40 && level.Velocity().y > 0; ++i) level.Frames(1);
+        level.Frames(1);
     }
     PlayerTestLevel level;
 };
@@ -208,6 +218,30 @@ TEST(PlayerWall, ClingingSlidesDownAtTheWallSpeedWithNoRunForce) {
         // The slide speed is set before each step; that step's gravity comes on top, and never more.
         EXPECT_NEAR(level.Velocity().y, -(2.5f + GRAVITY_PER_STEP), 1e-3f) << i;
         EXPECT_NEAR(level.Velocity().x, 0.0f, 1e-3f) << "the held key pushes nothing";
+    }
+}
+
+TEST(PlayerWall, TheSlideHoldsAFallingCharacterAndLeavesARisingOneAlone) {
+    struct Case {
+        const char* what;
+        float speed;  // vertical, as the character reaches the wall
+        float after;  // after one step
+    };
+    const std::vector<Case> cases = {
+        {"rising fast", 9, 9},         {"rising slowly", 0.5f, 0.5f}, {"at the top", 0, -2.5f},
+        {"falling slowly", -1, -2.5f}, {"falling fast", -12, -2.5f},
+    };
+    for (const Case& c : cases) {
+        PlayerTestLevel level;
+        level.AddBlock("Wall", {3.5f, 5}, {1, 20});  // its left face at x = 3
+        level.SpawnPlayer({2.64f, 4});
+        auto* body = level.playerObject->GetComponent<engine::Rigidbody2D>();
+        // Without gravity the step leaves exactly the speed the slide set.
+        body->SetGravityScale(0);
+        body->SetVelocity({0, c.speed});
+        level.Frames(1);
+        ASSERT_TRUE(level.player->IsOnWall()) << c.what;
+        EXPECT_FLOAT_EQ(level.Velocity().y, c.after) << c.what;
     }
 }
 
