@@ -13,7 +13,9 @@ using nlohmann::json;
 
 namespace {
 
-json Vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
+json Vec(const glm::vec3& v) {
+    return json::array({v.x, v.y, v.z});
+}
 
 // The object tagged "Player" (the first active one), or null when no scene holds one.
 json PlayerState() {
@@ -30,23 +32,32 @@ json PlayerState() {
     }
     if (const auto* movement = player->GetComponent<game::PlayerMovement>()) {
         state["canMove"] = movement->enabled() && movement->CanMove();
+        state["dirX"] = movement->dirX;
     }
     return state;
 }
 
 // `{ "player": { "canMove": true } }`: the character takes input (the curtain is gone, it is not
 // dying or standing at the finish), so a replay can start its keys from that moment.
+// `{ "player": { "dirX": 1 } }`: the direction it is steered in (-1, 0 or 1). Both may be given.
 std::string CheckPlayer(const json& value) {
-    if (!value.is_object() || value.size() != 1 || !value.contains("canMove") || !value["canMove"].is_boolean())
-        return "expected { \"canMove\": true or false }";
+    constexpr const char* expected = "expected { \"canMove\": true or false, \"dirX\": -1, 0 or 1 }";
+    if (!value.is_object() || value.empty()) return expected;
+    for (const auto& [key, item] : value.items()) {
+        const bool known = (key == "canMove" && item.is_boolean()) || (key == "dirX" && item.is_number());
+        if (!known) return expected;
+    }
     return {};
 }
 
 std::string EvaluatePlayer(const json& value) {
     const json state = PlayerState();
-    if (state.is_null() || !state.contains("canMove")) return "no player with a movement in the loaded scenes";
-    if (state["canMove"] == value["canMove"]) return {};
-    return std::string("canMove is ") + (state["canMove"].get<bool>() ? "true" : "false");
+    if (state.is_null() || !state.contains("canMove"))
+        return "no player with a movement in the loaded scenes";
+    for (const auto& [key, item] : value.items()) {
+        if (state[key] != item) return key + " is " + state[key].dump();
+    }
+    return {};
 }
 
 }  // namespace

@@ -55,15 +55,17 @@ void InputAction::Enable() {
     if (m_type == InputActionType::PassThrough) {
         for (int index : m_bindings) m_map->bindings()[index].lastValue = glm::vec2(0);
     }
-    const InputSystem* system = InputSystem::Current();
-    if (!m_initialStateCheck && system) {
-        // A control already held counts only once it changes.
-        m_baseline = ComputeValue(system->devices());
-        m_waitForChange = glm::dot(m_baseline, m_baseline) > 0;
+    if (const InputSystem* system = InputSystem::Current(); system && !m_initialStateCheck) {
+        IgnoreHeldControls(system->devices());
     }
     auto& list = EnabledActions();
     m_slot = static_cast<int>(list.size());
     list.push_back(this);
+}
+
+void InputAction::IgnoreHeldControls(const InputDevices& devices) {
+    m_baseline = ComputeValue(devices);
+    m_waitForChange = glm::dot(m_baseline, m_baseline) > 0;
 }
 
 void InputAction::Disable() {
@@ -186,6 +188,12 @@ void InputAction::Evaluate(const InputDevices& devices) {
                 Fire(performed, InputActionPhase::Performed);
             }
             break;
+    }
+}
+
+void InputAction::IgnoreHeldControlsAll(const InputDevices& devices) {
+    for (InputAction* action : EnabledActions()) {
+        if (action && !action->m_initialStateCheck) action->IgnoreHeldControls(devices);
     }
 }
 

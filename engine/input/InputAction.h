@@ -99,10 +99,15 @@ public:
     void Evaluate(const InputDevices& devices);
     // Every enabled action, in the order enabled; null slots are compacted between passes.
     static void EvaluateAll(const InputDevices& devices);
+    // Every enabled action without an initial state check ignores the controls held now until
+    // they change, as if it had just been enabled; the others take them at the next evaluation.
+    static void IgnoreHeldControlsAll(const InputDevices& devices);
 
 private:
     friend class InputActionAsset;
     glm::vec2 ComputeValue(const InputDevices& devices);
+    // A control already held counts only once it changes.
+    void IgnoreHeldControls(const InputDevices& devices);
     void Fire(Callback& callback, InputActionPhase phase);
     void Unlist();
 

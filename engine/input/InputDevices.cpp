@@ -55,25 +55,39 @@ void KeepLarger(glm::vec2 candidate, glm::vec2& best) {
     if (glm::dot(candidate, candidate) > glm::dot(best, best)) best = candidate;
 }
 
-
 // The SDL button behind a gamepad control that is a plain button.
 std::optional<SDL_GameControllerButton> ButtonOf(GamepadControl control) {
     switch (control) {
-        case GamepadControl::ButtonSouth: return SDL_CONTROLLER_BUTTON_A;
-        case GamepadControl::ButtonEast: return SDL_CONTROLLER_BUTTON_B;
-        case GamepadControl::ButtonWest: return SDL_CONTROLLER_BUTTON_X;
-        case GamepadControl::ButtonNorth: return SDL_CONTROLLER_BUTTON_Y;
-        case GamepadControl::Select: return SDL_CONTROLLER_BUTTON_BACK;
-        case GamepadControl::Start: return SDL_CONTROLLER_BUTTON_START;
-        case GamepadControl::LeftShoulder: return SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
-        case GamepadControl::RightShoulder: return SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
-        case GamepadControl::LeftStickPress: return SDL_CONTROLLER_BUTTON_LEFTSTICK;
-        case GamepadControl::RightStickPress: return SDL_CONTROLLER_BUTTON_RIGHTSTICK;
-        case GamepadControl::DpadUp: return SDL_CONTROLLER_BUTTON_DPAD_UP;
-        case GamepadControl::DpadDown: return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
-        case GamepadControl::DpadLeft: return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
-        case GamepadControl::DpadRight: return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
-        default: return std::nullopt;
+        case GamepadControl::ButtonSouth:
+            return SDL_CONTROLLER_BUTTON_A;
+        case GamepadControl::ButtonEast:
+            return SDL_CONTROLLER_BUTTON_B;
+        case GamepadControl::ButtonWest:
+            return SDL_CONTROLLER_BUTTON_X;
+        case GamepadControl::ButtonNorth:
+            return SDL_CONTROLLER_BUTTON_Y;
+        case GamepadControl::Select:
+            return SDL_CONTROLLER_BUTTON_BACK;
+        case GamepadControl::Start:
+            return SDL_CONTROLLER_BUTTON_START;
+        case GamepadControl::LeftShoulder:
+            return SDL_CONTROLLER_BUTTON_LEFTSHOULDER;
+        case GamepadControl::RightShoulder:
+            return SDL_CONTROLLER_BUTTON_RIGHTSHOULDER;
+        case GamepadControl::LeftStickPress:
+            return SDL_CONTROLLER_BUTTON_LEFTSTICK;
+        case GamepadControl::RightStickPress:
+            return SDL_CONTROLLER_BUTTON_RIGHTSTICK;
+        case GamepadControl::DpadUp:
+            return SDL_CONTROLLER_BUTTON_DPAD_UP;
+        case GamepadControl::DpadDown:
+            return SDL_CONTROLLER_BUTTON_DPAD_DOWN;
+        case GamepadControl::DpadLeft:
+            return SDL_CONTROLLER_BUTTON_DPAD_LEFT;
+        case GamepadControl::DpadRight:
+            return SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+        default:
+            return std::nullopt;
     }
 }
 
@@ -123,6 +137,26 @@ bool InputDevices::ReleaseKeysAndPads() {
     for (GamepadState& pad : m_gamepads) {
         for (bool& button : pad.buttons) changed |= std::exchange(button, false);
         for (float& axis : pad.axes) changed |= std::exchange(axis, 0.0f) != 0.0f;
+    }
+    return changed;
+}
+
+void InputDevices::MirrorKeysAndPads(const InputDevices& live) {
+    m_keysHeld = live.m_keysHeld;
+    m_gamepads = live.m_gamepads;
+    for (GamepadState& pad : m_gamepads) pad.handle = nullptr;
+}
+
+bool InputDevices::TakeKeysAndPads(const InputDevices& mirror) {
+    bool changed = m_keysHeld != mirror.m_keysHeld;
+    m_keysHeld = mirror.m_keysHeld;
+    for (GamepadState& pad : m_gamepads) {
+        for (const GamepadState& held : mirror.m_gamepads) {
+            if (held.id != pad.id) continue;
+            changed |= pad.buttons != held.buttons || pad.axes != held.axes;
+            pad.buttons = held.buttons;
+            pad.axes = held.axes;
+        }
     }
     return changed;
 }

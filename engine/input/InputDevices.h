@@ -64,6 +64,12 @@ public:
     bool HandleEvent(const SDL_Event& event, InputDeviceKind& used);
     // Lets go of every held key and centres every pad control. Returns true when any was held.
     bool ReleaseKeysAndPads();
+    // Becomes a copy of `live`'s held keys and pad controls (pads without their SDL handles),
+    // to follow them on its own while the app is paused.
+    void MirrorKeysAndPads(const InputDevices& live);
+    // Holds the keys `mirror` holds and takes its controls for every pad both know. Returns
+    // true when any control changed.
+    bool TakeKeysAndPads(const InputDevices& mirror);
 
     // The device-added path for pads SDL does not know (script, on-screen), and the one SDL
     // controllers take once opened.

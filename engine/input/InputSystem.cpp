@@ -193,8 +193,17 @@ void InputSystem::InjectPointer(glm::vec2 fraction, std::optional<bool> down) {
 }
 
 void InputSystem::ApplicationPause(bool paused) {
+    // A second pause (the window losing focus under an ad) keeps what the first one saw held.
+    if (paused == m_appPaused) return;
     m_appPaused = paused;
-    if (paused && m_devices.ReleaseKeysAndPads()) InputAction::EvaluateAll(m_devices);
+    if (paused) {
+        m_heldWhilePaused.MirrorKeysAndPads(m_devices);
+        if (m_devices.ReleaseKeysAndPads()) InputAction::EvaluateAll(m_devices);
+        return;
+    }
+    if (!m_devices.TakeKeysAndPads(m_heldWhilePaused)) return;
+    InputAction::IgnoreHeldControlsAll(m_devices);
+    InputAction::EvaluateAll(m_devices);
 }
 
 namespace {
@@ -215,7 +224,11 @@ bool IsKeyOrPadInput(const SDL_Event& event) {
 }  // namespace
 
 void InputSystem::HandleEvent(const SDL_Event& event) {
-    if (m_appPaused && IsKeyOrPadInput(event)) return;
+    if (m_appPaused && IsKeyOrPadInput(event)) {
+        InputDeviceKind ignored = InputDeviceKind::None;
+        m_heldWhilePaused.HandleEvent(event, ignored);
+        return;
+    }
     InputDeviceKind used = InputDeviceKind::None;
     const bool changed = m_devices.HandleEvent(event, used);
     if (used != InputDeviceKind::None && used != m_lastDevice) {

@@ -35,9 +35,11 @@ public:
     static InputSystem* Current();
 
     void PollEvents() override;
-    // While the app is in the background the keyboard and the pads are let go and ignored: a key
-    // held when a full-screen ad opened must not keep the character running under it. The pointer
-    // and touches still flow, for the ad's own buttons.
+    // While the app is in the background the keyboard and the pads are let go and the actions do
+    // not hear them: a key held when a full-screen ad opened must not keep the character running
+    // under it. The pointer and touches still flow, for the ad's own buttons. What is still held
+    // when the app comes back is held again: actions with an initial state check (Move) take it
+    // at once, the others once it changes (a jump held through an ad does not jump).
     void ApplicationPause(bool paused) override;
 
     // Every raw event, real or injected, once the devices and the last device used have taken it
@@ -105,6 +107,8 @@ private:
     bool m_pumpSdl = false;
     bool m_appPaused = false;
     InputDevices m_devices;
+    // The keys and pads as they are while the app is paused.
+    InputDevices m_heldWhilePaused;
     std::vector<SDL_Event> m_injected;
     std::vector<SDL_Event> m_processing;
     InputDeviceKind m_lastDevice = InputDeviceKind::None;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -512,10 +513,62 @@ TEST_F(Actions, KeysAndPadsAreLetGoAndIgnoredWhileTheAppIsPaused) {
     EXPECT_EQ(Take(), Trace{});
     EXPECT_FALSE(input.devices().KeyHeld(Key::Space));
     EXPECT_TRUE(input.devices().pointerHeld());
+}
 
-    world.ApplicationPause(false);
+// Once the app is back, what is still held counts again: a direction at once (the level loaded
+// behind an interstitial starts running), a button only once it is pressed again.
+TEST_F(Actions, WhatIsStillHeldWhenTheAppResumesCountsAgain) {
+    player->Enable();
+    Record("Move");
+    Record("Jump");
+    using Inject = std::function<void(InputSystem&)>;
+    const Inject nothing = [](InputSystem&) {};
+    struct Case {
+        const char* what;
+        Inject before;
+        Inject during;
+        Trace onResume;
+    };
+    const std::vector<Case> cases = {
+        {"a key held through the pause",
+         [](InputSystem& i) { i.InjectKey("d", true); },
+         nothing,
+         {{'s', 1}, {'p', 1}}},
+        {"a key let go during the pause",
+         [](InputSystem& i) { i.InjectKey("d", true); },
+         [](InputSystem& i) { i.InjectKey("d", false); },
+         {}},
+        {"a key pressed during the pause",
+         nothing,
+         [](InputSystem& i) { i.InjectKey("a", true); },
+         {{'s', -1}, {'p', -1}}},
+        {"a stick held through the pause",
+         [](InputSystem& i) { i.InjectPad("leftStick/x", -1); },
+         nothing,
+         {{'s', -1}, {'p', -1}}},
+        {"a jump held through the pause", [](InputSystem& i) { i.InjectKey("space", true); }, nothing, {}},
+    };
+    for (const Case& c : cases) {
+        c.before(input);
+        Step();
+        Take();
+        world.ApplicationPause(true);
+        Take();
+        c.during(input);
+        Step();
+        EXPECT_EQ(Take(), Trace{}) << c.what << ": nothing is heard during the pause";
+        world.ApplicationPause(false);
+        Step();
+        EXPECT_EQ(Take(), c.onResume) << c.what;
+
+        for (const char* key : {"a", "d"}) input.InjectKey(key, false);
+        input.InjectPad("leftStick/x", 0);
+        Step();
+        Take();
+    }
+
     input.InjectKey("space", false);
     input.InjectKey("space", true);
     Step();
-    EXPECT_EQ(Take(), (Trace{{'s', 1}, {'p', 1}}));
+    EXPECT_EQ(Take(), (Trace{{'s', 1}, {'p', 1}})) << "the held jump counts once pressed again";
 }
