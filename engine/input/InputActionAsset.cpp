@@ -109,6 +109,68 @@ void WarnInteractions(const nlohmann::json& object, LoadContext& ctx) {
     }
 }
 
+void ReadAxisParameters(const NamedParameters& params, InputBinding& binding) {
+    float v = 0;
+    if (params.Get("whichSideWins", v)) binding.whichSideWins = static_cast<int>(v);
+    params.Get("minValue", binding.minValue);
+    params.Get("maxValue", binding.maxValue);
+}
+
+void ReadVectorParameters(const NamedParameters& params, InputBinding& binding) {
+    float v = 0;
+    if (params.Get("mode", v)) binding.vectorMode = static_cast<int>(v);
+}
+
+// The composites a binding's path may name, with the parameters each takes.
+struct CompositeType {
+    std::string_view name;
+    CompositeKind kind;
+    void (*readParameters)(const NamedParameters& params, InputBinding& binding);
+};
+constexpr CompositeType COMPOSITE_TYPES[] = {
+    {"1DAxis", CompositeKind::Axis1D, ReadAxisParameters},
+    {"Axis", CompositeKind::Axis1D, ReadAxisParameters},
+    {"2DVector", CompositeKind::Vector2D, ReadVectorParameters},
+    {"Dpad", CompositeKind::Vector2D, ReadVectorParameters},
+};
+
+// A composite binding's path: its kind and parameters, "1DAxis(whichSideWins=1)".
+bool ReadComposite(InputBinding& binding, LoadContext& ctx) {
+    NamedParameters params;
+    std::string error;
+    auto scope = ctx.Key("path");
+    if (!ParseNamedParameters(binding.path, params, error)) {
+        ctx.Error(error);
+        return false;
+    }
+    for (const CompositeType& type : COMPOSITE_TYPES) {
+        if (type.name != params.name) continue;
+        binding.composite = type.kind;
+        type.readParameters(params, binding);
+        return true;
+    }
+    ctx.Error("unknown composite \"" + params.name + "\" (expected 1DAxis or 2DVector)");
+    return false;
+}
+
+bool ReadControls(InputBinding& binding, LoadContext& ctx) {
+    std::string error;
+    if (ParseControlPath(binding.path, binding.controls, error)) return true;
+    auto scope = ctx.Key("path");
+    ctx.Error(error);
+    return false;
+}
+
+// What every binding may carry besides its path and the composite flags.
+void ReadBindingFields(const nlohmann::json& entry, InputBinding& binding, LoadContext& ctx) {
+    ReadString(entry, "name", binding.name, ctx);
+    ReadString(entry, "id", binding.id, ctx);
+    ReadString(entry, "action", binding.action, ctx);
+    ReadString(entry, "groups", binding.groups, ctx);
+    binding.groupList = SplitGroups(binding.groups);
+    WarnInteractions(entry, ctx);
+}
+
 }  // namespace
 
 bool InputActionAsset::ControlScheme::Uses(InputDeviceKind kind) const {
@@ -230,115 +292,91 @@ void InputActionAsset::ReadActions(InputActionMap& map, const nlohmann::json& js
     }
 }
 
+// Where a list of bindings stands: the composite the parts that follow belong to, and whether
+// they belong to one that failed (and was reported with it).
+struct InputActionAsset::CompositeCursor {
+    int composite = -1;
+    bool skippingParts = false;
+};
+
 void InputActionAsset::ReadBindings(InputActionMap& map, const nlohmann::json& json, LoadContext& ctx) {
     if (!json.is_array()) {
         ctx.Error("expected a list of bindings");
         return;
     }
-    auto& bindings = map.m_bindings;
-    int composite = -1;          // the composite the following parts belong to
-    bool skippingParts = false;  // parts of a composite that failed were reported with it
+    CompositeCursor cursor;
     for (std::size_t i = 0; i < json.size(); ++i) {
         auto index = ctx.Index(i);
         const nlohmann::json& entry = json[i];
         if (!entry.is_object()) {
             ctx.Error("expected a binding object");
-            composite = -1;
-            skippingParts = false;
+            cursor = {};
             continue;
         }
         InputBinding binding;
         ReadBool(entry, "isComposite", binding.isComposite, ctx);
         ReadBool(entry, "isPartOfComposite", binding.isPartOfComposite, ctx);
-        if (binding.isPartOfComposite && skippingParts) continue;
-        if (!binding.isPartOfComposite) {
-            composite = -1;
-            skippingParts = false;
-        }
-        ReadString(entry, "name", binding.name, ctx);
-        ReadString(entry, "id", binding.id, ctx);
-        ReadString(entry, "action", binding.action, ctx);
-        ReadString(entry, "groups", binding.groups, ctx);
-        binding.groupList = SplitGroups(binding.groups);
-        WarnInteractions(entry, ctx);
+        if (binding.isPartOfComposite && cursor.skippingParts) continue;
+        if (!binding.isPartOfComposite) cursor = {};
+        ReadBindingFields(entry, binding, ctx);
         if (!RequireString(entry, "path", binding.path, ctx)) {
-            skippingParts = binding.isComposite;
+            cursor.skippingParts = binding.isComposite;
             continue;
         }
         ReadProcessors(entry, binding.processors, ctx);
-
         if (binding.isPartOfComposite) {
-            if (composite < 0) {
-                ctx.Error("a composite part needs its composite binding before it");
-                skippingParts = true;  // the parts that follow are orphans of the same composite
-                continue;
-            }
-            InputBinding& owner = bindings[composite];
-            if (!ParseCompositePart(binding.name, owner.composite, binding.part)) {
-                auto scope = ctx.Key("name");
-                ctx.Error("\"" + binding.name + "\" is not a part of " + owner.path +
-                          (owner.composite == CompositeKind::Axis1D ? " (expected negative or positive)"
-                                                                    : " (expected up, down, left or right)"));
-                continue;
-            }
-            std::string error;
-            if (!ParseControlPath(binding.path, binding.controls, error)) {
-                auto scope = ctx.Key("path");
-                ctx.Error(error);
-                continue;
-            }
-            binding.action = owner.action;
-            const int self = static_cast<int>(bindings.size());
-            bindings.push_back(std::move(binding));
-            bindings[composite].parts.push_back(self);
-            continue;
-        }
-
-        InputAction* action = map.FindAction(binding.action);
-        if (!action) {
-            auto scope = ctx.Key("action");
-            ctx.Error("no action \"" + binding.action + "\" in map \"" + map.name() + "\"");
-            skippingParts = binding.isComposite;
-            continue;
-        }
-        if (binding.isComposite) {
-            NamedParameters params;
-            std::string error;
-            if (!ParseNamedParameters(binding.path, params, error)) {
-                auto scope = ctx.Key("path");
-                ctx.Error(error);
-                skippingParts = true;
-                continue;
-            }
-            if (params.name == "1DAxis" || params.name == "Axis") {
-                binding.composite = CompositeKind::Axis1D;
-                float v = 0;
-                if (params.Get("whichSideWins", v)) binding.whichSideWins = static_cast<int>(v);
-                params.Get("minValue", binding.minValue);
-                params.Get("maxValue", binding.maxValue);
-            } else if (params.name == "2DVector" || params.name == "Dpad") {
-                binding.composite = CompositeKind::Vector2D;
-                float v = 0;
-                if (params.Get("mode", v)) binding.vectorMode = static_cast<int>(v);
-            } else {
-                auto scope = ctx.Key("path");
-                ctx.Error("unknown composite \"" + params.name + "\" (expected 1DAxis or 2DVector)");
-                skippingParts = true;
-                continue;
-            }
-            binding.action = action->name();
-            composite = static_cast<int>(bindings.size());
+            AddCompositePart(map, std::move(binding), cursor, ctx);
         } else {
-            std::string error;
-            if (!ParseControlPath(binding.path, binding.controls, error)) {
-                auto scope = ctx.Key("path");
-                ctx.Error(error);
-                continue;
-            }
+            AddBinding(map, std::move(binding), cursor, ctx);
         }
-        action->m_bindings.push_back(static_cast<int>(bindings.size()));
-        bindings.push_back(std::move(binding));
     }
+}
+
+void InputActionAsset::AddCompositePart(InputActionMap& map, InputBinding binding, CompositeCursor& cursor,
+                                        LoadContext& ctx) {
+    if (cursor.composite < 0) {
+        ctx.Error("a composite part needs its composite binding before it");
+        cursor.skippingParts = true;  // the parts that follow are orphans of the same composite
+        return;
+    }
+    auto& bindings = map.m_bindings;
+    const InputBinding& owner = bindings[cursor.composite];
+    if (!ParseCompositePart(binding.name, owner.composite, binding.part)) {
+        auto scope = ctx.Key("name");
+        ctx.Error("\"" + binding.name + "\" is not a part of " + owner.path +
+                  (owner.composite == CompositeKind::Axis1D ? " (expected negative or positive)"
+                                                            : " (expected up, down, left or right)"));
+        return;
+    }
+    if (!ReadControls(binding, ctx)) return;
+    binding.action = owner.action;
+    const int self = static_cast<int>(bindings.size());
+    bindings.push_back(std::move(binding));
+    bindings[cursor.composite].parts.push_back(self);
+}
+
+void InputActionAsset::AddBinding(InputActionMap& map, InputBinding binding, CompositeCursor& cursor,
+                                  LoadContext& ctx) {
+    InputAction* action = map.FindAction(binding.action);
+    if (!action) {
+        auto scope = ctx.Key("action");
+        ctx.Error("no action \"" + binding.action + "\" in map \"" + map.name() + "\"");
+        cursor.skippingParts = binding.isComposite;
+        return;
+    }
+    auto& bindings = map.m_bindings;
+    if (binding.isComposite) {
+        if (!ReadComposite(binding, ctx)) {
+            cursor.skippingParts = true;
+            return;
+        }
+        binding.action = action->name();
+        cursor.composite = static_cast<int>(bindings.size());
+    } else if (!ReadControls(binding, ctx)) {
+        return;
+    }
+    action->m_bindings.push_back(static_cast<int>(bindings.size()));
+    bindings.push_back(std::move(binding));
 }
 
 void InputActionAsset::ReadSchemes(const nlohmann::json& json, LoadContext& ctx) {

@@ -79,7 +79,11 @@ public:
 private:
     void ReadMap(const nlohmann::json& json, LoadContext& ctx);
     void ReadActions(InputActionMap& map, const nlohmann::json& json, LoadContext& ctx);
+    struct CompositeCursor;
     void ReadBindings(InputActionMap& map, const nlohmann::json& json, LoadContext& ctx);
+    void AddCompositePart(InputActionMap& map, InputBinding binding, CompositeCursor& cursor,
+                          LoadContext& ctx);
+    void AddBinding(InputActionMap& map, InputBinding binding, CompositeCursor& cursor, LoadContext& ctx);
     void ReadSchemes(const nlohmann::json& json, LoadContext& ctx);
 
     std::string m_name;

@@ -91,6 +91,14 @@ TEST_F(AssetErrors, EachBadEntryGivesOneLineWithTheJsonPathAndTheRestLoads) {
         // A broken composite is reported once; its parts go with it silently.
         {"unknown composite", [](json& a) { Binding(a, 2)["path"] = "3DVector"; },
          "maps[0].bindings[2].path: unknown composite \"3DVector\""},
+        {"composite names a missing action", [](json& a) { Binding(a, 2)["action"] = "Walk"; },
+         "maps[0].bindings[2].action: no action \"Walk\" in map \"Player\""},
+        {"composite without a path", [](json& a) { Binding(a, 2).erase("path"); },
+         "maps[0].bindings[2].path: expected a non-empty string"},
+        {"composite parameters unclosed", [](json& a) { Binding(a, 2)["path"] = "1DAxis(minValue=-2"; },
+         "maps[0].bindings[2].path: missing ')'"},
+        {"part with an unknown control", [](json& a) { Binding(a, 4)["path"] = "<Keyboard>/dee"; },
+         "maps[0].bindings[4].path: unknown control \"dee\" on <Keyboard>"},
         {"part name of the wrong composite", [](json& a) { Binding(a, 3)["name"] = "up"; },
          "maps[0].bindings[3].name: \"up\" is not a part of 1DAxis"},
         {"part without a composite",
@@ -129,6 +137,48 @@ TEST_F(AssetErrors, EachBadEntryGivesOneLineWithTheJsonPathAndTheRestLoads) {
         EXPECT_TRUE(errors[0].starts_with(std::string("Bad.json: ") + c.expected))
             << c.what << ": " << errors[0];
         ExpectSpaceJumps(*asset, c.what);
+    }
+}
+
+// The parameters in a composite's path change how its parts combine.
+TEST_F(AssetErrors, CompositeParametersShapeTheValue) {
+    struct Case {
+        const char* path;
+        bool vector;  // the parts are left, right and up instead of negative and positive
+        std::vector<const char*> keys;
+        glm::vec2 value;
+    };
+    const std::vector<Case> cases = {
+        {"1DAxis", false, {"a", "d"}, {0, 0}},
+        {"1DAxis(maxValue=3)", false, {"d"}, {3, 0}},
+        {"Axis(minValue=-0.5)", false, {"a"}, {-0.5f, 0}},
+        {"1DAxis(whichSideWins=1)", false, {"a", "d"}, {1, 0}},
+        {"1DAxis(whichSideWins=2)", false, {"a", "d"}, {-1, 0}},
+        {"2DVector", true, {"w", "d"}, {0.70710677f, 0.70710677f}},
+        {"Dpad(mode=1)", true, {"w", "d"}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        json data = BaseAsset();
+        Binding(data, 2)["path"] = c.path;
+        if (c.vector) {
+            Binding(data, 3)["name"] = "left";
+            Binding(data, 4)["name"] = "right";
+            data["maps"][0]["bindings"].push_back(
+                {{"name", "up"}, {"path", "<Keyboard>/w"}, {"isPartOfComposite", true}});
+        }
+        const std::size_t mark = Log::Lines().size();
+        auto asset = InputActionAsset::FromJson(data, "Composite.json");
+        ASSERT_TRUE(ErrorsSince(mark).empty()) << c.path;
+        InputAction* move = asset->FindAction("Player/Move");
+        asset->Enable();
+        for (const char* key : c.keys) input.InjectKey(key, true);
+        world.Frame(1.0 / 60);
+        const glm::vec2 value = move->ReadValue<glm::vec2>();
+        EXPECT_NEAR(value.x, c.value.x, 1e-5f) << c.path;
+        EXPECT_NEAR(value.y, c.value.y, 1e-5f) << c.path;
+        for (const char* key : c.keys) input.InjectKey(key, false);
+        world.Frame(1.0 / 60);
+        asset->Disable();
     }
 }
 
