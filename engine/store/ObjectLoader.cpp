@@ -106,6 +106,55 @@ public:
         return object;
     }
 
+    // The root objects of a file in the scene form, into `roots`: those of the template it names
+    // in "prefab" (with its "override"s and `overrides` from the files around it), then its own
+    // "children". Overrides are keyed from the roots: "Canvas/Title/Text".
+    void SceneRoots(const json& scene, LoadContext& ctx, const std::vector<Override>& overrides,
+                    std::vector<std::unique_ptr<GameObject>>& roots) {
+        if (!scene.is_object()) {
+            ctx.Error("expected a scene object { \"name\": ..., \"children\": [...] }");
+            return;
+        }
+        const auto prefab = scene.find(KEY_PREFAB);
+        if (prefab != scene.end()) {
+            const auto override = scene.find(KEY_OVERRIDE);
+            if (const Prefab* base = NestedTemplate(*prefab, ctx)) {
+                std::vector<Override> own =
+                    override != scene.end() ? ReadOverrides(*override, ctx) : std::vector<Override>();
+                std::vector<Override> all = own;
+                all.insert(all.end(), overrides.begin(), overrides.end());
+                m_prefabs.push_back(base);
+                LoadContext baseCtx(base->file(), &m_refs, nullptr);
+                baseCtx.SetMuted(base->errorsReported());
+                SceneRoots(base->json(), baseCtx, all, roots);
+                base->MarkErrorsReported();
+                m_prefabs.pop_back();
+                ReportUnused(own, *base, ctx);
+            }
+        }
+        for (const auto& [key, value] : scene.items()) {
+            auto scope = ctx.Key(key);
+            if (Is(key, KEY_NAME)) {
+                if (!value.is_string()) ctx.Error("expected the scene's name");
+            } else if (Is(key, KEY_CHILDREN)) {
+                if (!value.is_array()) {
+                    ctx.Error("expected a list of the scene's root objects");
+                    continue;
+                }
+                for (std::size_t i = 0; i < value.size(); ++i) {
+                    auto index = ctx.Index(i);
+                    std::unique_ptr<GameObject> root;
+                    // A root's path matters only to the overrides aimed into it.
+                    const std::string path = overrides.empty() ? std::string() : ChildName(value[i]);
+                    Object(value[i], ctx, nullptr, &root, overrides, path, 1, false);
+                    if (root) roots.push_back(std::move(root));
+                }
+            } else if (!Is(key, KEY_PREFAB) && !(Is(key, KEY_OVERRIDE) && prefab != scene.end())) {
+                ctx.Error("unknown key of a scene (expected name, prefab, override, children)");
+            }
+        }
+    }
+
 private:
     // The keys that shape the build, found in one pass over the object.
     struct ObjectKeys {
@@ -202,6 +251,15 @@ private:
         if (fileRoot) m_rootless.push_back(&ctx);
         GameObject* object = Instance(nested, parent, root, all, depth);
         std::erase(m_rootless, &ctx);
+        ReportUnused(own, nested, ctx);
+        ApplyObjectKeys(*object, desc, ctx, true);
+        if (keys.components) ReadComponents(*object, *keys.components, ctx, {}, relPath);
+        if (keys.children) ReadChildren(*object, *keys.children, ctx, {}, relPath, depth);
+        return object;
+    }
+
+    // A file's overrides that met no component of the template it instantiates.
+    static void ReportUnused(const std::vector<Override>& own, const Prefab& nested, LoadContext& ctx) {
         for (const Override& o : own) {
             if (*o.used) continue;
             auto scope = ctx.Key("override");
@@ -209,10 +267,6 @@ private:
             ctx.Error("the template " + nested.path() + " has no " + o.type +
                       (o.objectPath.empty() ? std::string() : " on " + o.objectPath));
         }
-        ApplyObjectKeys(*object, desc, ctx, true);
-        if (keys.components) ReadComponents(*object, *keys.components, ctx, {}, relPath);
-        if (keys.children) ReadChildren(*object, *keys.children, ctx, {}, relPath, depth);
-        return object;
     }
 
     std::vector<Override> ReadOverrides(const json& value, LoadContext& ctx) {
@@ -474,26 +528,7 @@ bool ObjectLoader::BuildScene(const nlohmann::json& scene, const std::string& fi
     }
     ReferenceTable refs;
     LoadContext sceneCtx(file, &refs, nullptr);
-    Builder builder(refs);
-    for (const auto& [key, value] : scene.items()) {
-        auto scope = sceneCtx.Key(key);
-        if (key == "name") {
-            if (!value.is_string()) sceneCtx.Error("expected the scene's name");
-        } else if (key == "children") {
-            if (!value.is_array()) {
-                sceneCtx.Error("expected a list of the scene's root objects");
-                continue;
-            }
-            for (std::size_t i = 0; i < value.size(); ++i) {
-                auto index = sceneCtx.Index(i);
-                std::unique_ptr<GameObject> root;
-                builder.Object(value[i], sceneCtx, nullptr, &root, {}, "", 1, false);
-                if (root) roots.push_back(std::move(root));
-            }
-        } else {
-            sceneCtx.Error("unknown key of a scene (expected name, children)");
-        }
-    }
+    Builder(refs).SceneRoots(scene, sceneCtx, {}, roots);
     std::vector<GameObject*> rootList;
     for (const auto& r : roots) rootList.push_back(r.get());
     refs.Resolve(&rootList);

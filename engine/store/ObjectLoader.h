@@ -40,8 +40,10 @@ public:
     static std::unique_ptr<GameObject> BuildPrefab(const Prefab& prefab);
 
     // The root objects of a scene file: the "children" of its top object, whose "name" names the
-    // scene. Absolute references resolve among these roots. Returns false (nothing built) when the
-    // top is not an object.
+    // scene. A top object with "prefab" starts from the roots of that template (written in the
+    // same scene form), with "override" keyed from its roots ("Canvas/Title/Text"); its own
+    // children come after. Absolute references resolve among these roots. Returns false (nothing
+    // built) when the top is not an object.
     static bool BuildScene(const nlohmann::json& scene, const std::string& file,
                            std::vector<std::unique_ptr<GameObject>>& roots);
 

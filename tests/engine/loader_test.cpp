@@ -3,11 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/core/AssetPaths.h"
+#include "engine/store/ObjectLoader.h"
 #include "engine/store/ObjectPool.h"
 #include "engine/store/Prefab.h"
 #include "engine/store/Resources.h"
@@ -243,6 +244,108 @@ TEST_F(LoaderTest, TemplatesThatContainThemselvesAreCutAtTheRepeat) {
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->childCount(), 2u);
     EXPECT_NE(b->FindChild("After"), nullptr);
+}
+
+// Builds a scene file's roots into a new scene of the world and starts it.
+Scene* BuildSceneFrom(World& world, const char* text) {
+    std::vector<std::unique_ptr<GameObject>> roots;
+    if (!ObjectLoader::BuildScene(nlohmann::json::parse(text), "Scenes/Case.json", roots)) return nullptr;
+    Scene* scene = world.CreateScene("Case", "Scenes/Case", -1);
+    for (auto& root : roots) world.Adopt(std::move(root), nullptr, scene);
+    world.SetActiveScene(*scene);
+    world.StartScene(*scene);
+    return scene;
+}
+
+std::vector<std::string> RootNames(const Scene& scene) {
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < scene.rootCount(); ++i) names.push_back(scene.root(i)->name);
+    return names;
+}
+
+// A scene may start from a scene template: its roots, then the scene's own; overrides are keyed
+// from the roots, reach into templates inside it, and the outermost file wins.
+TEST_F(LoaderTest, SceneTemplatesGiveTheirRootsWithOverrides) {
+    Scene* hall = BuildSceneFrom(world, R"({ "name": "Hall", "prefab": "Prefabs/Scenes/Room",
+        "override": { "Board/Title/StoreTrap": { "speed": 4 }, "Room Spike/Blade/StoreTrap": { "speed": 8 },
+                      "Referee/StoreProbe": { "target": "@Extra" } },
+        "children": [{ "name": "Extra" }] })");
+    ASSERT_NE(hall, nullptr);
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+    EXPECT_EQ(RootNames(*hall), (std::vector<std::string>{"Referee", "Board", "Room Spike", "Extra"}));
+    auto* title = world.Find("/Board/Title")->GetComponent<StoreTrap>();
+    EXPECT_EQ(title->speed, 4);
+    EXPECT_EQ(title->target.Get(), world.Find("/Referee")) << "the template's own reference";
+    EXPECT_EQ(world.Find("/Referee")->GetComponent<StoreProbe>()->target.Get(), world.Find("/Extra"))
+        << "a reference in the scene's override";
+    EXPECT_EQ(world.Find("/Room Spike/Blade")->GetComponent<StoreTrap>()->speed, 8);
+    EXPECT_EQ(world.Find("/Room Spike")->GetComponent<StoreTrap>()->speed, 1);
+    world.UnloadScene(*hall);
+
+    Scene* wing = BuildSceneFrom(world, R"({ "name": "East Wing", "prefab": "Prefabs/Scenes/Wing",
+        "override": { "Board/Title/StoreTrap": { "speed": 6 } } })");
+    ASSERT_NE(wing, nullptr);
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+    EXPECT_EQ(RootNames(*wing), (std::vector<std::string>{"Referee", "Board", "Room Spike", "Wing Door"}));
+    EXPECT_EQ(world.Find("/Board/Title")->GetComponent<StoreTrap>()->speed, 6);
+    EXPECT_EQ(world.Find("/Room Spike")->GetComponent<StoreTrap>()->speed, 3);
+    world.UnloadScene(*wing);
+}
+
+TEST_F(LoaderTest, SceneTemplateFaultsGiveOneLineAndTheRestIsBuilt) {
+    struct Case {
+        const char* name;
+        const char* scene;
+        const char* error;
+        std::vector<std::string> roots;
+    };
+    const std::vector<Case> cases = {
+        {"override of an object the template lacks",
+         R"({ "prefab": "Prefabs/Scenes/Room", "override": { "Board/Subtitle/StoreTrap": { "speed": 2 } } })",
+         "Scenes/Case.json: override.Board/Subtitle/StoreTrap: the template Prefabs/Scenes/Room has no "
+         "StoreTrap "
+         "on Board/Subtitle",
+         {"Referee", "Board", "Room Spike"}},
+        {"override without a root path",
+         R"({ "prefab": "Prefabs/Scenes/Room", "override": { "StoreTrap": { "speed": 2 } } })",
+         "Scenes/Case.json: override.StoreTrap: the template Prefabs/Scenes/Room has no StoreTrap",
+         {"Referee", "Board", "Room Spike"}},
+        {"bad value in an override",
+         R"({ "prefab": "Prefabs/Scenes/Room", "override": { "Board/Title/StoreTrap": { "speed": "fast" } } })",
+         "Scenes/Case.json: override.Board/Title/StoreTrap.speed: expected a number",
+         {"Referee", "Board", "Room Spike"}},
+        {"missing template",
+         R"({ "prefab": "Prefabs/Scenes/Nope", "override": {}, "children": [{ "name": "Own" }] })",
+         "Scenes/Case.json: prefab: no template Prefabs/Scenes/Nope (Resources/Prefabs/Scenes/Nope.json)",
+         {"Own"}},
+        {"override without a template",
+         R"({ "override": {}, "children": [{ "name": "Own" }] })",
+         "Scenes/Case.json: override: unknown key of a scene",
+         {"Own"}},
+        {"template that names itself",
+         R"({ "prefab": "Prefabs/Scenes/Loop" })",
+         "Resources/Prefabs/Scenes/Loop.json: prefab: the template Prefabs/Scenes/Loop contains itself",
+         {"Looped"}},
+        {"fault inside the template",
+         R"({ "prefab": "Prefabs/Scenes/Flawed" })",
+         "Resources/Prefabs/Scenes/Flawed.json: children[0].components[0].sped: unknown field of StoreTrap",
+         {"Odd"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Log::Clear();
+        Scene* scene = BuildSceneFrom(world, c.scene);
+        ASSERT_NE(scene, nullptr);
+        const auto errors = Errors();
+        ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0] + " ...");
+        EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
+        EXPECT_EQ(RootNames(*scene), c.roots);
+        world.UnloadScene(*scene);
+    }
+    // A template reports its own faults on its first build only; the scene's are its own.
+    Log::Clear();
+    world.UnloadScene(*BuildSceneFrom(world, R"({ "prefab": "Prefabs/Scenes/Flawed" })"));
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(LoaderTest, InstantiateAwakensOnlyActiveTreesAndPlacesThem) {
