@@ -70,6 +70,8 @@ TRICKSTEP_REGISTER_COMPONENT(PlayerMovement) {
         .Field("grabLeftOffset", &PlayerMovement::grabLeftOffset)
         .Field("wallSlideSpeed", &PlayerMovement::wallSlideSpeed)
         .Field("wallJumpForce", &PlayerMovement::wallJumpForce)
+        .Field("coyoteTime", &PlayerMovement::coyoteTime)
+        .Field("jumpBufferTime", &PlayerMovement::jumpBufferTime)
         .Method("AddJumpForce", &PlayerMovement::AddJumpForce)
         .Method("JumpCheat", &PlayerMovement::JumpCheat)
         .Method("Flip", &PlayerMovement::Flip)
@@ -146,6 +148,10 @@ void PlayerMovement::OnEnable() {
     // Every respawn passes through here: a fresh animation state and upright gravity.
     m_currentCharacterActionState = CharacterActionState::idle;
     isFlip = false;
+    // A ledge or a press from before the death does not follow the character to the spawn.
+    m_coyoteLeft = 0;
+    m_jumpBufferLeft = 0;
+    m_groundJumped = false;
 }
 
 void PlayerMovement::Start() {
@@ -174,6 +180,8 @@ void PlayerMovement::FixedUpdate() {
             Dash();
         }
     }
+    // Last, so a dash ending in this step does not stop a buffered jump.
+    UpdateJumpWindows(grounded, dt);
 }
 
 // --- running
@@ -263,37 +271,69 @@ void PlayerMovement::ReadJump(const CallbackContext& context) {
         WallJump();
         return;
     }
-    MovementTutorial* tutorial = MovementLinks::Tutorial();
     if (grounded) {
-        Jump(jumpForce, false);
-        PlayParticleEffect(jumpEffect.Get());
-        airJumpCnt += 1;
-        if (tutorial) {
-            if (tutorial->currentStep() == 1.0f && tutorial->isShowing()) tutorial->TutorialAdquired(1);
-            if (tutorial->isShowing() && tutorial->currentStep() == 1.5f) {
-                engine::DelayedCall(DOUBLE_JUMP_TUTORIAL_DELAY, [] {
-                    if (MovementTutorial* later = MovementLinks::Tutorial()) later->SlowStartDoubleJump();
-                });
-            }
-        }
+        // The next step, still on the ground, clears the count.
+        if (GroundJump()) airJumpCnt += 1;
+        return;
+    }
+    if (m_coyoteLeft > TIMER_TOLERANCE) {
+        // No step on the ground follows to clear a count, so none is taken: the air jump stays.
+        GroundJump();
         return;
     }
     if (airJumpCnt < maxAirJumpCnt) {
-        Jump(extraJumpForce, true);
-        airJumpCnt += 1;
+        if (Jump(extraJumpForce, true)) airJumpCnt += 1;
+        MovementTutorial* tutorial = MovementLinks::Tutorial();
         if (tutorial && tutorial->currentStep() == 2.0f && tutorial->isShowing())
             tutorial->TutorialAdquired(2);
+        return;
+    }
+    m_jumpBufferLeft = jumpBufferTime;
+}
+
+bool PlayerMovement::GroundJump() {
+    const bool spent = Jump(jumpForce, false);
+    PlayParticleEffect(jumpEffect.Get());
+    // One ground jump per stay on the ground.
+    m_coyoteLeft = 0;
+    m_groundJumped = true;
+    ReportGroundJump();
+    return spent;
+}
+
+void PlayerMovement::ReportGroundJump() {
+    MovementTutorial* tutorial = MovementLinks::Tutorial();
+    if (!tutorial) return;
+    if (tutorial->currentStep() == 1.0f && tutorial->isShowing()) tutorial->TutorialAdquired(1);
+    if (tutorial->isShowing() && tutorial->currentStep() == 1.5f) {
+        engine::DelayedCall(DOUBLE_JUMP_TUTORIAL_DELAY, [] {
+            if (MovementTutorial* later = MovementLinks::Tutorial()) later->SlowStartDoubleJump();
+        });
     }
 }
 
-void PlayerMovement::Jump(float jumpF, bool isDoubleJump) {
-    if (!m_canMove || !rb) return;
+void PlayerMovement::UpdateJumpWindows(bool grounded, float dt) {
+    if (!grounded) {
+        m_coyoteLeft -= dt;
+        m_jumpBufferLeft -= dt;
+        m_groundJumped = false;
+        return;
+    }
+    // The step right after a jump may still find the ground; the window opens on the next landing.
+    if (!m_groundJumped) m_coyoteLeft = coyoteTime;
+    const bool buffered = m_jumpBufferLeft > TIMER_TOLERANCE;
+    m_jumpBufferLeft = 0;
+    if (buffered && m_canMove) GroundJump();
+}
+
+bool PlayerMovement::Jump(float jumpF, bool isDoubleJump) {
+    if (!m_canMove || !rb) return true;
     playerState = isDoubleJump ? MovementState::doubleJumping : MovementState::jumping;
     PlaySound(AudioType::characterJump);
     const glm::vec2 velocity = rb->velocity();
     if (!MovementLinks::IsFlipLevel()) {
         rb->SetVelocity({velocity.x, jumpF});
-        return;
+        return true;
     }
     // On a flip level the jump turns gravity around instead of pushing.
     if (velocity.y < FLIP_MAX_RISING_SPEED) {
@@ -303,10 +343,10 @@ void PlayerMovement::Jump(float jumpF, bool isDoubleJump) {
         transform()->SetLocalEulerAngles(gravityScale > 0 ? glm::vec3(0.0f)
                                                           : glm::vec3(0.0f, 180.0f, 180.0f));
         isFlip = !isFlip;
-    } else {
-        // Still rising: nothing flips, and the press costs no jump.
-        airJumpCnt -= 1;
+        return true;
     }
+    // Still rising: nothing flips.
+    return false;
 }
 
 void PlayerMovement::AddJumpForce(float jumpF) {

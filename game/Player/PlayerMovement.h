@@ -69,6 +69,10 @@ public:
     glm::vec2 grabLeftOffset{-0.5f, -0.4f};
     float wallSlideSpeed = 2.5f;
     glm::vec2 wallJumpForce{15, 15};
+    // A ground jump is still taken this long after the character walked off the ground.
+    float coyoteTime = 0;
+    // A press in the air with no jump left is kept this long: landing within it jumps.
+    float jumpBufferTime = 0;
 
     // --- run-time state
     float dirX = 0;
@@ -131,7 +135,13 @@ public:
 
 private:
     void Move(float lerpAmount);
-    void Jump(float jumpF, bool isDoubleJump);
+    // False when a flip level turns the press down (still rising): it then costs no jump.
+    bool Jump(float jumpF, bool isDoubleJump);
+    // The jump with `jumpForce`, its effect and the tutorial's report, without the air-jump count;
+    // returns what Jump does.
+    bool GroundJump();
+    void ReportGroundJump();
+    void UpdateJumpWindows(bool grounded, float dt);
     void WallSlide();
     void WallJump();
     void StartDash();
@@ -143,6 +153,11 @@ private:
     engine::LayerMask AnyGround() const { return {groundLayer.bits | sliperyGroundLayer.bits}; }
 
     bool m_canMove = true;
+    // What is left of the coyote time and of a buffered press, in seconds.
+    float m_coyoteLeft = 0;
+    float m_jumpBufferLeft = 0;
+    // A ground jump since the character last was in the air.
+    bool m_groundJumped = false;
     CharacterActionState m_currentCharacterActionState = CharacterActionState::idle;
 };
 

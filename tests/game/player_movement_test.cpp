@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,15 +40,40 @@ const std::string& AnimatorState(PlayerTestLevel& level) {
     return level.playerObject->GetComponent<engine::Animator>()->currentStateName();
 }
 
-// Presses jump for one frame; true when it gave the character an upward kick.
-bool JumpTakes(PlayerTestLevel& level) {
-    const float before = level.Velocity().y;
+// The player with the specified movement alone: no coyote time and no jump buffer.
+PlayerMovement& SpawnWithoutComforts(PlayerTestLevel& level, glm::vec2 feet) {
+    PlayerMovement& player = level.SpawnPlayer(feet);
+    player.coyoteTime = 0;
+    player.jumpBufferTime = 0;
+    return player;
+}
+
+// Presses jump for one frame; the vertical speed right after it.
+float PressJump(PlayerTestLevel& level) {
     level.Key("space", true);
     level.Frames(1);
     level.Key("space", false);
     const float after = level.Velocity().y;
     level.Frames(1);
-    return after > before + 1.0f;
+    return after;
+}
+
+// Presses jump for one frame; true when it gave the character an upward kick.
+bool JumpTakes(PlayerTestLevel& level) {
+    const float before = level.Velocity().y;
+    return PressJump(level) > before + 1.0f;
+}
+
+// Going up as only a jump sends it (a landing stops the fall, it does not throw the character up).
+bool Rising(PlayerTestLevel& level) {
+    return level.Velocity().y > 5.0f;
+}
+
+// What a press gave, told by the speed one step later: 'G' a ground jump, 'A' an air jump, '-' none.
+char JumpKind(float speedAfter) {
+    if (std::abs(speedAfter - (14.0f - GRAVITY_PER_STEP)) < 1e-3f) return 'G';
+    if (std::abs(speedAfter - (10.0f - GRAVITY_PER_STEP)) < 1e-3f) return 'A';
+    return '-';
 }
 
 TEST(PlayerRun, ReachesFullSpeedInAboutATenthOfASecondAndStopsCrisply) {
@@ -127,7 +153,7 @@ TEST(PlayerJump, OneAirJumpAfterAGroundJumpOrALedgeAndNoneBeforeTheFirstLanding)
         {"after a ground jump",
          [](PlayerTestLevel& level) {
              level.AddFloor();
-             level.SpawnPlayer({0, 0});
+             SpawnWithoutComforts(level, {0, 0});
              level.Land();
              ASSERT_TRUE(JumpTakes(level));
              level.Frames(12);
@@ -136,7 +162,7 @@ TEST(PlayerJump, OneAirJumpAfterAGroundJumpOrALedgeAndNoneBeforeTheFirstLanding)
         {"after walking off a ledge",
          [](PlayerTestLevel& level) {
              level.AddBlock("Ledge", {-14, -0.5f}, {32, 1});  // its right edge at x = 2
-             level.SpawnPlayer({1, 0});
+             SpawnWithoutComforts(level, {1, 0});
              level.Land();
              level.Key("d", true);
              for (int i = 0; i < 100 && level.player->IsGrounded(); ++i) level.Frames(1);
@@ -148,7 +174,7 @@ TEST(PlayerJump, OneAirJumpAfterAGroundJumpOrALedgeAndNoneBeforeTheFirstLanding)
         {"spawned in the air, before the first landing",
          [](PlayerTestLevel& level) {
              level.AddFloor();
-             level.SpawnPlayer({0, 6});
+             SpawnWithoutComforts(level, {0, 6});
              level.Frames(3);
          },
          0},
@@ -187,6 +213,98 @@ TEST(PlayerJump, GroundJumpRisesAboutTwoAndAHalfUnitsAlsoBesideAWall) {
         }
         EXPECT_NEAR(top - start, 2.5f, 0.2f) << c.what;
     }
+}
+
+TEST(PlayerJump, CoyoteTimeTakesOneGroundJumpJustAfterTheGroundIsLeft) {
+    struct Case {
+        const char* what;
+        float coyoteTime;
+        bool walkOff;         // off a ledge; else a jump from the ground
+        int airborneSteps;    // before the first press
+        const char* presses;  // what three presses give
+    };
+    const std::vector<Case> cases = {
+        {"no coyote time: the first press off a ledge is the air jump", 0, true, 0, "A--"},
+        {"the first step off the ledge", 0.1f, true, 0, "GA-"},
+        {"just inside the window", 0.1f, true, 4, "GA-"},
+        {"just outside it", 0.1f, true, 5, "A--"},
+        {"a jump from the ground uses the window up", 0.1f, false, 0, "GA-"},
+    };
+    for (const Case& c : cases) {
+        PlayerTestLevel level;
+        level.AddBlock("Ledge", {-14, -0.5f}, {32, 1});  // its right edge at x = 2
+        level.SpawnPlayer({1, 0}).coyoteTime = c.coyoteTime;
+        level.Land();
+        if (c.walkOff) {
+            level.Key("d", true);
+            for (int i = 0; i < 100 && level.player->IsGrounded(); ++i) level.Frames(1);
+            level.Key("d", false);
+            level.Frames(c.airborneSteps);
+        }
+        std::string presses;
+        for (int i = 0; i < 3; ++i) presses += JumpKind(PressJump(level));
+        EXPECT_EQ(presses, c.presses) << c.what;
+    }
+}
+
+TEST(PlayerJump, TheJumpBufferJumpsOnLandingAfterAPressJustBefore) {
+    // Falling from the spawn, before any landing: no air jump to spend the press on.
+    auto fall = [](float jumpBufferTime) {
+        auto level = std::make_unique<PlayerTestLevel>();
+        level->AddFloor();
+        level->SpawnPlayer({0, 2}).jumpBufferTime = jumpBufferTime;
+        return level;
+    };
+    int landing = 0;  // the first step that finds the ground
+    {
+        auto level = fall(0);
+        while (!level->player->IsGrounded() && landing < 100) {
+            level->Frames(1);
+            ++landing;
+        }
+        ++landing;
+    }
+    struct Case {
+        const char* what;
+        float jumpBufferTime;
+        int stepsBefore;  // airborne steps from the press to the landing
+        bool jumps;
+    };
+    const std::vector<Case> cases = {
+        {"no buffer: the press is dropped", 0, 1, false},
+        {"the step before landing", 0.1f, 1, true},
+        {"just inside the window", 0.1f, 4, true},
+        {"just outside it", 0.1f, 5, false},
+    };
+    for (const Case& c : cases) {
+        auto level = fall(c.jumpBufferTime);
+        const int press = landing - c.stepsBefore;
+        std::vector<int> kicks;  // the steps that started a jump
+        for (int step = 1; step < 120; ++step) {
+            const bool rising = Rising(*level);
+            level->Key("space", step == press);
+            level->Frames(1);
+            if (!rising && Rising(*level)) kicks.push_back(step);
+        }
+        EXPECT_EQ(kicks, c.jumps ? std::vector<int>{landing} : std::vector<int>{})
+            << c.what << ": one jump, on landing, or none";
+    }
+
+    // With the air jump still there the press spends it at once, and landing adds nothing.
+    PlayerTestLevel level;
+    level.AddFloor();
+    level.SpawnPlayer({0, 0}).jumpBufferTime = 0.1f;
+    level.Land();
+    ASSERT_EQ(JumpKind(PressJump(level)), 'G');
+    while (level.Velocity().y > -3.0f) level.Frames(1);
+    EXPECT_EQ(JumpKind(PressJump(level)), 'A');
+    int kicks = 0;
+    for (int step = 0; step < 100; ++step) {
+        const bool rising = Rising(level);
+        level.Frames(1);
+        kicks += !rising && Rising(level);
+    }
+    EXPECT_EQ(kicks, 0);
 }
 
 // A floor, a wall whose left face is at x = 3, and the player jumping at it from a run-up,
