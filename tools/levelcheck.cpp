@@ -8,21 +8,13 @@
 // replay; the indices run 0..N-1 without holes, since the menu counts the templates. Replays:
 // each Replays/Level_N.json runs in the headless game on a fresh data folder and must exit 0.
 // One line per fault, naming the file; the exit code is 1 when anything failed.
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <regex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -40,6 +32,7 @@
 #include "engine/store/Resources.h"
 #include "game/Level/LevelManagerNew.h"
 #include "game/Objects/Finish.h"
+#include "tools/support/GameProcess.h"
 
 namespace fs = std::filesystem;
 
@@ -50,7 +43,7 @@ constexpr float MIN_X = -13.0f, MAX_X = 34.0f, MIN_Y = -9.0f, MAX_Y = 17.0f;
 constexpr float SLACK = 1e-3f;
 // The player's collider, to test that the spawn point is open air.
 constexpr float PLAYER_HALF_W = 0.35f, PLAYER_HALF_H = 0.4f;
-constexpr int REPLAY_TIMEOUT_S = 120;
+constexpr std::chrono::milliseconds REPLAY_TIMEOUT{120000};
 const char* const LEVEL_FOLDER = "Prefabs/Levels";
 
 int g_faults = 0;
@@ -195,77 +188,24 @@ void CheckLevel(int index, const fs::path& file, const std::string& shown) {
     CheckBounds(shown, *root);
 }
 
-// The last lines of a failed run: the script's own failure message is among them.
-std::string Tail(const fs::path& log, std::size_t count) {
-    std::ifstream in(log);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    std::string out;
-    for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
-        out += "    " + lines[i] + "\n";
-    return out;
-}
-
 // Runs one replay in the headless game on a fresh data folder; true when it exits 0.
 bool RunReplay(const fs::path& game, const fs::path& assets, const fs::path& script,
                const std::string& shown) {
-    std::error_code ec;
-    std::string pattern = (fs::temp_directory_path(ec) / "levelcheck-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
-        Fault(shown, std::string("cannot make a data folder: ") + std::strerror(errno));
+    const tools::ScratchDir data("levelcheck");
+    if (!data.ok()) {
+        Fault(shown, data.error());
         return false;
     }
-    const fs::path data(pattern);
-    const fs::path log = data / "output.txt";
-    const std::vector<std::string> args = {
-        game.string(), "--headless", "--seed",        "1",        "--data-dir",
-        data.string(), "--assets",   assets.string(), "--script", fs::absolute(script).string()};
-    const pid_t child = fork();
-    if (child == 0) {
-        if (!std::freopen(log.c_str(), "w", stdout) || dup2(fileno(stdout), STDERR_FILENO) < 0) _exit(127);
-        if (chdir(data.c_str()) != 0) _exit(127);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    if (child < 0) {
-        Fault(shown, std::string("cannot start the game: ") + std::strerror(errno));
-        fs::remove_all(data, ec);
-        return false;
-    }
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(REPLAY_TIMEOUT_S);
-    bool timedOut = false;
-    while (waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(child, SIGKILL);
-            waitpid(child, &status, 0);
-            timedOut = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    bool ok = !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (!ok) {
-        std::string why = timedOut ? fmt::format("did not end within {} s", REPLAY_TIMEOUT_S)
-                          : WIFEXITED(status)
-                              ? fmt::format("the game exited with code {}", WEXITSTATUS(status))
-                          : WIFSIGNALED(status) ? fmt::format("the game died of signal {}", WTERMSIG(status))
-                                                : std::string("the game stopped abnormally");
-        if (WIFEXITED(status) && WEXITSTATUS(status) == 127) why += " (could not run " + game.string() + ")";
-        Fault(shown, "the replay failed: " + why);
-        std::fprintf(stderr, "%s", Tail(log, 12).c_str());
-    }
-    fs::remove_all(data, ec);
-    return ok;
-}
-
-fs::path DefaultGame() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::path("trickstep") : self.parent_path() / "trickstep";
+    const fs::path log = data.path() / "output.txt";
+    const tools::ProcessOutcome outcome =
+        tools::RunProcess(tools::ScriptedGameRun(game, assets, data.path(), fs::absolute(script)),
+                          data.path(), log, REPLAY_TIMEOUT);
+    if (outcome.ok()) return true;
+    std::string why = tools::Describe(outcome, REPLAY_TIMEOUT);
+    if (outcome.kind == tools::ProcessOutcome::Kind::NotStarted) why += " (" + game.string() + ")";
+    Fault(shown, "the replay failed: " + why);
+    std::fprintf(stderr, "%s", tools::Tail(log, 12).c_str());
+    return false;
 }
 
 }  // namespace
@@ -285,7 +225,7 @@ int main(int argc, char** argv) {
     engine::Log::SetQuiet(true);
     if (!assetsDir.empty()) engine::AssetPaths::SetRoot(assetsDir);
     const fs::path assets = fs::absolute(engine::AssetPaths::Root());
-    const fs::path game = gamePath.empty() ? DefaultGame() : fs::path(gamePath);
+    const fs::path game = gamePath.empty() ? tools::Sibling("trickstep") : fs::path(gamePath);
 
     int replaysRun = 0, levelsChecked = 0;
     if (onlyReplays.empty()) {

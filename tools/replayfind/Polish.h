@@ -1,0 +1,47 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/replayfind/GameRunner.h"
+#include "tools/replayfind/Slice.h"
+
+namespace replayfind {
+
+// One edit of a plan that makes it read more like a person played it.
+struct Simplification {
+    enum class Kind { DropJump, DropDash, SetRun };
+    Kind kind = Kind::DropJump;
+    std::size_t begin = 0, end = 0;  // the slices it touches
+    std::int8_t run = 0;             // for SetRun
+};
+
+// The edits worth trying on `plan`: every jump and dash tap taken out, and every stretch of a run
+// direction shorter than a fifth of a second turned into the direction before or after it (a
+// flicker of the keys).
+std::vector<Simplification> Simplifications(const Plan& plan);
+Plan Apply(Plan plan, const Simplification& edit);
+
+// Tries the simplifications of a found plan in the game, `jobs` at a time, and keeps those after
+// which the plan still finishes the level when played as a replay; the rest is put back.
+class Polish {
+public:
+    Polish(const GameRunner& runner, int level, std::string levelObject, int jobs);
+
+    Plan Run(Plan plan, std::chrono::steady_clock::time_point deadline);
+    int runs() const { return m_runs; }
+
+private:
+    std::vector<bool> PassAll(const std::vector<Plan>& plans);
+
+    const GameRunner& m_runner;
+    int m_level;
+    std::string m_levelObject;
+    int m_jobs;
+    int m_runs = 0;
+};
+
+}  // namespace replayfind
