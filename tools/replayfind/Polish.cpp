@@ -3,8 +3,6 @@
 #include <deque>
 #include <future>
 
-#include "tools/replayfind/ReplayScript.h"
-
 namespace replayfind {
 
 namespace {
@@ -56,24 +54,20 @@ Plan Apply(Plan plan, const Simplification& edit) {
     return plan;
 }
 
-Polish::Polish(const GameRunner& runner, int level, std::string levelObject, int jobs)
-    : m_runner(runner), m_level(level), m_levelObject(std::move(levelObject)), m_jobs(jobs) {}
+Polish::Polish(const ReplayCheck& check, int jobs) : m_check(check), m_jobs(jobs) {}
 
 std::vector<bool> Polish::PassAll(const std::vector<Plan>& plans) {
     std::vector<bool> passed(plans.size(), false);
-    std::deque<std::pair<std::size_t, std::future<RunResult>>> running;
+    std::deque<std::pair<std::size_t, std::future<bool>>> running;
     std::size_t next = 0;
     while (next < plans.size() || !running.empty()) {
         while (next < plans.size() && static_cast<int>(running.size()) < m_jobs) {
-            ReplayScript script(m_level, m_levelObject);
-            script.Play(plans[next]);
-            script.Finish();
-            running.emplace_back(next, std::async(std::launch::async, [this, text = script.Text()] {
-                                     return m_runner.Run(text, 0);
+            running.emplace_back(next, std::async(std::launch::async, [this, &plan = plans[next]] {
+                                     return m_check.Passes(plan);
                                  }));
             ++next;
         }
-        passed[running.front().first] = running.front().second.get().failure.empty();
+        passed[running.front().first] = running.front().second.get();
         ++m_runs;
         running.pop_front();
     }

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/replayfind/GameRunner.h"
+#include "tools/replayfind/ReplayCheck.h"
 #include "tools/replayfind/Slice.h"
 
 namespace replayfind {
@@ -26,10 +26,10 @@ std::vector<Simplification> Simplifications(const Plan& plan);
 Plan Apply(Plan plan, const Simplification& edit);
 
 // Tries the simplifications of a found plan in the game, `jobs` at a time, and keeps those after
-// which the plan still finishes the level when played as a replay; the rest is put back.
+// which the plan still passes the check as a replay (route and finish); the rest is put back.
 class Polish {
 public:
-    Polish(const GameRunner& runner, int level, std::string levelObject, int jobs);
+    Polish(const ReplayCheck& check, int jobs);
 
     Plan Run(Plan plan, std::chrono::steady_clock::time_point deadline);
     int runs() const { return m_runs; }
@@ -37,9 +37,7 @@ public:
 private:
     std::vector<bool> PassAll(const std::vector<Plan>& plans);
 
-    const GameRunner& m_runner;
-    int m_level;
-    std::string m_levelObject;
+    const ReplayCheck& m_check;
     int m_jobs;
     int m_runs = 0;
 };

@@ -44,4 +44,10 @@ bool Passes(glm::vec2 from, glm::vec2 to, glm::vec2 point) {
     return glm::distance(from + t * move, point) <= WAYPOINT_RADIUS;
 }
 
+int Advance(const std::vector<glm::vec2>& route, int stage, glm::vec2 from, glm::vec2 to) {
+    if (stage < static_cast<int>(route.size()) && Passes(from, to, route[static_cast<std::size_t>(stage)]))
+        ++stage;
+    return stage;
+}
+
 }  // namespace replayfind

@@ -57,8 +57,13 @@ std::uint64_t PlaceKey(int stage, const Probe& probe) {
 
 }  // namespace
 
-Search::Search(SearchSettings settings, const LevelMap& map, const GameRunner& runner)
-    : m_settings(std::move(settings)), m_map(map), m_runner(runner), m_random(m_settings.seed) {
+Search::Search(SearchSettings settings, const LevelMap& map, const GameRunner& runner,
+               const ReplayCheck& check)
+    : m_settings(std::move(settings)),
+      m_map(map),
+      m_runner(runner),
+      m_check(check),
+      m_random(m_settings.seed) {
     for (const glm::vec2 waypoint : m_settings.route)
         m_fields.emplace_back(map, map.OpenCellsNear(waypoint, WAYPOINT_RADIUS));
     m_fields.emplace_back(map, map.finishCells());
@@ -229,18 +234,16 @@ bool Search::Take(const Job& job, const RunResult& result) {
         if (i == 0) node.slices.assign(static_cast<std::size_t>(job.waitSlices), Slice{});
         node.slices.push_back(job.slices[i]);
         node.probe = probe;
-        node.stage = from.stage;
-        if (node.stage < static_cast<int>(m_settings.route.size()) &&
-            Passes(from.probe.position, probe.position,
-                   m_settings.route[static_cast<std::size_t>(node.stage)]))
-            ++node.stage;
+        node.stage = Advance(m_settings.route, from.stage, from.probe.position, probe.position);
         node.depth = from.depth + static_cast<long>(node.slices.size());
         node.progress = Progress(node.stage, probe.position);
         m_nodes.push_back(std::move(node));
         const int id = static_cast<int>(m_nodes.size()) - 1;
         if (m_nodes.back().progress > m_nodes[static_cast<std::size_t>(m_best)].progress) m_best = id;
+        // A finish touched before the last waypoint ends the run like a death.
         if (probe.completed) {
-            if (TryAsReplay(id)) return true;
+            if (m_nodes.back().stage == static_cast<int>(m_settings.route.size()) && TryAsReplay(id))
+                return true;
             break;
         }
         Offer(id);
@@ -250,13 +253,9 @@ bool Search::Take(const Job& job, const RunResult& result) {
 }
 
 bool Search::TryAsReplay(int node) {
-    ReplayScript script(m_settings.level, "/Level/" + m_map.rootName());
     const Plan plan = PlanTo(node);
-    script.Play(plan);
-    script.Finish();
-    const RunResult result = m_runner.Run(script.Text(), 0);
     ++m_runs;
-    if (!result.failure.empty()) return false;
+    if (!m_check.Passes(plan)) return false;
     m_solution = plan;
     return true;
 }

@@ -15,6 +15,7 @@
 #include "tools/replayfind/DistanceField.h"
 #include "tools/replayfind/GameRunner.h"
 #include "tools/replayfind/LevelMap.h"
+#include "tools/replayfind/ReplayCheck.h"
 #include "tools/replayfind/Slice.h"
 
 namespace replayfind {
@@ -39,10 +40,10 @@ struct SearchSettings {
 // order they were sent, so a seed gives the same search for the same number of jobs.
 class Search {
 public:
-    Search(SearchSettings settings, const LevelMap& map, const GameRunner& runner);
+    Search(SearchSettings settings, const LevelMap& map, const GameRunner& runner, const ReplayCheck& check);
 
-    // Searches until a plan touches the finish and passes when played as a replay, or the time
-    // runs out (empty). Progress lines go to `log`.
+    // Searches until a plan passes the route, touches the finish and passes the check when
+    // played as a replay, or the time runs out (empty). Progress lines go to `log`.
     std::optional<Plan> Run(std::ostream& log);
 
     int runs() const { return m_runs; }
@@ -86,6 +87,7 @@ private:
     SearchSettings m_settings;
     const LevelMap& m_map;
     const GameRunner& m_runner;
+    const ReplayCheck& m_check;
     std::vector<DistanceField> m_fields;  // one per waypoint, then the finish
     std::mt19937 m_random;
     std::vector<Node> m_nodes;

@@ -16,11 +16,11 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
-#include "engine/store/AssetPaths.h"
 #include "tools/replayfind/LevelMap.h"
 #include "tools/replayfind/Polish.h"
-#include "tools/replayfind/ReplayScript.h"
+#include "tools/replayfind/ReplayCheck.h"
 #include "tools/replayfind/Route.h"
 #include "tools/replayfind/Search.h"
 #include "tools/support/GameProcess.h"
@@ -35,13 +35,6 @@ constexpr std::chrono::seconds POLISH_TIME{90};
 int Fail(int code, const std::string& message) {
     std::fprintf(stderr, "replayfind: %s\n", message.c_str());
     return code;
-}
-
-std::string ReplayText(int level, const std::string& levelObject, const Plan& plan) {
-    ReplayScript script(level, levelObject);
-    script.Play(plan);
-    script.Finish();
-    return script.Text();
 }
 
 bool WriteReplay(const fs::path& file, const std::string& text, std::string& error) {
@@ -101,23 +94,23 @@ int main(int argc, char** argv) {
 
     const auto started = std::chrono::steady_clock::now();
     const GameRunner runner(game, assets, level);
-    Search search({level, *route, std::chrono::seconds(timeLimit), jobs, seed}, *map, runner);
+    const ReplayCheck check(runner, level, levelObject, *route);
+    Search search({level, *route, std::chrono::seconds(timeLimit), jobs, seed}, *map, runner, check);
     const auto found = search.Run(std::cerr);
     if (!found) return Fail(1, search.failure());
     auto seconds = [&] {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     };
-    if (!WriteReplay(out, ReplayText(level, levelObject, *found), error)) return Fail(1, error);
+    if (!WriteReplay(out, check.Text(*found), error)) return Fail(1, error);
     std::fprintf(stderr, "replayfind: found a replay of level %d in %.0f s (%d runs); wrote %s\n", level,
                  seconds(), search.runs(), out.string().c_str());
     if (noPolish) return 0;
 
-    Polish polish(runner, level, levelObject, jobs);
+    Polish polish(check, jobs);
     const Plan polished = polish.Run(*found, std::chrono::steady_clock::now() + POLISH_TIME);
-    const std::string text = ReplayText(level, levelObject, polished);
     // Played once more exactly as written, the way levelcheck will play it.
-    if (polished != *found && runner.Run(text, 0).failure.empty()) {
-        if (!WriteReplay(out, text, error)) return Fail(1, error);
+    if (polished != *found && runner.Run(check.Text(polished), 0).failure.empty()) {
+        if (!WriteReplay(out, check.Text(polished), error)) return Fail(1, error);
         std::fprintf(stderr, "replayfind: polished it in %d more runs; wrote %s\n", polish.runs(),
                      out.string().c_str());
     }
