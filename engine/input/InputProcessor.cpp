@@ -79,6 +79,57 @@ glm::vec2 ApplyProcessors(const std::vector<InputProcessor>& processors, glm::ve
     return value;
 }
 
+namespace {
+
+bool ReadScale(const NamedParameters& params, InputProcessor& p, std::string&) {
+    p.a = 1;
+    params.Get("factor", p.a);
+    return true;
+}
+
+bool ReadClamp(const NamedParameters& params, InputProcessor& p, std::string& error) {
+    p.a = 0;
+    p.b = 0;
+    params.Get("min", p.a);
+    params.Get("max", p.b);
+    if (!(p.a > p.b)) return true;
+    error = "Clamp min is above max";
+    return false;
+}
+
+bool ReadInvert(const NamedParameters&, InputProcessor&, std::string&) {
+    return true;
+}
+
+// The processors a list may name, with the reader of each one's parameters.
+struct ProcessorType {
+    std::string_view name;
+    InputProcessor::Kind kind;
+    bool (*read)(const NamedParameters& params, InputProcessor& p, std::string& error);
+};
+constexpr ProcessorType PROCESSOR_TYPES[] = {
+    {"Scale", InputProcessor::Kind::Scale, ReadScale},
+    {"Clamp", InputProcessor::Kind::Clamp, ReadClamp},
+    {"Invert", InputProcessor::Kind::Invert, ReadInvert},
+};
+
+// One entry of a list: "Clamp(min=-1,max=1)".
+bool ReadProcessor(std::string_view item, InputProcessor& p, std::string& error) {
+    NamedParameters params;
+    if (!ParseNamedParameters(item, params, error)) return false;
+    for (const ProcessorType& type : PROCESSOR_TYPES) {
+        if (type.name != params.name) continue;
+        p.kind = type.kind;
+        if (type.read(params, p, error)) return true;
+        error += " in \"" + std::string(item) + "\"";
+        return false;
+    }
+    error = "unknown processor \"" + params.name + "\" (expected Scale, Clamp or Invert)";
+    return false;
+}
+
+}  // namespace
+
 bool ParseProcessors(std::string_view text, std::vector<InputProcessor>& out, std::string& error) {
     out.clear();
     // Split at the commas outside parentheses.
@@ -92,31 +143,8 @@ bool ParseProcessors(std::string_view text, std::vector<InputProcessor>& out, st
         const std::string_view item = Trim(text.substr(start, i - start));
         start = i + 1;
         if (item.empty()) continue;
-        NamedParameters params;
-        if (!ParseNamedParameters(item, params, error)) {
-            out.clear();
-            return false;
-        }
         InputProcessor p;
-        if (params.name == "Scale") {
-            p.kind = InputProcessor::Kind::Scale;
-            p.a = 1;
-            params.Get("factor", p.a);
-        } else if (params.name == "Clamp") {
-            p.kind = InputProcessor::Kind::Clamp;
-            p.a = 0;
-            p.b = 0;
-            params.Get("min", p.a);
-            params.Get("max", p.b);
-            if (p.a > p.b) {
-                error = "Clamp min is above max in \"" + std::string(item) + "\"";
-                out.clear();
-                return false;
-            }
-        } else if (params.name == "Invert") {
-            p.kind = InputProcessor::Kind::Invert;
-        } else {
-            error = "unknown processor \"" + params.name + "\" (expected Scale, Clamp or Invert)";
+        if (!ReadProcessor(item, p, error)) {
             out.clear();
             return false;
         }

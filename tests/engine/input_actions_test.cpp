@@ -163,6 +163,9 @@ TEST_F(Actions, ProcessorsRunInOrder) {
         {"Clamp(min=-1,max=1),Scale(factor=1000)", 0.01f, 10},
         {"Scale(factor=0.5)", 3, 1.5f},
         {"Invert,Scale(factor=2)", 1, -2},
+        {"Scale", 3, 3},
+        {"Clamp(max=0.5)", 2, 0.5f},
+        {"Clamp(max=0.5)", -2, 0},
         {"", 0.25f, 0.25f},
     };
     for (const auto& c : cases) {
@@ -171,11 +174,22 @@ TEST_F(Actions, ProcessorsRunInOrder) {
         ASSERT_TRUE(ParseProcessors(c.processors, processors, error)) << c.processors << ": " << error;
         EXPECT_FLOAT_EQ(ApplyProcessors(processors, {c.in, 0}).x, c.out) << c.processors << " on " << c.in;
     }
-    for (const char* bad : {"Scale(factor=abc)", "Wobble(x=1)", "Clamp(min=1,max=-1)", "Scale(factor=2"}) {
+    struct BadCase {
+        const char* processors;
+        const char* error;
+    };
+    const std::vector<BadCase> bad = {
+        {"Scale(factor=abc)", "expected key=number in \"factor=abc\""},
+        {"Scale(factor=2),Wobble(x=1)", "unknown processor \"Wobble\" (expected Scale, Clamp or Invert)"},
+        {"Clamp(min=1,max=-1)", "Clamp min is above max in \"Clamp(min=1,max=-1)\""},
+        {"Scale(factor=2", "unbalanced parentheses in \"Scale(factor=2\""},
+    };
+    for (const BadCase& c : bad) {
         std::vector<InputProcessor> processors;
         std::string error;
-        EXPECT_FALSE(ParseProcessors(bad, processors, error)) << bad;
-        EXPECT_FALSE(error.empty()) << bad;
+        EXPECT_FALSE(ParseProcessors(c.processors, processors, error)) << c.processors;
+        EXPECT_EQ(error, c.error) << c.processors;
+        EXPECT_TRUE(processors.empty()) << c.processors;
     }
 }
 
