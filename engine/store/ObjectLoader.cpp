@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -303,52 +304,77 @@ private:
     void ApplyObjectKeys(GameObject& object, const json& desc, LoadContext& ctx, bool instance) {
         for (auto it = desc.begin(); it != desc.end(); ++it) {
             const std::string& key = it.key();
-            const json& value = *it;
             if (Is(key, KEY_COMPONENTS) || Is(key, KEY_CHILDREN) || Is(key, KEY_PREFAB)) continue;
-            if (Is(key, KEY_NAME)) {
-                auto scope = ctx.Key(key);
-                FieldCodec<std::string>::Read(value, object.name, ctx);
-            } else if (Is(key, KEY_TAG)) {
-                auto scope = ctx.Key(key);
-                FieldCodec<std::string>::Read(value, object.tag, ctx);
-            } else if (Is(key, KEY_LAYER)) {
-                auto scope = ctx.Key(key);
-                ReadLayer(value, object, ctx);
-            } else if (Is(key, KEY_ACTIVE)) {
-                auto scope = ctx.Key(key);
-                bool active = true;
-                if (FieldCodec<bool>::Read(value, active, ctx)) object.SetActive(active);
-            } else if (Is(key, KEY_POSITION)) {
-                auto scope = ctx.Key(key);
-                glm::vec3 position(0.0f);
-                if (FieldCodec<glm::vec3>::Read(value, position, ctx))
-                    object.transform()->SetLocalPosition(position);
-            } else if (Is(key, KEY_ROTATION)) {
-                auto scope = ctx.Key(key);
-                glm::vec3 degrees(0.0f);
-                if (value.is_number()) {
-                    object.transform()->SetLocalEulerAngles({0, 0, value.get<float>()});
-                } else if (FieldCodec<glm::vec3>::Read(value, degrees, ctx)) {
-                    object.transform()->SetLocalEulerAngles(degrees);
-                }
-            } else if (Is(key, KEY_SCALE)) {
-                auto scope = ctx.Key(key);
-                glm::vec3 scale(1.0f);
-                if (value.is_array() && value.size() == 2) {
-                    glm::vec2 flat(1.0f);
-                    if (FieldCodec<glm::vec2>::Read(value, flat, ctx))
-                        object.transform()->SetLocalScale({flat, 1.0f});
-                } else if (FieldCodec<glm::vec3>::Read(value, scale, ctx)) {
-                    object.transform()->SetLocalScale(scale);
-                }
-            } else if (!(instance && Is(key, KEY_OVERRIDE))) {
-                auto scope = ctx.Key(key);
+            if (instance && Is(key, KEY_OVERRIDE)) continue;
+            auto scope = ctx.Key(key);
+            const ObjectKeyReader* reader = FindObjectKey(key);
+            if (!reader) {
                 ctx.Error(std::string("unknown key (expected ") + OBJECT_KEYS + ")");
+                continue;
             }
+            (this->*reader->read)(object, *it, ctx);
         }
     }
 
-    void ReadLayer(const json& value, GameObject& object, LoadContext& ctx) {
+    // The readers of an object's own keys.
+    struct ObjectKeyReader {
+        std::string_view key;
+        void (Builder::*read)(GameObject& object, const json& value, LoadContext& ctx);
+    };
+    static const ObjectKeyReader* FindObjectKey(const std::string& key) {
+        static constexpr ObjectKeyReader READERS[] = {
+            {KEY_NAME, &Builder::ReadName},         {KEY_TAG, &Builder::ReadTag},
+            {KEY_LAYER, &Builder::ReadLayer},       {KEY_ACTIVE, &Builder::ReadActive},
+            {KEY_POSITION, &Builder::ReadPosition}, {KEY_ROTATION, &Builder::ReadRotation},
+            {KEY_SCALE, &Builder::ReadScale},
+        };
+        for (const ObjectKeyReader& reader : READERS) {
+            if (reader.key == key) return &reader;
+        }
+        return nullptr;
+    }
+
+    void ReadName(GameObject& object, const json& value, LoadContext& ctx) {
+        FieldCodec<std::string>::Read(value, object.name, ctx);
+    }
+
+    void ReadTag(GameObject& object, const json& value, LoadContext& ctx) {
+        FieldCodec<std::string>::Read(value, object.tag, ctx);
+    }
+
+    void ReadActive(GameObject& object, const json& value, LoadContext& ctx) {
+        bool active = true;
+        if (FieldCodec<bool>::Read(value, active, ctx)) object.SetActive(active);
+    }
+
+    void ReadPosition(GameObject& object, const json& value, LoadContext& ctx) {
+        glm::vec3 position(0.0f);
+        if (FieldCodec<glm::vec3>::Read(value, position, ctx)) object.transform()->SetLocalPosition(position);
+    }
+
+    // Euler degrees [x, y, z], or one number for z.
+    void ReadRotation(GameObject& object, const json& value, LoadContext& ctx) {
+        glm::vec3 degrees(0.0f);
+        if (value.is_number()) {
+            object.transform()->SetLocalEulerAngles({0, 0, value.get<float>()});
+        } else if (FieldCodec<glm::vec3>::Read(value, degrees, ctx)) {
+            object.transform()->SetLocalEulerAngles(degrees);
+        }
+    }
+
+    // [x, y] keeps z at 1.
+    void ReadScale(GameObject& object, const json& value, LoadContext& ctx) {
+        glm::vec3 scale(1.0f);
+        if (value.is_array() && value.size() == 2) {
+            glm::vec2 flat(1.0f);
+            if (FieldCodec<glm::vec2>::Read(value, flat, ctx))
+                object.transform()->SetLocalScale({flat, 1.0f});
+        } else if (FieldCodec<glm::vec3>::Read(value, scale, ctx)) {
+            object.transform()->SetLocalScale(scale);
+        }
+    }
+
+    void ReadLayer(GameObject& object, const json& value, LoadContext& ctx) {
         if (value.is_string()) {
             // Most objects of a file share a few layers.
             const auto& name = value.get_ref<const std::string&>();
