@@ -87,8 +87,30 @@ void InputSystem::SetScreenSize(int width, int height) {
     m_devices.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
 }
 
+InputActionMap* InputSystem::BuiltinUiMap() const {
+    return m_builtinUi ? m_builtinUi->FindActionMap("UI") : nullptr;
+}
+
+void InputSystem::SetUiNavigationWanted(bool wanted) {
+    InputActionMap* builtin = BuiltinUiMap();
+    if (!builtin || m_uiMap == builtin) return;
+    const bool standIn = wanted && !(m_uiMap && m_uiMap->enabled());
+    if (standIn == builtin->enabled()) return;
+    if (standIn) {
+        builtin->Enable();
+    } else {
+        builtin->Disable();
+    }
+}
+
+const InputActionMap* InputSystem::NavigatingMap() const {
+    if (m_uiMap && m_uiMap->enabled()) return m_uiMap;
+    const InputActionMap* builtin = BuiltinUiMap();
+    return builtin && builtin->enabled() ? builtin : m_uiMap;
+}
+
 void InputSystem::SetUiActionMap(InputActionMap* map, bool enable) {
-    InputActionMap* builtin = m_builtinUi ? m_builtinUi->FindActionMap("UI") : nullptr;
+    InputActionMap* builtin = BuiltinUiMap();
     InputActionMap* next = map ? map : builtin;
     if (next == m_uiMap) return;
     if (m_uiMap == builtin && builtin) builtin->Disable();
@@ -257,10 +279,11 @@ void InputSystem::PollEvents() {
 void InputSystem::UpdateUiNavigation() {
     m_uiMove = glm::ivec2(0);
     m_uiSubmit = m_uiCancel = false;
-    if (!m_uiMap) return;
-    const InputAction* navigate = m_uiMap->FindAction("Navigate");
-    const InputAction* submit = m_uiMap->FindAction("Submit");
-    const InputAction* cancel = m_uiMap->FindAction("Cancel");
+    const InputActionMap* map = NavigatingMap();
+    if (!map) return;
+    const InputAction* navigate = map->FindAction("Navigate");
+    const InputAction* submit = map->FindAction("Submit");
+    const InputAction* cancel = map->FindAction("Cancel");
     const glm::ivec2 direction =
         navigate && navigate->enabled() ? DominantDirection(navigate->ReadValue<glm::vec2>()) : glm::ivec2(0);
     const double now = Time::unscaledTime();

@@ -85,6 +85,9 @@ public:
     // navigated only while that map is the current one.
     void SetUiActionMap(InputActionMap* map, bool enable = true);
     InputActionMap* uiActionMap() { return m_uiMap; }
+    // While `wanted` (a menu holding the focus is up), the UI is navigated even when the game's own
+    // map is off: the built-in map stands in for it until that map is enabled or no longer wanted.
+    void SetUiNavigationWanted(bool wanted);
     // An asset going away hands the UI back to the built-in map if it held it.
     void AssetDestroyed(const InputActionAsset& asset);
     // One step per press, repeating after 0.5 s every 0.1 s of real time: x right, y up.
@@ -101,6 +104,9 @@ private:
         ~SdlSubsystems();
     };
     void UpdateUiNavigation();
+    InputActionMap* BuiltinUiMap() const;
+    // The map the UI reads this frame: the current UI map when enabled, else the stand-in.
+    const InputActionMap* NavigatingMap() const;
     bool InjectPadTo(SDL_JoystickID pad, std::string_view control, float value, const char* name);
 
     SdlSubsystems m_sdl;  // declared first: outlives the devices that hold controllers

@@ -9,10 +9,12 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 
 namespace engine {
 
@@ -264,6 +266,17 @@ void Canvas::Draw(Renderer& renderer) const {
         graphic->Draw(renderer, color);
     }
     if (pushed) renderer.PopClip();
+    DrawFocus(renderer);
+}
+
+void Canvas::DrawFocus(Renderer& renderer) const {
+    const EventSystem* events = EventSystem::Current();
+    const Selectable* focused = events ? events->focusFrameOwner() : nullptr;
+    const RectTransform* rect = focused ? focused->rectTransform() : nullptr;
+    if (!rect || rect->canvas() != this) return;
+    if (rect->clipped()) renderer.PushClip(PixelBounds(rect->clipRect()));
+    focused->DrawFocus(renderer);
+    if (rect->clipped()) renderer.PopClip();
 }
 
 void Canvas::OnEnable() {

@@ -46,7 +46,8 @@ public:
 
     // Graphics of the latest layout, in drawing order (bottom first).
     const std::vector<Graphic*>& drawList() const { return m_drawList; }
-    // Draws the graphics through `renderer`, masks as clip rectangles.
+    // Draws the graphics through `renderer`, masks as clip rectangles, then the focus frame of
+    // the control that holds the keyboard and pad focus, if it is in this canvas.
     void Draw(Renderer& renderer) const;
 
     void OnEnable() override;
@@ -58,6 +59,7 @@ private:
     void Layout();
     void LayoutChildren(GameObject& object, RectTransform* owner, const Frame& frame);
     void LayoutNode(RectTransform& rect, const Frame& parent, Frame& out);
+    void DrawFocus(Renderer& renderer) const;
 
     std::vector<Graphic*> m_drawList;
     float m_scaleFactor = 1.0f;

@@ -5,7 +5,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
@@ -236,6 +238,7 @@ void EventSystem::Press(Pointer& pointer, PointerEventData& event) {
     pointer.pressed = true;
     pointer.pressPosition = pointer.position;
     event.pressPosition = pointer.position;
+    m_focusVisible = false;
 
     if (FindHandler<ISelectHandler>(pointer.hit.Get()) != m_selected.Get()) SetSelected(nullptr);
 
@@ -290,7 +293,16 @@ bool EventSystem::Reachable(const Selectable& selectable) const {
     return IsSelfOrAncestor(selectable.gameObject(), RaycastLaidOut(rect->screenCenter()));
 }
 
+Selectable* EventSystem::UsableSelectable(GameObject* object) const {
+    if (!object || !object->activeInHierarchy()) return nullptr;
+    Selectable* s = object->GetComponent<Selectable>();
+    return s && Reachable(*s) ? s : nullptr;
+}
+
 Selectable* EventSystem::FirstSelectable() const {
+    if (const FocusScope* scope = focusScope()) {
+        if (Selectable* s = UsableSelectable(scope->firstSelected.Get())) return s;
+    }
     if (GameObject* first = firstSelected.Get()) {
         Selectable* s = first->GetComponent<Selectable>();
         if (s && Reachable(*s)) return s;
@@ -336,6 +348,7 @@ Selectable* EventSystem::FindSelectable(const Selectable* from, MoveDirection di
 
 void EventSystem::Navigate(MoveDirection direction) {
     Canvas::LayoutAll();
+    m_focusVisible = true;
     Selectable* current = SelectedSelectable();
     if (!current || !Reachable(*current)) {
         if (Selectable* first = FirstSelectable()) SetSelected(first->gameObject());
@@ -346,17 +359,72 @@ void EventSystem::Navigate(MoveDirection direction) {
 }
 
 void EventSystem::Submit() {
+    m_focusVisible = true;
     GameObject* object = m_selected.Get();
     if (!object || !object->activeInHierarchy()) return;
     ExecuteOn<ISubmitHandler>(object, "OnSubmit", [](ISubmitHandler& h) { h.OnSubmit(); });
 }
 
 void EventSystem::Cancel() {
+    m_focusVisible = true;
+    // The menu is the one on screen when the key went down, whatever the handlers open or close.
+    const Ref<FocusScope> scope = focusScope();
     GameObject* object = m_selected.Get();
     if (object && object->activeInHierarchy()) {
         ExecuteOn<ICancelHandler>(object, "OnCancel", [](ICancelHandler& h) { h.OnCancel(); });
     }
     cancelled.Raise();
+    if (!scope) return;
+    if (Button* back = scope->cancelButton.Get(); back && back->isActiveAndEnabled()) back->OnSubmit();
+}
+
+void EventSystem::TrackOpenScopes() {
+    m_scopesScratch.clear();
+    for (Canvas* canvas : Canvas::RootCanvases()) {
+        auto* scope = canvas->gameObject()->GetComponent<FocusScope>();
+        if (!scope || !scope->isActiveAndEnabled()) continue;
+        OpenScope& open = m_scopesScratch.emplace_back();
+        open.scope = scope;
+        // A menu keeps its memory while it stays open under others; a closed one forgets it.
+        for (const OpenScope& before : m_scopes) {
+            if (before.scope.Get() == scope) open.remembered = before.remembered;
+        }
+    }
+    m_scopes.swap(m_scopesScratch);
+}
+
+void EventSystem::UpdateFocus() {
+    // What the menu on top focused last, whatever opened over it since.
+    if (!m_focusPending && !m_scopes.empty() && m_selected.Get()) m_scopes.back().remembered = m_selected;
+    const FocusScope* before = focusScope();
+    TrackOpenScopes();
+    FocusScope* top = focusScope();
+    Selectable* current = SelectedSelectable();
+    const bool usable = current && Reachable(*current);
+    if (top != before) {
+        m_focusPending = top != nullptr;
+        if (!top && !usable) SetSelected(nullptr);
+    }
+    if (!top) return;
+    OpenScope& open = m_scopes.back();
+    if (!m_focusPending) {
+        if (usable) return;
+        // The focused control went away or cannot be used now. A pointer that pressed on nothing
+        // let go of the focus on purpose.
+        if (!m_selected.Get() && !m_focusVisible) return;
+        m_focusPending = true;
+    }
+    if (usable && IsSelfOrAncestor(top->gameObject(), current->gameObject())) {
+        m_focusPending = false;
+        return;
+    }
+    Selectable* next = UsableSelectable(open.remembered.Get());
+    if (!next) next = UsableSelectable(top->firstSelected.Get());
+    // The main action may still be on its way in (a button that grows); the next frame looks again.
+    if (!next) return;
+    m_focusPending = false;
+    m_focusVisible = true;
+    SetSelected(next->gameObject());
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class FocusScope;
 class GameObject;
 class Selectable;
 
@@ -54,10 +55,26 @@ public:
     // Moves the selection to the nearest usable selectable in that direction, unless the
     // selected control uses the move itself (a slider's left and right).
     void Navigate(MoveDirection direction);
-    // Submit clicks the selected button; Cancel goes to the selected object and raises cancelled.
+    // Submit clicks the selected button; Cancel goes to the selected object, raises cancelled and
+    // presses the focused menu's cancel button.
     void Submit();
     void Cancel();
     Event<> cancelled;
+
+    // --- focus: the selection as the menus on screen keep it
+    // Keeps the selection in the topmost menu shown (see FocusScope): moves it in when a menu
+    // comes up (once its first control can be used), back to where it was when a menu over
+    // another closes, and drops it when the last menu closes. Called once a frame after layout.
+    void UpdateFocus();
+    // The menu holding the focus since the last UpdateFocus, or null (play without a menu).
+    FocusScope* focusScope() const { return m_scopes.empty() ? nullptr : m_scopes.back().scope.Get(); }
+    // The focus frame shows after a move, submit or cancel from the keyboard or a pad, and when a
+    // menu brings the focus; a pointer press hides it until then.
+    bool focusVisible() const { return m_focusVisible; }
+    // The selected control whose focus frame is drawn now, or null (none while the focus moves).
+    Selectable* focusFrameOwner() const {
+        return m_focusVisible && !m_focusPending ? SelectedSelectable() : nullptr;
+    }
 
     // The object a click on `object` goes to: the first from it upwards with a click handler.
     static GameObject* ClickTargetOf(GameObject* object);
@@ -90,11 +107,24 @@ private:
     bool Reachable(const Selectable& selectable) const;
     Selectable* SelectedSelectable() const;
     Selectable* FirstSelectable() const;
+    Selectable* UsableSelectable(GameObject* object) const;
+    void TrackOpenScopes();
+    void MoveFocusInto(FocusScope& scope, GameObject*& remembered);
+
+    // The menus shown, bottom first, each with the control it last focused.
+    struct OpenScope {
+        Ref<FocusScope> scope;
+        Ref<GameObject> remembered;
+    };
 
     std::vector<Pointer> m_pointers;
     std::vector<Ref<GameObject>> m_chainScratch;
     Ref<GameObject> m_selected;
     bool m_selecting = false;
+    std::vector<OpenScope> m_scopes;
+    std::vector<OpenScope> m_scopesScratch;
+    bool m_focusPending = false;
+    bool m_focusVisible = false;
     EventSystem* m_previous = nullptr;
 };
 

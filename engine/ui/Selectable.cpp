@@ -5,12 +5,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
+namespace {
+
+constexpr const char* DEFAULT_FOCUS_SPRITE = "UIFocusRing";
+
+}  // namespace
 
 bool Selectable::IsInteractable() const {
     if (!interactable) return false;
@@ -94,6 +101,33 @@ void Selectable::ApplyTint(bool instant) {
     if (Graphic* target = Target()) target->SetTint(m_tint);
 }
 
+void Selectable::DrawFocus(Renderer& renderer) const {
+    const Graphic* graphic = Target();
+    const RectTransform* rect =
+        graphic && graphic->rectTransform() ? graphic->rectTransform() : rectTransform();
+    if (!rect || !rect->laidOut()) return;
+    const float pad = focusFrame.padding;
+    const RectF& box = rect->localRect();
+    // Own space is y up; the picture's top-left goes to the frame's top-left.
+    const RectF frame{box.x - pad, box.y + box.h + pad, box.w + 2 * pad, -(box.h + 2 * pad)};
+    const Color color = focusFrame.color.WithAlpha(focusFrame.color.a * rect->groupAlpha());
+    const glm::mat3& toScreen = rect->localToScreen();
+    const Sprite sprite =
+        focusFrame.sprite ? focusFrame.sprite : SpriteAtlas::Get().Find(DEFAULT_FOCUS_SPRITE);
+    if (sprite) {
+        DrawStyle style;
+        style.color = color;
+        renderer.DrawSpriteSliced(sprite, toScreen, frame, style);
+        return;
+    }
+    const float t = focusFrame.thickness;
+    const float left = frame.x, right = frame.x + frame.w, top = frame.y, bottom = top + frame.h;
+    renderer.FillQuad(toScreen, {left, top, frame.w, -t}, color);
+    renderer.FillQuad(toScreen, {left, bottom + t, frame.w, -t}, color);
+    renderer.FillQuad(toScreen, {left, top, t, frame.h}, color);
+    renderer.FillQuad(toScreen, {right - t, top, t, frame.h}, color);
+}
+
 void Selectable::OnEnable() {
     s_active.push_back(this);
     ApplyTint(true);
@@ -141,6 +175,13 @@ void Selectable::OnDeselect() {
     m_selected = false;
 }
 
+TRICKSTEP_REGISTER_RECORD(FocusFrame) {
+    type.Field("sprite", &FocusFrame::sprite)
+        .Field("color", &FocusFrame::color)
+        .Field("padding", &FocusFrame::padding)
+        .Field("thickness", &FocusFrame::thickness);
+}
+
 TRICKSTEP_REGISTER_RECORD(ColorBlock) {
     type.Field("normalColor", &ColorBlock::normalColor)
         .Field("highlightedColor", &ColorBlock::highlightedColor)
@@ -159,6 +200,7 @@ TRICKSTEP_REGISTER_COMPONENT(Selectable) {
     type.Field("interactable", &Selectable::interactable)
         .Field("transition", &Selectable::transition)
         .Field("colors", &Selectable::colors)
+        .Field("focusFrame", &Selectable::focusFrame)
         .Field("targetGraphic", &Selectable::targetGraphic);
 }
 

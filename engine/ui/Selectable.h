@@ -4,12 +4,14 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/Ref.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UIBehaviour.h"
 
 namespace engine {
 
 class Graphic;
+class Renderer;
 
 // The tints of a selectable's states, multiplied onto its target graphic's colour.
 struct ColorBlock {
@@ -21,6 +23,17 @@ struct ColorBlock {
     float colorMultiplier = 1.0f;
     // Seconds of real time a change of tint takes.
     float fadeDuration = 0.1f;
+};
+
+// How a control shows that it holds the keyboard and pad focus: a frame around its graphic, drawn
+// over the rest of its canvas.
+struct FocusFrame {
+    // Nine-sliced; the atlas's "UIFocusRing" when empty, a flat outline of `thickness` without one.
+    Sprite sprite;
+    Color color{1.0f, 0.85f, 0.25f, 1.0f};
+    // Canvas units the frame reaches beyond the graphic's box on each side.
+    float padding = 14.0f;
+    float thickness = 8.0f;
 };
 
 // A control the pointer, the keyboard and the gamepad can work: it shows its state (normal,
@@ -40,6 +53,7 @@ public:
     bool interactable = true;
     Transition transition = Transition::ColorTint;
     ColorBlock colors;
+    FocusFrame focusFrame;
     // The graphic the tint goes on; the graphic of this object when empty.
     Ref<Graphic> targetGraphic;
 
@@ -53,6 +67,9 @@ public:
     // A move of the keyboard or gamepad while selected; true when the control used it itself (a
     // slider's left and right), else the selection moves on.
     virtual bool OnMove(MoveDirection direction);
+
+    // Draws the focus frame; the canvas calls it while the event system shows the focus here.
+    void DrawFocus(Renderer& renderer) const;
 
     // Every active and enabled selectable, in the order they were enabled.
     static const std::vector<Selectable*>& AllActive() { return s_active; }

@@ -87,6 +87,10 @@ void UISystem::PollEvents() {
 void UISystem::PostLateUpdate() {
     Canvas::LayoutAll();
     m_events.RefreshHover();
+    m_events.UpdateFocus();
+    // A menu over play (the reward popup, the settings from the pause menu) is navigated even
+    // while the game's own UI map is off.
+    if (m_input && InputSystem::Current() == m_input) m_input->SetUiNavigationWanted(m_events.focusScope());
 }
 
 void UISystem::Render() {

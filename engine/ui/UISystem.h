@@ -15,7 +15,8 @@ class InputSystem;
 // input and render systems:
 // - PollEvents: the UI map's Navigate, Submit and Cancel of this frame go to the event system;
 //   mouse and touch events reach it one by one as the input system applies them;
-// - PostLateUpdate: lays every canvas out and lets enter/exit follow UI moving under the mouse;
+// - PostLateUpdate: lays every canvas out, lets enter/exit follow UI moving under the mouse and
+//   keeps the focus in the menu on top (asking the input system for navigation while one is up);
 // - Render: on a drawn frame, draws the canvases over the world (and follows the renderer's
 //   output size and letterbox).
 // Touches become pointers with their finger ids, the mouse is MOUSE_POINTER_ID.

@@ -464,8 +464,9 @@ TEST_F(PlayerInputTest, AHandlerWhoseTargetLacksTheComponentReportsOnce) {
     EXPECT_EQ(Log::Count("has no InputReceiver"), before + 1);
 }
 
-// The player's asset brings its own UI map: the UI is navigated only while that map is current,
-// so keys and pads that move the character in play do not also move a UI selection.
+// The player's asset brings its own UI map: the UI is navigated only while that map is current
+// or a menu asks for it, so keys and pads that move the character in play do not also move a UI
+// selection.
 TEST_F(PlayerInputTest, TheAssetsUiMapNavigatesOnlyWhileItIsTheCurrentMap) {
     ASSERT_EQ(input.uiActionMap(), playerInput->actionsAsset()->FindActionMap("UI"));
     input.InjectKey("s", true);
@@ -479,6 +480,25 @@ TEST_F(PlayerInputTest, TheAssetsUiMapNavigatesOnlyWhileItIsTheCurrentMap) {
     Step();
     EXPECT_EQ(input.uiMove(), glm::ivec2(0, -1));
     input.InjectKey("s", false);
+    Step();
+
+    // A menu over play asks for navigation while the Player map is current: the built-in map
+    // stands in, and only while it is asked for.
+    playerInput->SwitchCurrentActionMap("Player");
+    input.SetUiNavigationWanted(true);
+    input.InjectKey("downArrow", true);
+    input.InjectKey("escape", true);
+    Step();
+    EXPECT_EQ(input.uiMove(), glm::ivec2(0, -1));
+    EXPECT_TRUE(input.uiCancel());
+    input.InjectKey("downArrow", false);
+    input.InjectKey("escape", false);
+    Step();
+    input.SetUiNavigationWanted(false);
+    input.InjectKey("downArrow", true);
+    Step();
+    EXPECT_EQ(input.uiMove(), glm::ivec2(0));
+    input.InjectKey("downArrow", false);
     Step();
 
     holder->SetActive(false);

@@ -11,6 +11,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
@@ -390,6 +391,125 @@ TEST_F(UiEvents, SubmitClicksTheSelectionAndCancelIsAnnounced) {
     EXPECT_EQ(clicks, 1);
     events().Cancel();
     EXPECT_EQ(cancels, 1);
+}
+
+// A menu with its main action and a dialog that opens over it, as the game's menus are built.
+class UiFocus : public UiEvents {
+protected:
+    void SetUp() override {
+        UiEvents::SetUp();
+        menu = MakeCanvas("Menu");
+        settings = MakeButton(menu, "Settings", 1700, 50);
+        play = MakeButton(menu, "Play", 800, 800, 300, 100);
+        levels[0] = MakeButton(menu, "Level 0", 700, 500);
+        levels[1] = MakeButton(menu, "Level 1", 900, 500);
+        auto* scope = menu->AddComponent<FocusScope>();
+        scope->firstSelected = play->gameObject();
+
+        dialog = MakeCanvas("Dialog", 10);
+        Box(dialog, "Fog", 0, 0, 1920, 1080);
+        confirm = MakeButton(dialog, "Confirm", 1000, 600);
+        reject = MakeButton(dialog, "Reject", 700, 600);
+        reject->clicked.Add([this] { dialog->GetComponent<Canvas>()->SetEnabled(false); });
+        auto* dialogScope = dialog->AddComponent<FocusScope>();
+        dialogScope->firstSelected = reject->gameObject();
+        dialogScope->cancelButton = reject;
+        dialog->GetComponent<Canvas>()->SetEnabled(false);
+    }
+    void Frame() { world.Frame(1.0 / 60); }
+    std::string Focused() {
+        const Selectable* s = events().focusFrameOwner();
+        return s ? s->gameObject()->name : "none";
+    }
+    void Open(GameObject* canvas) { canvas->GetComponent<Canvas>()->SetEnabled(true); }
+
+    GameObject* menu = nullptr;
+    GameObject* dialog = nullptr;
+    Button* settings = nullptr;
+    Button* play = nullptr;
+    Button* levels[2] = {};
+    Button* confirm = nullptr;
+    Button* reject = nullptr;
+};
+
+TEST_F(UiFocus, AMenuFocusesItsMainActionAndADialogOverItGivesTheFocusBack) {
+    Frame();
+    EXPECT_EQ(Focused(), "Play") << "the menu comes up with its main action focused";
+    events().Navigate(MoveDirection::Up);
+    events().Navigate(MoveDirection::Left);
+    EXPECT_EQ(Focused(), "Level 0");
+
+    Open(dialog);
+    Frame();
+    EXPECT_EQ(Focused(), "Reject") << "a dialog focuses its safe choice, not the destructive one";
+    EXPECT_EQ(events().focusScope(), dialog->GetComponent<FocusScope>());
+    events().Navigate(MoveDirection::Left);
+    EXPECT_EQ(Focused(), "Reject") << "what the dialog's fog covers is out of reach";
+    events().Navigate(MoveDirection::Right);
+    EXPECT_EQ(Focused(), "Confirm");
+
+    int confirms = 0;
+    confirm->clicked.Add([&] { ++confirms; });
+    events().Cancel();
+    EXPECT_EQ(confirms, 0);
+    EXPECT_FALSE(dialog->GetComponent<Canvas>()->enabled()) << "cancel presses the dialog's back button";
+    Frame();
+    EXPECT_EQ(Focused(), "Level 0") << "the menu gets back the control it last focused";
+
+    // A dialog forgets its own focus once it closes: it always opens on its safe choice.
+    Open(dialog);
+    Frame();
+    events().Navigate(MoveDirection::Right);
+    dialog->GetComponent<Canvas>()->SetEnabled(false);
+    Frame();
+    Open(dialog);
+    Frame();
+    EXPECT_EQ(Focused(), "Reject");
+
+    // The last menu going leaves nothing focused (play, where the keys move the character).
+    dialog->GetComponent<Canvas>()->SetEnabled(false);
+    menu->GetComponent<Canvas>()->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(events().focusScope(), nullptr);
+    EXPECT_EQ(events().selected(), nullptr);
+}
+
+TEST_F(UiFocus, TheMainActionIsAwaitedWhileItGrowsInAndAnUnusableFocusReturnsToIt) {
+    play->transform()->SetLocalScale({0, 0, 1});
+    Frame();
+    EXPECT_EQ(events().selected(), nullptr) << "nothing else takes the focus meanwhile";
+    EXPECT_EQ(Focused(), "none");
+    Frame();
+    play->transform()->SetLocalScale({1, 1, 1});
+    Frame();
+    EXPECT_EQ(Focused(), "Play");
+
+    events().Navigate(MoveDirection::Up);
+    EXPECT_EQ(Focused(), "Level 1");
+    levels[1]->interactable = false;
+    Frame();
+    EXPECT_EQ(Focused(), "Play") << "a focused control that cannot be used any more hands the focus back";
+    levels[1]->interactable = true;
+    events().Navigate(MoveDirection::Up);
+    Destroy(levels[1]->gameObject());
+    Frame();
+    Frame();
+    EXPECT_EQ(Focused(), "Play");
+}
+
+TEST_F(UiFocus, APointerPressHidesTheFrameUntilTheKeysComeBack) {
+    Frame();
+    EXPECT_TRUE(events().focusVisible());
+    Tap({750, 525});
+    Frame();
+    EXPECT_EQ(events().selected(), levels[0]->gameObject()) << "a pressed button still becomes the selection";
+    EXPECT_EQ(Focused(), "none") << "but shows no focus frame";
+    Tap({100, 1000});
+    Frame();
+    EXPECT_EQ(events().selected(), nullptr) << "a press on nothing lets the focus go, and it stays gone";
+    events().Navigate(MoveDirection::Down);
+    EXPECT_EQ(Focused(), "Play") << "a key brings the focus back on the menu's main action";
+    EXPECT_TRUE(events().focusVisible());
 }
 
 TEST_F(UiEvents, ButtonTintFollowsItsState) {

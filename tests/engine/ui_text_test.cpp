@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/Window.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/Image.h"
@@ -260,6 +261,34 @@ TEST_F(UiDraw, LabelsImagesFillsAndMasksLandInTheirBoxes) {
     EXPECT_TRUE(IsColour(At(280, 40), 0, 0, 0)) << "the empty half";
     EXPECT_TRUE(IsColour(At(240, 135), 255, 255, 255)) << "the middle of the centred letter";
     EXPECT_TRUE(IsColour(At(170, 175), 0, 0, 0)) << "away from the letter";
+}
+
+TEST_F(UiDraw, TheFocusedControlWearsAFrameWhileTheKeysDriveTheUi) {
+    RectTransform* box = Box(canvasObject, "Play", {0.25f, 0.25f}, {0.75f, 0.75f});
+    box->gameObject()->AddComponent<Image>()->color = {0, 0, 1, 1};
+    auto* button = box->gameObject()->AddComponent<Button>();
+    button->colors.selectedColor = Color::White();
+    // A frame 10 px out and 5 px wide on this sixth-size picture; the test atlas has no ring
+    // sprite, so it is the flat outline.
+    button->focusFrame.color = {1, 0, 0, 1};
+    button->focusFrame.padding = 60;
+    button->focusFrame.thickness = 30;
+
+    DrawFrame();
+    EXPECT_TRUE(IsColour(At(72, 90), 0, 0, 0)) << "nothing is focused yet";
+    ui.events().Navigate(MoveDirection::Down);
+    DrawFrame();
+    EXPECT_TRUE(IsColour(At(72, 90), 255, 0, 0)) << "the frame's left side";
+    EXPECT_TRUE(IsColour(At(160, 37), 255, 0, 0)) << "its top";
+    EXPECT_TRUE(IsColour(At(60, 90), 0, 0, 0)) << "outside it";
+    EXPECT_TRUE(IsColour(At(78, 90), 0, 0, 0)) << "the gap to the button";
+    EXPECT_TRUE(IsColour(At(160, 90), 0, 0, 255)) << "the button itself";
+
+    ui.events().ProcessPointer(MOUSE_POINTER_ID, {160, 90}, true);
+    ui.events().ProcessPointer(MOUSE_POINTER_ID, {160, 90}, false);
+    DrawFrame();
+    EXPECT_EQ(ui.events().selected(), button->gameObject());
+    EXPECT_TRUE(IsColour(At(72, 90), 0, 0, 0)) << "a pointer user sees no frame";
 }
 
 }  // namespace
