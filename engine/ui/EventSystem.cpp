@@ -360,9 +360,11 @@ void EventSystem::Navigate(MoveDirection direction) {
 
 void EventSystem::Submit() {
     m_focusVisible = true;
-    GameObject* object = m_selected.Get();
-    if (!object || !object->activeInHierarchy()) return;
-    ExecuteOn<ISubmitHandler>(object, "OnSubmit", [](ISubmitHandler& h) { h.OnSubmit(); });
+    Canvas::LayoutAll();
+    // A control that something now covers (a dialog that came up this frame) is not pressed.
+    const Selectable* current = SelectedSelectable();
+    if (!current || !Reachable(*current)) return;
+    ExecuteOn<ISubmitHandler>(m_selected.Get(), "OnSubmit", [](ISubmitHandler& h) { h.OnSubmit(); });
 }
 
 void EventSystem::Cancel() {

@@ -55,8 +55,8 @@ public:
     // Moves the selection to the nearest usable selectable in that direction, unless the
     // selected control uses the move itself (a slider's left and right).
     void Navigate(MoveDirection direction);
-    // Submit clicks the selected button; Cancel goes to the selected object, raises cancelled and
-    // presses the focused menu's cancel button.
+    // Submit clicks the selected button while it is on screen and usable; Cancel goes to the
+    // selected object, raises cancelled and presses the focused menu's cancel button.
     void Submit();
     void Cancel();
     Event<> cancelled;

@@ -3,8 +3,10 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/input/PlayerInput.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "game/Manager/HUDManager.h"
 #include "game/Manager/PlaySceneManager.h"
 #include "game/Player/MovementLinks.h"
@@ -31,6 +33,14 @@ void PauseManager::Awake() {
     MovementLinks::togglePauseMenu = [] {
         if (PauseManager* pause = s_linked.Get()) pause->TogglePauseMenu();
     };
+}
+
+void PauseManager::Update() {
+    if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
+    // The menu on screen when the key went down takes it as its back key.
+    const engine::EventSystem* events = engine::EventSystem::Current();
+    if (events && events->focusScope()) return;
+    TogglePauseMenu();
 }
 
 void PauseManager::OnDestroy() {

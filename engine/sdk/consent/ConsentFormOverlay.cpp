@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/sdk/OverlayWidgets.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -93,6 +94,10 @@ ConsentFormOverlay::ConsentFormOverlay(Kind kind, ConsentChoice current) {
             m_choice = ConsentChoice::None;
         });
     }
+    // Keys and pads start on the choice that gives nothing away: an early press never consents.
+    auto* focus = root->AddComponent<FocusScope>();
+    focus->firstSelected = privacy ? m_close->gameObject() : m_decline->gameObject();
+    focus->cancelButton = m_close;
 }
 
 ConsentFormOverlay::~ConsentFormOverlay() {
