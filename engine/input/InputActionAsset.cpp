@@ -70,14 +70,6 @@ bool ParseActionType(std::string_view text, InputActionType& out) {
     return true;
 }
 
-InputDeviceKind DeviceKindOfLayout(std::string_view path) {
-    if (path == "<Keyboard>") return InputDeviceKind::Keyboard;
-    if (path == "<Mouse>" || path == "<Pointer>") return InputDeviceKind::Mouse;
-    if (path == "<Gamepad>") return InputDeviceKind::Gamepad;
-    if (path == "<Touchscreen>") return InputDeviceKind::Touchscreen;
-    return InputDeviceKind::Inert;
-}
-
 std::vector<std::string> SplitGroups(std::string_view groups) {
     std::vector<std::string> out;
     std::size_t start = 0;

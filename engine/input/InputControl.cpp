@@ -132,6 +132,50 @@ bool ParseUsage(std::string_view usage, std::vector<InputControl>& out) {
     return true;
 }
 
+bool ParseKeyboard(std::string_view control, std::vector<InputControl>& out) {
+    const Key key = KeyFromName(control);
+    if (key == Key::None) return false;
+    out.push_back({InputDeviceKind::Keyboard, static_cast<std::uint8_t>(key)});
+    return true;
+}
+
+bool ParseGamepad(std::string_view control, std::vector<InputControl>& out) {
+    InputControl c;
+    if (!ParseGamepadControl(control, c)) return false;
+    out.push_back(c);
+    return true;
+}
+
+// A layout this platform lacks: any control of it reads nothing.
+bool ParseInert(std::string_view, std::vector<InputControl>&) {
+    return true;
+}
+
+// The device layouts a path may name, with the device each one is and the reader of its controls.
+struct Layout {
+    std::string_view name;
+    InputDeviceKind kind;
+    bool (*parse)(std::string_view control, std::vector<InputControl>& out);
+};
+constexpr Layout LAYOUTS[] = {
+    {"Keyboard", InputDeviceKind::Keyboard, ParseKeyboard},
+    {"Mouse", InputDeviceKind::Mouse, ParseMouse},
+    {"Pointer", InputDeviceKind::Mouse, ParseMouse},
+    {"Gamepad", InputDeviceKind::Gamepad, ParseGamepad},
+    {"Touchscreen", InputDeviceKind::Touchscreen, ParseTouch},
+    {"Joystick", InputDeviceKind::Inert, ParseInert},
+    {"Pen", InputDeviceKind::Inert, ParseInert},
+    {"XRController", InputDeviceKind::Inert, ParseInert},
+    {"TrackedDevice", InputDeviceKind::Inert, ParseInert},
+};
+
+const Layout* FindLayout(std::string_view name) {
+    for (const Layout& layout : LAYOUTS) {
+        if (layout.name == name) return &layout;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::string_view DeviceKindName(InputDeviceKind kind) {
@@ -150,6 +194,13 @@ std::string_view DeviceKindName(InputDeviceKind kind) {
             break;
     }
     return "None";
+}
+
+InputDeviceKind DeviceKindOfLayout(std::string_view devicePath) {
+    if (devicePath.size() < 2 || devicePath.front() != '<' || devicePath.back() != '>')
+        return InputDeviceKind::Inert;
+    const Layout* layout = FindLayout(devicePath.substr(1, devicePath.size() - 2));
+    return layout ? layout->kind : InputDeviceKind::Inert;
 }
 
 bool ParseGamepadControl(std::string_view name, InputControl& out) {
@@ -181,26 +232,12 @@ bool ParseControlPath(std::string_view path, std::vector<InputControl>& out, std
     }
     const std::string_view layout = path.substr(1, close - 1);
     const std::string_view control = path.substr(close + 2);
-    bool ok = false;
-    if (layout == "Keyboard") {
-        const Key key = KeyFromName(control);
-        ok = key != Key::None;
-        if (ok) out.push_back({InputDeviceKind::Keyboard, static_cast<std::uint8_t>(key)});
-    } else if (layout == "Mouse" || layout == "Pointer") {
-        ok = ParseMouse(control, out);
-    } else if (layout == "Gamepad") {
-        InputControl c;
-        ok = ParseGamepadControl(control, c);
-        if (ok) out.push_back(c);
-    } else if (layout == "Touchscreen") {
-        ok = ParseTouch(control, out);
-    } else if (layout == "Joystick" || layout == "Pen" || layout == "XRController" ||
-               layout == "TrackedDevice") {
-        return true;
-    } else {
+    const Layout* reader = FindLayout(layout);
+    if (!reader) {
         error = "unknown device layout \"<" + std::string(layout) + ">\"";
         return false;
     }
+    const bool ok = reader->parse(control, out);
     if (!ok) error = "unknown control \"" + std::string(control) + "\" on <" + std::string(layout) + ">";
     return ok;
 }

@@ -62,6 +62,9 @@ struct InputControl {
 // layout this platform lacks resolves to no control and no error.
 bool ParseControlPath(std::string_view path, std::vector<InputControl>& out, std::string& error);
 
+// The kind of device a layout ("<Keyboard>", "<Pointer>") is; unknown layouts read as Inert.
+InputDeviceKind DeviceKindOfLayout(std::string_view devicePath);
+
 // The gamepad control named as in `<Gamepad>/...` ("buttonSouth", "dpad/left", "leftStick/x").
 bool ParseGamepadControl(std::string_view name, InputControl& out);
 

@@ -271,6 +271,20 @@ TEST(ControlPaths, EveryPathOfThePlayerAndUiMapsResolves) {
     }
 }
 
+TEST(ControlPaths, SchemeDevicesKnowTheirKind) {
+    const std::vector<std::pair<const char*, InputDeviceKind>> cases = {
+        {"<Keyboard>", InputDeviceKind::Keyboard},
+        {"<Mouse>", InputDeviceKind::Mouse},
+        {"<Pointer>", InputDeviceKind::Mouse},
+        {"<Gamepad>", InputDeviceKind::Gamepad},
+        {"<Touchscreen>", InputDeviceKind::Touchscreen},
+        {"<Joystick>", InputDeviceKind::Inert},
+        {"<Wheel>", InputDeviceKind::Inert},
+        {"Keyboard", InputDeviceKind::Inert},
+    };
+    for (const auto& [path, kind] : cases) EXPECT_EQ(DeviceKindOfLayout(path), kind) << path;
+}
+
 TEST_F(AssetErrors, ResourcesResolveUnderTheAssetsFolder) {
     const auto root =
         std::filesystem::temp_directory_path() / ("trickstep_input_" + std::to_string(::getpid()));
