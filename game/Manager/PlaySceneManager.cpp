@@ -20,13 +20,14 @@
 #include "game/Manager/AssetManager.h"
 #include "game/Manager/FirebaseManager.h"
 #include "game/Manager/HUDManager.h"
+#include "game/Manager/PlaySceneContext.h"
 #include "game/Manager/TransitionSceneManager.h"
 #include "game/Manager/UserManager.h"
-#include "game/Player/MovementLinks.h"
 #include "game/Player/PlayerController.h"
 #include "game/Player/PlayerLife.h"
 #include "game/Player/PlayerMovement.h"
 #include "game/UI/LevelCompletePopup.h"
+#include "game/UI/PauseManager.h"
 #include "game/UI/PopupRateUs.h"
 #include "game/Utilities/Constants.h"
 #include "game/Utilities/FxCurrency.h"
@@ -80,24 +81,15 @@ bool TransitionShowing() {
 
 }  // namespace
 
-void PlaySceneManager::Awake() {
-    SceneSingleton<PlaySceneManager>::Awake();
-    if (gameObject()->IsDestroyed()) return;
-    MovementLinks::isFlipLevel = [] {
-        PlaySceneManager* loop = Instance();
-        LevelManagerNew* level = loop ? loop->levelManager.Get() : nullptr;
-        return level && level->isFliping;
-    };
-}
-
 void PlaySceneManager::OnDestroy() {
     if (Instance() && Instance() != this) return;
-    MovementLinks::isFlipLevel = nullptr;
     if (m_buttonSkipLevel && m_skipToken != 0) m_buttonSkipLevel->clicked.Remove(m_skipToken);
     m_skipToken = 0;
 }
 
 void PlaySceneManager::Start() {
+    // The pause menu answers from the first frame, before a level is there.
+    HandPlayerContext();
     AdsManager::Instance()->ShowBanner();
     CurrentLevelIndex = engine::PlayerPrefs::GetInt(Constants::PREF_LEVEL_SELECTED, 0);
     LoadLevelByIndex(CurrentLevelIndex);
@@ -143,12 +135,21 @@ void PlaySceneManager::LoadStep(int levelIndex) {
     }
 
     isOnFirstLevel = engine::PlayerPrefs::GetInt(Constants::PREF_LEVEL_REACHED, 0) == CurrentLevelIndex;
+    HandPlayerContext();
     PlayerController* controller = playerController.Get();
     if (controller) controller->SetPosition(levelManager->PlayerSpawnTransform->position());
     levelState = LevelState::Playing;
     if (!controller) return;
     controller->ResetState();
     if (PlayerLife* life = controller->playerLife.Get()) life->Respawn();
+}
+
+void PlaySceneManager::HandPlayerContext() {
+    PlayerController* controller = playerController.Get();
+    if (!controller) return;
+    if (!m_pauseManager) m_pauseManager = engine::FindObjectOfType<PauseManager>();
+    controller->SetContext(
+        std::make_shared<PlaySceneContext>(this, levelManager.Get(), m_pauseManager.Get()));
 }
 
 bool PlaySceneManager::TryLoadTemplate(int levelIndex, std::string& error) {

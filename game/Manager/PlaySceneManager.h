@@ -22,6 +22,7 @@ namespace game {
 class CameraFollower;
 class LevelCompletePopup;
 class LevelManagerNew;
+class PauseManager;
 class PlayerController;
 class PopupRateUs;
 
@@ -89,12 +90,13 @@ public:
     void CheckShowRateUsPopup();
     void DoResetPlayer();
 
-    void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
 private:
     void LoadStep(int levelIndex);
+    // What the player reaches of this level and scene, new for every spawn.
+    void HandPlayerContext();
     // Instantiates the template of `levelIndex`; false with `error` set when it cannot.
     bool TryLoadTemplate(int levelIndex, std::string& error);
     void ClearOldLevel();
@@ -105,6 +107,8 @@ private:
     // The loaded level's root, also when there is no container to find it under.
     engine::Ref<engine::GameObject> m_levelObject;
     engine::Event<>::Token m_skipToken = 0;
+    // The scene's pause menu, found at the first spawn.
+    engine::Ref<PauseManager> m_pauseManager;
 };
 
 }  // namespace game

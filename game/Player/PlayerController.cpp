@@ -31,6 +31,11 @@ engine::Rigidbody2D* PlayerController::Body() {
     return m_body.Get();
 }
 
+void PlayerController::SetContext(const std::shared_ptr<PlayerContext>& context) {
+    if (PlayerMovement* movement = playerMovement.Get()) movement->SetContext(context);
+    if (PlayerLife* life = playerLife.Get()) life->SetContext(context);
+}
+
 void PlayerController::SetPosition(glm::vec3 pos) {
     transform()->SetPosition(pos);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Ref.h"
@@ -12,6 +14,7 @@ struct Collision2D;
 
 namespace game {
 
+class PlayerContext;
 class PlayerLife;
 class PlayerMovement;
 
@@ -23,6 +26,8 @@ public:
     engine::Ref<PlayerLife> playerLife;
     engine::Ref<PlayerMovement> playerMovement;
 
+    // The level and scene the player plays in, handed on to the movement and the life.
+    void SetContext(const std::shared_ptr<PlayerContext>& context);
     void SetPosition(glm::vec3 pos);
     // The movement body's gravity scale, recorded by PlayerLife as the level's gravity.
     void SetGravity(float gravityScale);

@@ -14,10 +14,11 @@
 #include "game/Audio/AudioManager.h"
 #include "game/Camera/CameraShaker.h"
 #include "game/Level/LevelManagerNew.h"
-#include "game/Manager/PlaySceneManager.h"
 #include "game/Manager/TransitionSceneManager.h"
 #include "game/Manager/UserManager.h"
+#include "game/Player/PlayerContext.h"
 #include "game/Player/PlayerMovement.h"
+#include "game/Player/PlayerTutorial.h"
 
 namespace game {
 
@@ -45,7 +46,7 @@ void PlayerLife::OnEnable() {
 }
 
 void PlayerLife::Die() {
-    if (PlayerLifeLinks::CheatModeEnabled()) {
+    if (m_context && m_context->CheatModeEnabled()) {
         engine::Log::Info("cheat is enabling");
         return;
     }
@@ -75,8 +76,8 @@ void PlayerLife::Die() {
     }
 
     // Tied to the player: a scene left during the second takes the restart with it.
-    engine::DelayedCall(REPLAY_DELAY, [] {
-        if (PlaySceneManager* loop = PlaySceneManager::Instance()) loop->Replay();
+    engine::DelayedCall(REPLAY_DELAY, [this] {
+        if (m_context) m_context->Replay();
     }).SetTarget(this);
 }
 
@@ -94,12 +95,9 @@ void PlayerLife::Respawn() {
         movement->transform()->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
 
-    if (PlaySceneManager* loop = PlaySceneManager::Instance()) {
-        if (LevelManagerNew* level = loop->levelManager.Get()) {
-            if (engine::Transform* spawn = level->PlayerSpawnTransform.Get()) {
-                transform()->SetPosition(spawn->position());
-            }
-        }
+    if (LevelManagerNew* level = m_context ? m_context->level() : nullptr) {
+        if (engine::Transform* spawn = level->PlayerSpawnTransform.Get())
+            transform()->SetPosition(spawn->position());
     }
     // The character stands at the spawn point behind the curtain: a body still running from
     // before the load would otherwise slide on across the level while the movement is off.
@@ -114,12 +112,17 @@ void PlayerLife::Respawn() {
         if (engine::Rigidbody2D* body = rb.Get()) body->SetGravityScale(currentGravity);
     }
 
-    if (PlayerLifeLinks::Tutorial* tutorial = PlayerLifeLinks::ActiveTutorial()) {
+    if (PlayerTutorial* tutorial = ActiveTutorial()) {
         tutorial->ResetTutorial();
-        engine::DelayedCall(TUTORIAL_START_DELAY, [] {
-            if (PlayerLifeLinks::Tutorial* later = PlayerLifeLinks::ActiveTutorial()) later->StartFirstStep();
+        engine::DelayedCall(TUTORIAL_START_DELAY, [this] {
+            if (PlayerTutorial* later = ActiveTutorial()) later->StartFirstStep();
         }).SetTarget(this);
     }
+}
+
+PlayerTutorial* PlayerLife::ActiveTutorial() const {
+    PlayerTutorial* tutorial = m_context ? m_context->tutorial() : nullptr;
+    return tutorial && tutorial->isShowing() ? tutorial : nullptr;
 }
 
 engine::Routine PlayerLife::IEWaitForSceneLoad() {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <memory>
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -14,30 +14,9 @@ class Rigidbody2D;
 
 namespace game {
 
+class PlayerContext;
 class PlayerMovement;
-
-// What a death and a respawn ask of parts that live elsewhere: the cheat panel's god mode and
-// the first-level tutorial. Each owner sets its link when it comes to life and clears it when it
-// goes; an empty link means there is no cheat panel or no tutorial.
-struct PlayerLifeLinks {
-    // The cheat panel's isEnableCheatMode.
-    static inline std::function<bool()> isCheatModeEnabled;
-    // The tutorial controller when it exists and its object is active, else null.
-    struct Tutorial {
-        virtual ~Tutorial() = default;
-        virtual void ResetTutorial() = 0;
-        // TutorialStart(0, moveButton, -10).
-        virtual void StartFirstStep() = 0;
-    };
-    static inline std::function<Tutorial*()> tutorial;
-
-    static bool CheatModeEnabled() { return isCheatModeEnabled && isCheatModeEnabled(); }
-    static Tutorial* ActiveTutorial() { return tutorial ? tutorial() : nullptr; }
-    static void Clear() {
-        isCheatModeEnabled = nullptr;
-        tutorial = nullptr;
-    }
-};
+class PlayerTutorial;
 
 // Kills the player's character (every hazard calls Die), takes one life per death and hands the
 // restart to the level loop one second later; Respawn puts the character back at the level's
@@ -58,6 +37,10 @@ public:
     // The gravity scale the level gave last; 0 until one did.
     float currentGravity = 0;
 
+    // The level and scene it plays in (PlayerController hands it on at every spawn): the spawn
+    // point, the restart, the cheat panel's god mode and the tutorial.
+    void SetContext(std::shared_ptr<PlayerContext> context) { m_context = std::move(context); }
+
     bool IsDying() const { return m_isDying; }
     void SetIsDying(bool dying) { m_isDying = dying; }
 
@@ -74,7 +57,10 @@ public:
 private:
     // Gives the movement back once the transition curtain is gone.
     engine::Routine IEWaitForSceneLoad();
+    // The tutorial when it exists and its object is active.
+    PlayerTutorial* ActiveTutorial() const;
 
+    std::shared_ptr<PlayerContext> m_context;
     bool m_isDying = false;
     engine::Coroutine m_waitRoutine;
 };

@@ -16,7 +16,9 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tween/Tweens.h"
 #include "game/Audio/AudioManager.h"
-#include "game/Player/MovementLinks.h"
+#include "game/Level/LevelManagerNew.h"
+#include "game/Player/PlayerContext.h"
+#include "game/Player/PlayerTutorial.h"
 #include "game/Player/Shadows.h"
 
 namespace game {
@@ -283,7 +285,7 @@ void PlayerMovement::ReadJump(const CallbackContext& context) {
     }
     if (airJumpCnt < maxAirJumpCnt) {
         if (Jump(extraJumpForce, true)) airJumpCnt += 1;
-        MovementTutorial* tutorial = MovementLinks::Tutorial();
+        PlayerTutorial* tutorial = Tutorial();
         if (tutorial && tutorial->currentStep() == 2.0f && tutorial->isShowing())
             tutorial->TutorialAdquired(2);
         return;
@@ -302,13 +304,13 @@ bool PlayerMovement::GroundJump() {
 }
 
 void PlayerMovement::ReportGroundJump() {
-    MovementTutorial* tutorial = MovementLinks::Tutorial();
+    PlayerTutorial* tutorial = Tutorial();
     if (!tutorial) return;
     if (tutorial->currentStep() == 1.0f && tutorial->isShowing()) tutorial->TutorialAdquired(1);
     if (tutorial->isShowing() && tutorial->currentStep() == 1.5f) {
-        engine::DelayedCall(DOUBLE_JUMP_TUTORIAL_DELAY, [] {
-            if (MovementTutorial* later = MovementLinks::Tutorial()) later->SlowStartDoubleJump();
-        });
+        engine::DelayedCall(DOUBLE_JUMP_TUTORIAL_DELAY, [this] {
+            if (PlayerTutorial* later = Tutorial()) later->SlowStartDoubleJump();
+        }).SetTarget(this);
     }
 }
 
@@ -331,7 +333,7 @@ bool PlayerMovement::Jump(float jumpF, bool isDoubleJump) {
     playerState = isDoubleJump ? MovementState::doubleJumping : MovementState::jumping;
     PlaySound(AudioType::characterJump);
     const glm::vec2 velocity = rb->velocity();
-    if (!MovementLinks::IsFlipLevel()) {
+    if (!IsFlipLevel()) {
         rb->SetVelocity({velocity.x, jumpF});
         return true;
     }
@@ -384,7 +386,7 @@ engine::Routine PlayerMovement::DisableMovement(float time) {
 void PlayerMovement::ReadDash(const CallbackContext& context) {
     if (!context.performed()) return;
     if (dashSpeed <= 0 || isDashing || dashCoolDownTimer < dashCooldownDuration) return;
-    if (MovementTutorial* tutorial = MovementLinks::Tutorial(); tutorial && tutorial->currentStep() == 3.0f) {
+    if (PlayerTutorial* tutorial = Tutorial(); tutorial && tutorial->currentStep() == 3.0f) {
         tutorial->TutorialAdquired(3);
     }
     StartDash();
@@ -471,7 +473,16 @@ void PlayerMovement::CheckGroundDistance() {
 // --- the rest
 
 void PlayerMovement::TogglePauseState(const CallbackContext& context) {
-    if (context.performed() && MovementLinks::togglePauseMenu) MovementLinks::togglePauseMenu();
+    if (context.performed() && m_context) m_context->TogglePauseMenu();
+}
+
+bool PlayerMovement::IsFlipLevel() const {
+    const LevelManagerNew* level = m_context ? m_context->level() : nullptr;
+    return level && level->isFliping;
+}
+
+PlayerTutorial* PlayerMovement::Tutorial() const {
+    return m_context ? m_context->tutorial() : nullptr;
 }
 
 void PlayerMovement::JumpCheat(bool isEnabled) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
@@ -24,6 +26,9 @@ class SpriteRenderer;
 }  // namespace engine
 
 namespace game {
+
+class PlayerContext;
+class PlayerTutorial;
 
 // Moves the player's character: a run force toward a target speed, ground and air jumps, wall
 // slides and wall jumps, a timed dash with an after-image trail, slippery ground that keeps the
@@ -88,6 +93,9 @@ public:
     bool isFlip = false;
     MovementState playerState = MovementState::idle;
 
+    // The level and scene it plays in (PlayerController hands it on at every spawn).
+    void SetContext(std::shared_ptr<PlayerContext> context) { m_context = std::move(context); }
+
     bool CanMove() const { return m_canMove; }
     void SetCanMove(bool canMove) { m_canMove = canMove; }
     CharacterActionState CurrentCharacterAction() const { return m_currentCharacterActionState; }
@@ -151,7 +159,10 @@ private:
     void CheckGroundDistance();
     engine::Bounds2D ProbeBox() const;
     engine::LayerMask AnyGround() const { return {groundLayer.bits | sliperyGroundLayer.bits}; }
+    bool IsFlipLevel() const;
+    PlayerTutorial* Tutorial() const;
 
+    std::shared_ptr<PlayerContext> m_context;
     bool m_canMove = true;
     // What is left of the coyote time and of a buffered press, in seconds.
     float m_coyoteLeft = 0;

@@ -9,7 +9,6 @@
 #include "engine/ui/EventSystem.h"
 #include "game/Manager/HUDManager.h"
 #include "game/Manager/PlaySceneManager.h"
-#include "game/Player/MovementLinks.h"
 #include "game/UI/SettingsManager.h"
 #include "game/Utilities/Constants.h"
 
@@ -18,21 +17,11 @@ namespace {
 
 constexpr float MENU_LOAD_DELAY = 0.5f;
 
-// The pause menu that answers the movement's Pause action. The raw pointer tells it apart in
-// OnDestroy, where its Ref already reads empty.
-engine::Ref<PauseManager> s_linked;
-const PauseManager* s_linkedOwner = nullptr;
-
 }  // namespace
 
 void PauseManager::Awake() {
     if (!pauseCanvas) pauseCanvas = GetComponent<engine::Canvas>();
     if (!playerInput) playerInput = engine::FindObjectOfType<engine::PlayerInput>();
-    s_linked = this;
-    s_linkedOwner = this;
-    MovementLinks::togglePauseMenu = [] {
-        if (PauseManager* pause = s_linked.Get()) pause->TogglePauseMenu();
-    };
 }
 
 void PauseManager::Update() {
@@ -41,13 +30,6 @@ void PauseManager::Update() {
     const engine::EventSystem* events = engine::EventSystem::Current();
     if (events && events->focusScope()) return;
     TogglePauseMenu();
-}
-
-void PauseManager::OnDestroy() {
-    if (s_linkedOwner != this) return;
-    s_linked = nullptr;
-    s_linkedOwner = nullptr;
-    MovementLinks::togglePauseMenu = nullptr;
 }
 
 bool PauseManager::IsPaused() const {

@@ -13,9 +13,9 @@ namespace game {
 class SettingsManager;
 
 // The play scene's pause menu. Paused is the pause canvas being enabled: game time stands still
-// and the player's input drives the "UI" map. While it lives, the movement's Pause action reaches
-// TogglePauseMenu through MovementLinks. Escape, the back key, pauses too while no menu holds
-// the focus (in a menu it goes back or closes).
+// and the player's input drives the "UI" map. The movement's Pause action reaches TogglePauseMenu
+// through the player's context. Escape, the back key, pauses too while no menu holds the focus
+// (in a menu it goes back or closes).
 class PauseManager : public engine::Behaviour {
 public:
     static constexpr const char* UI_MAP = "UI";
@@ -41,7 +41,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void SwitchMap(const char* map);

@@ -7,17 +7,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/device/Device.h"
 #include "engine/input/InputActionMap.h"
 #include "engine/input/PlayerInput.h"
-#include "engine/sdk/Analytics.h"
-#include "engine/device/Device.h"
-#include "engine/sdk/ads/AdSettings.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/core/AssetPaths.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/ads/AdSettings.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/Resources.h"
 #include "engine/store/SceneManager.h"
@@ -31,9 +31,9 @@
 #include "game/Level/LevelManager.h"
 #include "game/Manager/AdsManager/AdsManager.h"
 #include "game/Manager/HUDManager.h"
+#include "game/Manager/PlaySceneContext.h"
 #include "game/Manager/PlaySceneManager.h"
 #include "game/Manager/UserManager.h"
-#include "game/Player/MovementLinks.h"
 #include "game/UI/LevelCompletePopup.h"
 #include "game/UI/PauseManager.h"
 #include "game/UI/PopupRateUs.h"
@@ -117,10 +117,11 @@ TEST(PauseMenu, ThePauseActionTwiceComesBackToPlay) {
     PauseMenus m(w);
     ASSERT_TRUE(m.pause->pauseCanvas) << "its own canvas is taken when none is set";
     ASSERT_TRUE(m.pause->playerInput) << "the scene's input component is found";
-    ASSERT_TRUE(MovementLinks::togglePauseMenu);
     EXPECT_EQ(m.Map(), "Player");
+    // The way the player's Pause action reaches the menu.
+    PlaySceneContext context(nullptr, nullptr, m.pause);
 
-    MovementLinks::togglePauseMenu();
+    context.TogglePauseMenu();
     EXPECT_TRUE(m.pause->pauseCanvas->enabled());
     EXPECT_EQ(Time::timeScale(), 0.0f);
     EXPECT_EQ(m.Map(), "UI");
@@ -128,14 +129,15 @@ TEST(PauseMenu, ThePauseActionTwiceComesBackToPlay) {
     w.Run(0.5);
     EXPECT_EQ(Time::time(), frozen) << "game time stands while paused";
 
-    MovementLinks::togglePauseMenu();
+    context.TogglePauseMenu();
     EXPECT_FALSE(m.pause->pauseCanvas->enabled());
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(m.Map(), "Player");
 
     Destroy(m.pause->gameObject());
     w.world.Frame(FRAME);
-    EXPECT_FALSE(MovementLinks::togglePauseMenu) << "a pause menu that went leaves no hook behind";
+    context.TogglePauseMenu();
+    EXPECT_EQ(Time::timeScale(), 1.0f) << "a pause menu that went is not reached";
 }
 
 TEST(PauseMenu, SettingsAndControlsFromThePauseMenuKeepTimeFrozen) {

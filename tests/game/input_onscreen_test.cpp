@@ -13,7 +13,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "game/Input/OnScreenControls.h"
-#include "game/Player/MovementLinks.h"
 #include "game/Player/PlayerMovement.h"
 #include "tests/support/PlayerTestLevel.h"
 
@@ -166,8 +165,7 @@ TEST_F(OnScreen, ASecondFingerOnAnArrowOutlastsTheFirst) {
 }
 
 TEST_F(OnScreen, JumpDashAndPauseButtonsReachTheirActions) {
-    int pauses = 0;
-    game::MovementLinks::togglePauseMenu = [&] { ++pauses; };
+    const testing_support::FakePlayerContext& context = level.HandContext();
     ShowByTouch();
     level.Frames(50);  // past the dash cooldown
 
@@ -191,7 +189,7 @@ TEST_F(OnScreen, JumpDashAndPauseButtonsReachTheirActions) {
     level.Frames(2);
     Touch(On("Controls/PauseButton"), false);
     level.Frames(2);
-    EXPECT_EQ(pauses, 1);
+    EXPECT_EQ(context.pauseToggles, 1);
 }
 
 }  // namespace

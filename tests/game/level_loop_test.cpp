@@ -13,18 +13,18 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/device/Random.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/device/Random.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/core/AssetPaths.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/Resources.h"
 #include "engine/ui/Text.h"
@@ -35,7 +35,6 @@
 #include "game/Manager/TransitionSceneManager.h"
 #include "game/Manager/UserManager.h"
 #include "game/Objects/Finish.h"
-#include "game/Player/MovementLinks.h"
 #include "game/Player/PlayerController.h"
 #include "game/Player/PlayerLife.h"
 #include "game/Player/PlayerMovement.h"
@@ -130,8 +129,6 @@ private:
 struct LoopWorld {
     explicit LoopWorld(bool withTransition = false) {
         engine::PlayerPrefs::DeleteAll();
-        game::MovementLinks::Clear();
-        game::PlayerLifeLinks::Clear();
         engine::Random::Seed(7);
         level.AddAudio();
         user = level.world.CreateGameObject("UserManager")->AddComponent<game::UserManager>();
@@ -176,10 +173,7 @@ struct LoopWorld {
         loop->popupRateUs = rateUs;
     }
 
-    ~LoopWorld() {
-        engine::Time::SetTimeScale(1);
-        game::PlayerLifeLinks::Clear();
-    }
+    ~LoopWorld() { engine::Time::SetTimeScale(1); }
 
     // The first frame (the loop's start) and the load after the curtain delay.
     void Start() { level.Frames(1 + LOAD_FRAMES); }
@@ -716,7 +710,8 @@ TEST(PlayerDeath, AfterOneSecondTheLevelRestartsAtItsSpawnVisibleAndAlive) {
 TEST(PlayerDeath, GodModeRefusesEveryDeathWithItsLogLine) {
     LoopWorld w;
     w.Start();
-    game::PlayerLifeLinks::isCheatModeEnabled = [] { return true; };
+    // The cheat panel's god mode, as the loop would hand it on.
+    w.level.HandContext().cheatMode = true;
     const int lives = w.Lives();
     const std::size_t mark = engine::Log::Lines().size();
     w.life->Die();
@@ -746,7 +741,6 @@ TEST(PlayerDeath, OnAFlipLevelTheRestartIsUprightAndFallsWithTheLevelGravity) {
     engine::PlayerPrefs::SetInt("LEVEL_SELECTED", 2);
     w.Start();
     ASSERT_EQ(w.LoadedLevel(), "Level_2");
-    EXPECT_TRUE(game::MovementLinks::IsFlipLevel());
     w.level.Land();
     w.level.Tap("space");
     w.Seconds(1.0);

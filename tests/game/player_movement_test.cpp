@@ -16,13 +16,14 @@
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/Player/MovementLinks.h"
+#include "game/Level/LevelManagerNew.h"
+#include "game/Player/PlayerLife.h"
 #include "game/Player/PlayerMovement.h"
+#include "game/Player/PlayerTutorial.h"
 #include "game/Player/Shadows.h"
 #include "tests/support/PlayerTestLevel.h"
 
 using game::CharacterActionState;
-using game::MovementLinks;
 using game::PlayerMovement;
 using testing_support::PlayerTestLevel;
 
@@ -515,7 +516,9 @@ TEST(PlayerFlip, JumpsTurnGravityAroundAndBack) {
     PlayerMovement& player = level.SpawnPlayer({0, 0});
     auto* body = level.playerObject->GetComponent<engine::Rigidbody2D>();
     level.Land();
-    MovementLinks::isFlipLevel = [] { return true; };
+    auto* flipLevel = level.world.CreateGameObject("Level")->AddComponent<game::LevelManagerNew>();
+    flipLevel->isFliping = true;
+    level.HandContext().levelDescriptor = flipLevel;
     player.maxAirJumpCnt = 3;
 
     ASSERT_TRUE(JumpTakes(level) == false) << "a flip does not push";
@@ -674,13 +677,15 @@ TEST(PlayerMovementApi, WithoutControlJumpsAreDroppedButTheDashAndInputStillWork
 
 namespace {
 
-// Records what the movement reports; its step moves on by a half for each learned move.
-class FakeTutorial : public game::MovementTutorial {
+// Records what the player reports; its step moves on by a half for each learned move.
+class FakeTutorial : public game::PlayerTutorial {
 public:
     float step = 1;
     bool showing = true;
     std::vector<int> acquired;
     std::vector<float> slowStarts;  // the game clock at each slowed double-jump step
+    int resets = 0;
+    std::vector<float> firstSteps;  // the game clock at each start of the first step
 
     float currentStep() const override { return step; }
     bool isShowing() const override { return showing; }
@@ -689,6 +694,8 @@ public:
         step += 0.5f;
     }
     void SlowStartDoubleJump() override { slowStarts.push_back(static_cast<float>(engine::Time::time())); }
+    void ResetTutorial() override { ++resets; }
+    void StartFirstStep() override { firstSteps.push_back(static_cast<float>(engine::Time::time())); }
 };
 
 TEST(PlayerTutorial, MovesAreReportedAtTheirSteps) {
@@ -698,7 +705,7 @@ TEST(PlayerTutorial, MovesAreReportedAtTheirSteps) {
     level.Land();
     level.Frames(50);
     FakeTutorial tutorial;
-    MovementLinks::tutorial = [&]() -> game::MovementTutorial* { return &tutorial; };
+    level.HandContext().tutorialInstance = &tutorial;
 
     const float jumpedAt = static_cast<float>(engine::Time::time());
     ASSERT_TRUE(JumpTakes(level));
@@ -723,6 +730,30 @@ TEST(PlayerTutorial, MovesAreReportedAtTheirSteps) {
     EXPECT_EQ(tutorial.acquired.size(), 3u) << "a hidden tutorial hears no jumps";
     level.Frames(10);
     EXPECT_EQ(tutorial.slowStarts.size(), 1u);
+}
+
+TEST(PlayerTutorial, ARespawnStartsTheShowingTutorialOverASecondLater) {
+    for (const bool showing : {true, false}) {
+        PlayerTestLevel level;
+        level.AddFloor();
+        level.SpawnPlayer({0, 0});
+        level.Frames(1);
+        FakeTutorial tutorial;
+        tutorial.showing = showing;
+        level.HandContext().tutorialInstance = &tutorial;
+
+        const float respawnedAt = static_cast<float>(engine::Time::time());
+        level.playerObject->GetComponent<game::PlayerLife>()->Respawn();
+        level.Frames(60);
+        if (!showing) {
+            EXPECT_EQ(tutorial.resets, 0) << "a hidden tutorial is left alone";
+            EXPECT_TRUE(tutorial.firstSteps.empty());
+            continue;
+        }
+        EXPECT_EQ(tutorial.resets, 1);
+        ASSERT_EQ(tutorial.firstSteps.size(), 1u);
+        EXPECT_NEAR(tutorial.firstSteps[0] - respawnedAt, 1.0f, 0.03f);
+    }
 }
 
 }  // namespace

@@ -11,19 +11,14 @@
 #include "engine/store/Prefab.h"
 #include "engine/store/Resources.h"
 #include "game/Audio/AudioManager.h"
-#include "game/Player/MovementLinks.h"
+#include "game/Player/PlayerController.h"
 #include "game/Player/PlayerMovement.h"
 
 namespace testing_support {
 
 PlayerTestLevel::PlayerTestLevel() {
     world.AddSubsystem(&input);
-    game::MovementLinks::Clear();
     m_logMark = engine::Log::Lines().size();
-}
-
-PlayerTestLevel::~PlayerTestLevel() {
-    game::MovementLinks::Clear();
 }
 
 engine::GameObject* PlayerTestLevel::AddBlock(std::string_view name, glm::vec2 center, glm::vec2 size,
@@ -59,6 +54,12 @@ game::PlayerMovement& PlayerTestLevel::SpawnPlayer(glm::vec2 feet) {
     player = playerObject->GetComponent<game::PlayerMovement>();
     if (!player) throw std::runtime_error("no PlayerMovement on the player template");
     return *player;
+}
+
+FakePlayerContext& PlayerTestLevel::HandContext() {
+    auto context = std::make_shared<FakePlayerContext>();
+    playerObject->GetComponent<game::PlayerController>()->SetContext(context);
+    return *context;
 }
 
 void PlayerTestLevel::Frames(int count) {

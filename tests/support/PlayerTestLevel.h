@@ -8,6 +8,7 @@
 
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "tests/support/FakePlayerContext.h"
 
 namespace engine {
 class GameObject;
@@ -26,7 +27,6 @@ public:
     static constexpr double STEP = 0.02;
 
     PlayerTestLevel();
-    ~PlayerTestLevel();
 
     // A static box; `layer` is a layer name ("Ground", "SlipperyGround").
     engine::GameObject* AddBlock(std::string_view name, glm::vec2 center, glm::vec2 size,
@@ -39,6 +39,8 @@ public:
     int SoundRequests(std::string_view soundName) const;
     // The player template, its feet at `feet`.
     game::PlayerMovement& SpawnPlayer(glm::vec2 feet);
+    // Hands the spawned player a context the test drives, as the level loop hands its own.
+    FakePlayerContext& HandContext();
 
     void Frames(int count);
     // Steps until the player stands on the ground (at most two seconds).
