@@ -118,11 +118,15 @@ std::optional<LevelMap> LevelMap::Load(int level, std::string& error) {
                                    finishBounds.center.x, finishBounds.center.y);
         return std::nullopt;
     }
-    map.MeasureJumpReach();
+    map.MeasureJumpReach(descriptor->isFliping);
     return map;
 }
 
-void LevelMap::MeasureJumpReach() {
+void LevelMap::MeasureJumpReach(bool gravityFlips) {
+    if (gravityFlips) {
+        m_withinJump.assign(m_ground.size(), 1);
+        return;
+    }
     // Open cells above the nearest solid cell below, per column; a fall to the bottom of the view
     // has no ground.
     constexpr int NO_GROUND = 1 << 20;

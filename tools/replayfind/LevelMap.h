@@ -37,11 +37,11 @@ public:
     // Open cells within `radius` of `point`.
     std::vector<int> OpenCellsNear(glm::vec2 point, float radius) const;
     // A jump from the ground below (or beside) can reach this cell: a ground jump and an air
-    // jump rise about 3.8 units.
+    // jump rise about 3.8 units. Everywhere on a level whose jump flips gravity.
     bool WithinJump(int cell) const { return m_withinJump[cell] != 0; }
 
 private:
-    void MeasureJumpReach();
+    void MeasureJumpReach(bool gravityFlips);
 
     std::string m_rootName;
     glm::vec2 m_spawn{0.0f};

@@ -1,7 +1,9 @@
 #include "tools/replayfind/Polish.h"
 
+#include <algorithm>
 #include <deque>
 #include <future>
+#include <set>
 
 namespace replayfind {
 
@@ -13,6 +15,12 @@ constexpr std::size_t STEADY_SLICES = 3;
 
 std::vector<Simplification> Simplifications(const Plan& plan) {
     std::vector<Simplification> edits;
+    for (std::size_t i = 0; i < plan.size();) {
+        std::size_t end = i;
+        while (end < plan.size() && plan[end] == Slice{}) ++end;
+        if (end > i) edits.push_back({Simplification::Kind::DropWait, i, end, 0});
+        i = std::max(end, i + 1);
+    }
     std::vector<std::pair<std::size_t, std::size_t>> stretches;
     for (std::size_t i = 0; i < plan.size();) {
         std::size_t end = i + 1;
@@ -38,18 +46,16 @@ std::vector<Simplification> Simplifications(const Plan& plan) {
 }
 
 Plan Apply(Plan plan, const Simplification& edit) {
-    for (std::size_t i = edit.begin; i < edit.end && i < plan.size(); ++i) {
-        switch (edit.kind) {
-            case Simplification::Kind::DropJump:
-                plan[i].jump = false;
-                break;
-            case Simplification::Kind::DropDash:
-                plan[i].dash = false;
-                break;
-            case Simplification::Kind::SetRun:
-                plan[i].run = edit.run;
-                break;
-        }
+    const std::size_t end = std::min(edit.end, plan.size());
+    if (edit.kind == Simplification::Kind::DropWait) {
+        plan.erase(plan.begin() + static_cast<std::ptrdiff_t>(std::min(edit.begin, end)),
+                   plan.begin() + static_cast<std::ptrdiff_t>(end));
+        return plan;
+    }
+    for (std::size_t i = edit.begin; i < end; ++i) {
+        if (edit.kind == Simplification::Kind::DropJump) plan[i].jump = false;
+        if (edit.kind == Simplification::Kind::DropDash) plan[i].dash = false;
+        if (edit.kind == Simplification::Kind::SetRun) plan[i].run = edit.run;
     }
     return plan;
 }
@@ -75,9 +81,19 @@ std::vector<bool> Polish::PassAll(const std::vector<Plan>& plans) {
 }
 
 Plan Polish::Run(Plan plan, std::chrono::steady_clock::time_point deadline) {
+    std::set<Simplification> failed;
+    bool changedSinceFailures = false;
     while (std::chrono::steady_clock::now() < deadline) {
-        const std::vector<Simplification> edits = Simplifications(plan);
-        if (edits.empty()) break;
+        std::vector<Simplification> edits;
+        for (const Simplification& edit : Simplifications(plan)) {
+            if (!failed.contains(edit)) edits.push_back(edit);
+        }
+        if (edits.empty()) {
+            if (failed.empty() || !changedSinceFailures) break;
+            failed.clear();
+            changedSinceFailures = false;
+            continue;
+        }
         std::vector<Plan> tries;
         for (const Simplification& edit : edits) tries.push_back(Apply(plan, edit));
         const std::vector<bool> passed = PassAll(tries);
@@ -86,18 +102,21 @@ Plan Polish::Run(Plan plan, std::chrono::steady_clock::time_point deadline) {
         Plan together = plan;
         int passing = 0;
         std::size_t first = edits.size();
-        for (std::size_t i = 0; i < edits.size(); ++i) {
-            if (!passed[i]) continue;
-            if (first == edits.size()) first = i;
+        for (std::size_t i = edits.size(); i-- > 0;) {
+            if (!passed[i]) {
+                failed.insert(edits[i]);
+                continue;
+            }
+            first = i;
             together = Apply(together, edits[i]);
             ++passing;
         }
-        if (passing == 0) break;
-        if (passing > 1 && PassAll({together}).front()) {
-            plan = together;
-        } else {
-            plan = tries[first];
-        }
+        if (passing == 0) continue;
+        const std::size_t length = plan.size();
+        plan = passing > 1 && PassAll({together}).front() ? together : tries[first];
+        changedSinceFailures = true;
+        // A cut wait moves the slices after it, so what failed before names other slices now.
+        if (plan.size() != length) failed.clear();
     }
     return plan;
 }

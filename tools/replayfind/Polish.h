@@ -13,20 +13,22 @@ namespace replayfind {
 
 // One edit of a plan that makes it read more like a person played it.
 struct Simplification {
-    enum class Kind { DropJump, DropDash, SetRun };
+    enum class Kind { DropWait, SetRun, DropJump, DropDash };
     Kind kind = Kind::DropJump;
     std::size_t begin = 0, end = 0;  // the slices it touches
     std::int8_t run = 0;             // for SetRun
+    auto operator<=>(const Simplification&) const = default;
 };
 
-// The edits worth trying on `plan`: every jump and dash tap taken out, and every stretch of a run
-// direction shorter than a fifth of a second turned into the direction before or after it (a
-// flicker of the keys).
+// The edits worth trying on `plan`: every wait (slices with no key at all) cut out, every stretch
+// of a run direction shorter than a fifth of a second turned into the direction before or after
+// it (a flicker of the keys), and every jump and dash tap taken out.
 std::vector<Simplification> Simplifications(const Plan& plan);
 Plan Apply(Plan plan, const Simplification& edit);
 
 // Tries the simplifications of a found plan in the game, `jobs` at a time, and keeps those after
-// which the plan still passes the check as a replay (route and finish); the rest is put back.
+// which the plan still passes the check as a replay (route and finish); the rest is put back. An
+// edit that failed is tried again only once the others are done and have changed the plan.
 class Polish {
 public:
     Polish(const ReplayCheck& check, int jobs);

@@ -113,7 +113,6 @@ bool Search::Start() {
     Node root;
     root.probe = result.probes.front();
     root.progress = Progress(0, root.probe.position);
-    m_rootLives = root.probe.lives;
     m_nodes.push_back(root);
     Offer(0);
     return true;
@@ -228,7 +227,7 @@ bool Search::Take(const Job& job, const RunResult& result) {
         const Probe& probe = result.probes[i];
         const bool putBack = glm::distance(probe.position, m_map.spawn()) < RESPAWN_NEAR &&
                              glm::distance(from.probe.position, probe.position) > RESPAWN_JUMP;
-        if (probe.lives < m_rootLives || putBack) break;
+        if (probe.lives < from.probe.lives || putBack) break;
         Node node;
         node.parent = parent;
         if (i == 0) node.slices.assign(static_cast<std::size_t>(job.waitSlices), Slice{});

@@ -93,7 +93,6 @@ private:
     std::vector<Node> m_nodes;
     std::vector<Place> m_places;
     std::unordered_map<std::uint64_t, int> m_placeOf;
-    int m_rootLives = 0;
     int m_best = 0;
     int m_runs = 0;
     std::optional<Plan> m_solution;
