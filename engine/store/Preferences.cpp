@@ -11,6 +11,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/device/Clock.h"
@@ -143,6 +144,45 @@ std::string WithoutJsonPrefix(std::string message) {
 }
 
 // The entry's value, or nullopt with `problem` set.
+std::optional<PreferencesStore::Value> ReadIntValue(const Json& value, std::string& problem) {
+    // The parser keeps non-negative integers unsigned, so each kind is range-checked on its own.
+    constexpr auto INT_MIN_WIDE = static_cast<std::int64_t>(std::numeric_limits<int>::min());
+    constexpr auto INT_MAX_WIDE = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
+    if ((value.is_number_unsigned() && value.get<std::uint64_t>() <= INT_MAX_WIDE) ||
+        (value.is_number_integer() && !value.is_number_unsigned() &&
+         value.get<std::int64_t>() >= INT_MIN_WIDE)) {
+        return PreferencesStore::Value(std::in_place_type<int>, value.get<int>());
+    }
+    problem = "expected \"value\" to be a 32-bit integer";
+    return std::nullopt;
+}
+
+std::optional<PreferencesStore::Value> ReadFloatValue(const Json& value, std::string& problem) {
+    if (value.is_number()) {
+        const float f = static_cast<float>(value.get<double>());
+        if (std::isfinite(f)) return PreferencesStore::Value(std::in_place_type<float>, f);
+    }
+    problem = "expected \"value\" to be a number within float range";
+    return std::nullopt;
+}
+
+std::optional<PreferencesStore::Value> ReadStringValue(const Json& value, std::string& problem) {
+    if (value.is_string()) return PreferencesStore::Value(value.get<std::string>());
+    problem = "expected \"value\" to be a string";
+    return std::nullopt;
+}
+
+// The entry types a file may hold, with the reader of each one's value.
+struct EntryType {
+    std::string_view name;
+    std::optional<PreferencesStore::Value> (*read)(const Json& value, std::string& problem);
+};
+constexpr EntryType ENTRY_TYPES[] = {
+    {"int", ReadIntValue},
+    {"float", ReadFloatValue},
+    {"string", ReadStringValue},
+};
+
 std::optional<PreferencesStore::Value> ReadEntry(const Json& entry, std::string& problem) {
     if (!entry.is_object()) {
         problem = "expected an object with \"type\" and \"value\"";
@@ -159,30 +199,8 @@ std::optional<PreferencesStore::Value> ReadEntry(const Json& entry, std::string&
         return std::nullopt;
     }
     const auto& name = type->get_ref<const std::string&>();
-    if (name == "int") {
-        // The parser keeps non-negative integers unsigned, so each kind is range-checked on its own.
-        constexpr auto INT_MIN_WIDE = static_cast<std::int64_t>(std::numeric_limits<int>::min());
-        constexpr auto INT_MAX_WIDE = static_cast<std::uint64_t>(std::numeric_limits<int>::max());
-        if ((value->is_number_unsigned() && value->get<std::uint64_t>() <= INT_MAX_WIDE) ||
-            (value->is_number_integer() && !value->is_number_unsigned() &&
-             value->get<std::int64_t>() >= INT_MIN_WIDE)) {
-            return PreferencesStore::Value(std::in_place_type<int>, value->get<int>());
-        }
-        problem = "expected \"value\" to be a 32-bit integer";
-        return std::nullopt;
-    }
-    if (name == "float") {
-        if (value->is_number()) {
-            const float f = static_cast<float>(value->get<double>());
-            if (std::isfinite(f)) return PreferencesStore::Value(std::in_place_type<float>, f);
-        }
-        problem = "expected \"value\" to be a number within float range";
-        return std::nullopt;
-    }
-    if (name == "string") {
-        if (value->is_string()) return PreferencesStore::Value(value->get<std::string>());
-        problem = "expected \"value\" to be a string";
-        return std::nullopt;
+    for (const EntryType& entryType : ENTRY_TYPES) {
+        if (entryType.name == name) return entryType.read(*value, problem);
     }
     problem = "unknown type \"" + name + "\" (expected \"int\", \"float\" or \"string\")";
     return std::nullopt;
