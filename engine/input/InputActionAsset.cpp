@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
+#include "engine/core/NamedTable.h"
 #include "engine/core/Registry.h"
 #include "engine/input/InputSystem.h"
-#include "engine/core/AssetPaths.h"
 
 namespace engine {
 
@@ -135,10 +136,9 @@ bool ReadComposite(InputBinding& binding, LoadContext& ctx) {
         ctx.Error(error);
         return false;
     }
-    for (const CompositeType& type : COMPOSITE_TYPES) {
-        if (type.name != params.name) continue;
-        binding.composite = type.kind;
-        type.readParameters(params, binding);
+    if (const CompositeType* type = FindNamed(COMPOSITE_TYPES, params.name)) {
+        binding.composite = type->kind;
+        type->readParameters(params, binding);
         return true;
     }
     ctx.Error("unknown composite \"" + params.name + "\" (expected 1DAxis or 2DVector)");

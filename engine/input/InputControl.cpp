@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "engine/core/NamedTable.h"
 #include "engine/input/Key.h"
 
 namespace engine {
@@ -169,13 +170,6 @@ constexpr Layout LAYOUTS[] = {
     {"TrackedDevice", InputDeviceKind::Inert, ParseInert},
 };
 
-const Layout* FindLayout(std::string_view name) {
-    for (const Layout& layout : LAYOUTS) {
-        if (layout.name == name) return &layout;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 std::string_view DeviceKindName(InputDeviceKind kind) {
@@ -199,7 +193,7 @@ std::string_view DeviceKindName(InputDeviceKind kind) {
 InputDeviceKind DeviceKindOfLayout(std::string_view devicePath) {
     if (devicePath.size() < 2 || devicePath.front() != '<' || devicePath.back() != '>')
         return InputDeviceKind::Inert;
-    const Layout* layout = FindLayout(devicePath.substr(1, devicePath.size() - 2));
+    const Layout* layout = FindNamed(LAYOUTS, devicePath.substr(1, devicePath.size() - 2));
     return layout ? layout->kind : InputDeviceKind::Inert;
 }
 
@@ -232,7 +226,7 @@ bool ParseControlPath(std::string_view path, std::vector<InputControl>& out, std
     }
     const std::string_view layout = path.substr(1, close - 1);
     const std::string_view control = path.substr(close + 2);
-    const Layout* reader = FindLayout(layout);
+    const Layout* reader = FindNamed(LAYOUTS, layout);
     if (!reader) {
         error = "unknown device layout \"<" + std::string(layout) + ">\"";
         return false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/NamedTable.h"
+
 namespace engine {
 
 namespace {
@@ -117,10 +119,9 @@ constexpr ProcessorType PROCESSOR_TYPES[] = {
 bool ReadProcessor(std::string_view item, InputProcessor& p, std::string& error) {
     NamedParameters params;
     if (!ParseNamedParameters(item, params, error)) return false;
-    for (const ProcessorType& type : PROCESSOR_TYPES) {
-        if (type.name != params.name) continue;
-        p.kind = type.kind;
-        if (type.read(params, p, error)) return true;
+    if (const ProcessorType* type = FindNamed(PROCESSOR_TYPES, params.name)) {
+        p.kind = type->kind;
+        if (type->read(params, p, error)) return true;
         error += " in \"" + std::string(item) + "\"";
         return false;
     }

@@ -4,9 +4,10 @@
 #include <map>
 #include <optional>
 
-#include "engine/core/Log.h"
-#include "engine/render/SpriteAtlas.h"
 #include "engine/core/AssetPaths.h"
+#include "engine/core/Log.h"
+#include "engine/core/NamedTable.h"
+#include "engine/render/SpriteAtlas.h"
 
 namespace engine {
 namespace {
@@ -81,13 +82,6 @@ constexpr CurveProperty CURVE_PROPERTIES[] = {
     {"call", AnimatedProperty::Call, ReadNumberKey},
 };
 
-const CurveProperty* FindCurveProperty(std::string_view name) {
-    for (const CurveProperty& p : CURVE_PROPERTIES) {
-        if (p.name == name) return &p;
-    }
-    return nullptr;
-}
-
 bool HasRegisteredCall(const std::string& call, LoadContext& ctx) {
     if (ComponentRegistry::Get().HasMethod(call)) return true;
     auto key = ctx.Key("call");
@@ -138,7 +132,7 @@ void ReadCurveKeys(const nlohmann::json& keys, const CurveProperty& property, An
 }
 
 void ReadCurve(const nlohmann::json& c, AnimationClip& clip, LoadContext& ctx) {
-    const CurveProperty* property = FindCurveProperty(c.value("property", std::string()));
+    const CurveProperty* property = FindNamed(CURVE_PROPERTIES, c.value("property", std::string()));
     if (!property) {
         auto key = ctx.Key("property");
         ctx.Error(

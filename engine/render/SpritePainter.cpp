@@ -5,6 +5,7 @@
 #include <numbers>
 #include <string_view>
 
+#include "engine/core/NamedTable.h"
 #include "engine/core/Registry.h"
 
 namespace engine {
@@ -412,9 +413,8 @@ bool CompileShape(const nlohmann::json& json, std::vector<PaintOp>& ops, LoadCon
     float degrees = 0;
     if (!ReadNumber(json, "rotation", degrees, ctx, false)) return false;
     op.rotation = degrees * std::numbers::pi_v<float> / 180.0f;
-    for (const ShapeType& shape : SHAPE_TYPES) {
-        if (shape.name == type) return shape.read(json, std::move(op), ops, ctx);
-    }
+    if (const ShapeType* shape = FindNamed(SHAPE_TYPES, type))
+        return shape->read(json, std::move(op), ops, ctx);
     auto scope = ctx.Key("type");
     ctx.Error("unknown shape type \"" + type + "\"");
     return false;

@@ -6,6 +6,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/NamedTable.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/store/Prefab.h"
@@ -318,7 +319,7 @@ private:
 
     // The readers of an object's own keys.
     struct ObjectKeyReader {
-        std::string_view key;
+        std::string_view name;
         void (Builder::*read)(GameObject& object, const json& value, LoadContext& ctx);
     };
     static const ObjectKeyReader* FindObjectKey(const std::string& key) {
@@ -328,10 +329,7 @@ private:
             {KEY_POSITION, &Builder::ReadPosition}, {KEY_ROTATION, &Builder::ReadRotation},
             {KEY_SCALE, &Builder::ReadScale},
         };
-        for (const ObjectKeyReader& reader : READERS) {
-            if (reader.key == key) return &reader;
-        }
-        return nullptr;
+        return FindNamed(READERS, key);
     }
 
     void ReadName(GameObject& object, const json& value, LoadContext& ctx) {

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "engine/core/NamedTable.h"
 #include "engine/device/Clock.h"
 #include "engine/device/DataDir.h"
 
@@ -199,9 +200,7 @@ std::optional<PreferencesStore::Value> ReadEntry(const Json& entry, std::string&
         return std::nullopt;
     }
     const auto& name = type->get_ref<const std::string&>();
-    for (const EntryType& entryType : ENTRY_TYPES) {
-        if (entryType.name == name) return entryType.read(*value, problem);
-    }
+    if (const EntryType* entryType = FindNamed(ENTRY_TYPES, name)) return entryType->read(*value, problem);
     problem = "unknown type \"" + name + "\" (expected \"int\", \"float\" or \"string\")";
     return std::nullopt;
 }
