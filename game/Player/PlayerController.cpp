@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "game/Player/LevelBoundsGuard.h"
 #include "game/Player/PlayerLife.h"
 #include "game/Player/PlayerMovement.h"
 #include "game/Utilities/Constants.h"
@@ -34,6 +35,7 @@ engine::Rigidbody2D* PlayerController::Body() {
 void PlayerController::SetContext(const std::shared_ptr<PlayerContext>& context) {
     if (PlayerMovement* movement = playerMovement.Get()) movement->SetContext(context);
     if (PlayerLife* life = playerLife.Get()) life->SetContext(context);
+    if (LevelBoundsGuard* guard = GetComponent<LevelBoundsGuard>()) guard->SetContext(context);
 }
 
 void PlayerController::SetPosition(glm::vec3 pos) {

@@ -30,6 +30,7 @@
 #include "engine/ui/Text.h"
 #include "game/Camera/CameraFollower.h"
 #include "game/Camera/CameraShaker.h"
+#include "game/Level/LevelArea.h"
 #include "game/Level/LevelManagerNew.h"
 #include "game/Manager/PlaySceneManager.h"
 #include "game/Manager/TransitionSceneManager.h"
@@ -774,6 +775,86 @@ TEST(PlayerDeath, ATrapTagKillsOnContactWhateverElseTheObjectIs) {
     EXPECT_TRUE(w.life->IsDying());
     w.level.Key("d", false);
     w.Frames(1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The safety net around the level
+
+// Puts the character at `at`, held there (no gravity, no speed) until something else moves it.
+void HoldAt(LoopWorld& w, glm::vec2 at) {
+    w.Body().SetGravityScale(0);
+    w.Body().SetVelocity({0.0f, 0.0f});
+    w.Body().SetPosition(at);
+}
+
+TEST(OutOfBounds, TwoUnitsPastTheViewTheCharacterDiesOnceWithAWarningNamingTheLevel) {
+    using game::LevelArea;
+    const glm::vec2 lo = LevelArea::VIEW_MIN, hi = LevelArea::VIEW_MAX, mid = LevelArea::VIEW_CENTER;
+    const struct {
+        const char* where;
+        glm::vec2 at;
+        bool dies;
+    } cases[] = {
+        {"left, inside the margin", {lo.x - 1.9f, mid.y}, false},
+        {"left, past it", {lo.x - 2.1f, mid.y}, true},
+        {"right, inside the margin", {hi.x + 1.9f, mid.y}, false},
+        {"right, past it", {hi.x + 2.1f, mid.y}, true},
+        {"below, inside the margin", {mid.x, lo.y - 1.9f}, false},
+        {"below, past it", {mid.x, lo.y - 2.1f}, true},
+        {"above, past it", {mid.x, hi.y + 2.1f}, true},
+        {"far out on a corner", {lo.x - 300.0f, lo.y - 300.0f}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        LoopWorld w;
+        w.Start();
+        const int lives = w.Lives();
+        const std::size_t warnings = LogCount("=== The player left Level_0 at");
+        HoldAt(w, c.at);
+        w.Frames(5);
+        EXPECT_EQ(w.life->IsDying(), c.dies);
+        EXPECT_EQ(w.Lives(), lives - (c.dies ? 1 : 0));
+        EXPECT_EQ(LogCount("=== The player left Level_0 at") - warnings, c.dies ? 1u : 0u);
+        if (!c.dies) continue;
+        w.Seconds(1.0);
+        w.Frames(LOAD_FRAMES);
+        EXPECT_FALSE(w.life->IsDying()) << "the level restarts as after any death";
+        EXPECT_NEAR(glm::distance(w.level.Position(), w.SpawnPoint()), 0.0f, 0.05f);
+    }
+}
+
+TEST(OutOfBounds, BetweenLevelsNothingIsWatched) {
+    LoopWorld w;
+    HoldAt(w, {0.0f, 100.0f});
+    int frames = 0;
+    for (; w.LoadedLevel().empty() && frames < 2 * LOAD_FRAMES; ++frames) {
+        EXPECT_FALSE(w.life->IsDying());
+        w.Frames(1);
+    }
+    ASSERT_GT(frames, LOAD_FRAMES / 2) << "the curtain delay passed with the character far out";
+    ASSERT_EQ(w.LoadedLevel(), "Level_0");
+    w.Frames(2);
+    EXPECT_FALSE(w.life->IsDying()) << "the load put the character at the spawn";
+}
+
+TEST(OutOfBounds, InGodModeTheRefusedDeathWarnsOncePerTimeOut) {
+    LoopWorld w;
+    w.Start();
+    // The cheat panel's god mode on the loaded level, as the loop would hand it on.
+    testing_support::FakePlayerContext& context = w.level.HandContext();
+    context.cheatMode = true;
+    context.levelDescriptor = w.loop->levelManager;
+    const glm::vec2 out = game::LevelArea::VIEW_MIN - glm::vec2(5.0f);
+    const std::size_t warnings = LogCount("=== The player left Level_0");
+    HoldAt(w, out);
+    w.Frames(30);
+    EXPECT_EQ(LogCount("=== The player left Level_0") - warnings, 1u);
+    EXPECT_FALSE(w.life->IsDying());
+    HoldAt(w, game::LevelArea::VIEW_CENTER);
+    w.Frames(2);
+    HoldAt(w, out);
+    w.Frames(2);
+    EXPECT_EQ(LogCount("=== The player left Level_0") - warnings, 2u) << "back in, then out again";
 }
 
 }  // namespace
