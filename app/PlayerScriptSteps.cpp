@@ -37,15 +37,35 @@ json PlayerState() {
     return state;
 }
 
+bool IsPoint(const json& value) {
+    return value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number();
+}
+
+bool IsBox(const json& value) {
+    return value.is_array() && value.size() == 2 && IsPoint(value[0]) && IsPoint(value[1]);
+}
+
 // `{ "player": { "canMove": true } }`: the character takes input (the curtain is gone, it is not
 // dying or standing at the finish), so a replay can start its keys from that moment.
-// `{ "player": { "dirX": 1 } }`: the direction it is steered in (-1, 0 or 1). Both may be given.
+// `{ "player": { "dirX": 1 } }`: the direction it is steered in (-1, 0 or 1).
+// `{ "player": { "within": [[x0, y0], [x1, y1]] } }`: it stands inside that box. Any may be given.
 std::string CheckPlayer(const json& value) {
-    constexpr const char* expected = "expected { \"canMove\": true or false, \"dirX\": -1, 0 or 1 }";
+    constexpr const char* expected =
+        "expected { \"canMove\": true or false, \"dirX\": -1, 0 or 1, \"within\": [[x0, y0], [x1, y1]] }";
     if (!value.is_object() || value.empty()) return expected;
     for (const auto& [key, item] : value.items()) {
-        const bool known = (key == "canMove" && item.is_boolean()) || (key == "dirX" && item.is_number());
+        const bool known = (key == "canMove" && item.is_boolean()) || (key == "dirX" && item.is_number()) ||
+                           (key == "within" && IsBox(item));
         if (!known) return expected;
+    }
+    return {};
+}
+
+std::string Within(const json& position, const json& box) {
+    for (int axis = 0; axis < 2; ++axis) {
+        const double at = position[axis];
+        if (at < box[0][axis].get<double>() || at > box[1][axis].get<double>())
+            return "position is " + position.dump() + ", outside " + box.dump();
     }
     return {};
 }
@@ -55,7 +75,11 @@ std::string EvaluatePlayer(const json& value) {
     if (state.is_null() || !state.contains("canMove"))
         return "no player with a movement in the loaded scenes";
     for (const auto& [key, item] : value.items()) {
-        if (state[key] != item) return key + " is " + state[key].dump();
+        if (key == "within") {
+            if (std::string outside = Within(state["position"], item); !outside.empty()) return outside;
+        } else if (state[key] != item) {
+            return key + " is " + state[key].dump();
+        }
     }
     return {};
 }
