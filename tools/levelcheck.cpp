@@ -4,8 +4,11 @@
 //
 // Level checks: each Resources/Prefabs/Levels/Level_N.json parses without errors, carries a
 // LevelManagerNew at its root with a spawn point that stands in open air over ground, holds a
-// Finish, keeps every piece inside the play camera's wide view (x -13..34, y -9..17), and has a
-// replay; the indices run 0..N-1 without holes, since the menu counts the templates. Replays:
+// Finish, keeps every piece inside the playable area (x -13..34, y -9..15: below the HUD band;
+// tile maps may frame it up to the edges of the wide view), is closed (the space the character
+// reaches from the spawn, flood-filled at its size, neither leaves the view nor the playable
+// area without crossing a death zone), and has a replay; the indices run 0..N-1 without holes,
+// since the menu counts the templates. Replays:
 // each Replays/Level_N.json runs in the headless game on a fresh data folder and must exit 0.
 // One line per fault, naming the file; the exit code is 1 when anything failed.
 #include <chrono>
@@ -13,6 +16,8 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -20,31 +25,35 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/render/Renderable.h"
 #include "engine/render/Tilemap.h"
-#include "engine/core/AssetPaths.h"
 #include "engine/store/Prefab.h"
 #include "engine/store/Resources.h"
+#include "game/Level/LevelArea.h"
 #include "game/Level/LevelManagerNew.h"
 #include "game/Objects/Finish.h"
 #include "tools/support/GameProcess.h"
+#include "tools/support/LevelClosure.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The playable area of the fixed wide camera, with a little slack for float noise.
-constexpr float MIN_X = -13.0f, MAX_X = 34.0f, MIN_Y = -9.0f, MAX_Y = 17.0f;
+using game::LevelArea;
+
+// Slack for float noise at the edges of the areas.
 constexpr float SLACK = 1e-3f;
-// The player's collider, to test that the spawn point is open air.
-constexpr float PLAYER_HALF_W = 0.35f, PLAYER_HALF_H = 0.4f;
 constexpr std::chrono::milliseconds REPLAY_TIMEOUT{120000};
 const char* const LEVEL_FOLDER = "Prefabs/Levels";
+const char* const PLAYER_TEMPLATE = "Prefabs/Player";
+const std::string PLAY_AREA = "x -13..34, y -9..15";
 
 int g_faults = 0;
 
@@ -57,8 +66,10 @@ std::string Vec(glm::vec2 v) {
     return fmt::format("({:.2f}, {:.2f})", v.x, v.y);
 }
 
-bool Inside(glm::vec2 lo, glm::vec2 hi) {
-    return lo.x >= MIN_X - SLACK && hi.x <= MAX_X + SLACK && lo.y >= MIN_Y - SLACK && hi.y <= MAX_Y + SLACK;
+bool Inside(glm::vec2 lo, glm::vec2 hi, glm::vec2 areaMin = LevelArea::PLAY_MIN,
+            glm::vec2 areaMax = LevelArea::PLAY_MAX) {
+    return lo.x >= areaMin.x - SLACK && hi.x <= areaMax.x + SLACK && lo.y >= areaMin.y - SLACK &&
+           hi.y <= areaMax.y + SLACK;
 }
 
 // Files named <prefix>N.json in `folder`, by N.
@@ -96,37 +107,69 @@ bool SolidAt(const std::vector<engine::Tilemap*>& maps, glm::vec2 point) {
     return false;
 }
 
-void CheckSpawn(const std::string& file, const game::LevelManagerNew& descriptor,
-                const std::vector<engine::Tilemap*>& maps) {
+// The player template's collider and layer: the spawn test and the closure fill move it about.
+std::optional<tools::PlayerShape> LoadPlayerShape() {
+    engine::World world;
+    const engine::PrefabHandle prefab = engine::Resources::Load(PLAYER_TEMPLATE);
+    const std::unique_ptr<engine::GameObject> player = prefab ? prefab->Build() : nullptr;
+    const auto* box = player ? player->GetComponent<engine::BoxCollider2D>() : nullptr;
+    if (!box) return std::nullopt;
+    const glm::vec2 scale(player->transform()->localScale());
+    return tools::PlayerShape{box->size * glm::abs(scale), box->offset * scale, player->layer};
+}
+
+// The spawn point when it stands in open air over ground inside the playable area.
+std::optional<glm::vec2> CheckSpawn(const std::string& file, const game::LevelManagerNew& descriptor,
+                                    const std::vector<engine::Tilemap*>& maps,
+                                    const tools::PlayerShape& player) {
     const engine::Transform* spawn = descriptor.PlayerSpawnTransform.Get();
     if (!spawn) {
         Fault(file, "LevelManagerNew has no PlayerSpawnTransform");
-        return;
+        return std::nullopt;
     }
     const glm::vec2 at(spawn->position());
     if (!Inside(at, at)) {
-        Fault(file, "the spawn point " + Vec(at) + " lies outside x -13..34, y -9..17");
-        return;
+        Fault(file, "the spawn point " + Vec(at) + " lies outside " + PLAY_AREA);
+        return std::nullopt;
     }
-    const glm::vec2 h(PLAYER_HALF_W, PLAYER_HALF_H);
+    const glm::vec2 c = at + player.offset, h = player.size * 0.5f;
     for (glm::vec2 corner :
-         {at - h, at + h, glm::vec2(at.x - h.x, at.y + h.y), glm::vec2(at.x + h.x, at.y - h.y)}) {
+         {c - h, c + h, glm::vec2(c.x - h.x, c.y + h.y), glm::vec2(c.x + h.x, c.y - h.y)}) {
         if (SolidAt(maps, corner)) {
             Fault(file, "the player would spawn inside the ground at " + Vec(at));
-            return;
+            return std::nullopt;
         }
     }
-    for (float y = at.y - h.y; y >= MIN_Y - 1.0f; y -= 0.5f) {
-        if (SolidAt(maps, {at.x, y})) return;
+    for (float y = c.y - h.y; y >= LevelArea::VIEW_MIN.y; y -= 0.5f) {
+        if (SolidAt(maps, {c.x, y})) return at;
     }
     Fault(file, "there is no ground under the spawn point " + Vec(at));
+    return std::nullopt;
 }
 
+void CheckClosure(const std::string& file, glm::vec2 spawn, const tools::PlayerShape& player) {
+    const tools::LevelClosure closure = tools::FillFromSpawn(spawn, player);
+    if (closure.spawnBlocked) {
+        Fault(file, "the spawn point " + Vec(spawn) + " overlaps a wall or a hazard");
+    } else if (closure.leak) {
+        Fault(file, "the level is open: from the spawn the character gets out of the view at " +
+                        Vec(*closure.leak));
+    } else if (closure.outsidePlay) {
+        Fault(file, "the character can reach " + Vec(*closure.outsidePlay) + ", outside " + PLAY_AREA +
+                        " (the HUD covers the band above y 15)");
+    }
+}
+
+// Pieces keep to the playable area; tile maps may frame it up to the edges of the view.
 void CheckBounds(const std::string& file, engine::GameObject& root) {
     Walk(root, [&](engine::GameObject& object) {
+        const bool frame = object.GetComponent<engine::Tilemap>() != nullptr;
+        const glm::vec2 areaMin = frame ? LevelArea::VIEW_MIN : LevelArea::PLAY_MIN;
+        const glm::vec2 areaMax = frame ? LevelArea::VIEW_MAX : LevelArea::PLAY_MAX;
+        const std::string area = frame ? "the view" : PLAY_AREA;
         const glm::vec2 p(object.transform()->position());
-        if (!Inside(p, p)) {
-            Fault(file, PathOf(object) + " at " + Vec(p) + " lies outside x -13..34, y -9..17");
+        if (!Inside(p, p, areaMin, areaMax)) {
+            Fault(file, PathOf(object) + " at " + Vec(p) + " lies outside " + area);
             return;
         }
         for (const auto& component : object.components()) {
@@ -141,16 +184,15 @@ void CheckBounds(const std::string& file, engine::GameObject& root) {
             } else {
                 continue;
             }
-            if (!Inside(lo, hi)) {
-                Fault(file, PathOf(object) + " reaches " + Vec(lo) + " .. " + Vec(hi) +
-                                ", outside x -13..34, y -9..17");
+            if (!Inside(lo, hi, areaMin, areaMax)) {
+                Fault(file, PathOf(object) + " reaches " + Vec(lo) + " .. " + Vec(hi) + ", outside " + area);
                 return;
             }
         }
     });
 }
 
-void CheckLevel(int index, const fs::path& file, const std::string& shown) {
+void CheckLevel(int index, const fs::path& file, const std::string& shown, const tools::PlayerShape& player) {
     const std::size_t mark = engine::Log::Lines().size();
     engine::World world;
     const engine::PrefabHandle prefab =
@@ -183,9 +225,11 @@ void CheckLevel(int index, const fs::path& file, const std::string& shown) {
         if (auto* map = object.GetComponent<engine::Tilemap>()) maps.push_back(map);
         if (object.GetComponent<game::Finish>()) ++finishes;
     });
-    if (descriptor) CheckSpawn(shown, *descriptor, maps);
+    const std::optional<glm::vec2> spawn =
+        descriptor ? CheckSpawn(shown, *descriptor, maps, player) : std::nullopt;
     if (finishes == 0) Fault(shown, "no Finish in the level");
     CheckBounds(shown, *root);
+    if (spawn) CheckClosure(shown, *spawn, player);
 }
 
 // Runs one replay in the headless game on a fresh data folder; true when it exits 0.
@@ -233,6 +277,10 @@ int main(int argc, char** argv) {
         const auto replays = Numbered(assets / "Replays", "Level_");
         if (levels.empty())
             Fault((assets / "Resources" / LEVEL_FOLDER).string(), "no level templates Level_N.json");
+        const std::optional<tools::PlayerShape> player = LoadPlayerShape();
+        if (!player)
+            Fault(fmt::format("Resources/{}.json", PLAYER_TEMPLATE),
+                  "no player template with a BoxCollider2D to check the levels with");
         int expected = 0;
         for (const auto& [index, file] : levels) {
             const std::string shown = fs::relative(file, assets).string();
@@ -240,8 +288,10 @@ int main(int argc, char** argv) {
                 Fault(fmt::format("Resources/{}/Level_{}.json", LEVEL_FOLDER, expected),
                       "missing: the level indices must run 0..N-1, since the menu counts the templates");
             expected = index + 1;
-            CheckLevel(index, file, shown);
-            ++levelsChecked;
+            if (player) {
+                CheckLevel(index, file, shown, *player);
+                ++levelsChecked;
+            }
             if (!replays.count(index)) Fault(shown, fmt::format("no replay Replays/Level_{}.json", index));
         }
         for (const auto& [index, file] : replays) {
