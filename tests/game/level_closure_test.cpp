@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +16,8 @@
 #include "engine/physics/TilemapCollider2D.h"
 #include "game/Level/LevelArea.h"
 #include "game/Objects/DeathZone.h"
+#include "tests/support/LevelAssets.h"
 #include "tests/support/RunGame.h"
-#include "tests/support/TempAssets.h"
 #include "tools/support/LevelClosure.h"
 
 namespace {
@@ -165,28 +166,9 @@ TEST(LevelClosure, TileMapsAreWallsAndASpawnInsideOneHasNothingToFill) {
     EXPECT_TRUE(tools::FillFromSpawn({0.5f, -7.5f}, Player()).spawnBlocked);
 }
 
-// The game's assets with the level folder holding only `level` as Level_0.
-class OneLevelAssets {
-public:
-    explicit OneLevelAssets(const std::string& level) {
-        const std::filesystem::path real = std::string(TRICKSTEP_SOURCE_DIR) + "/assets";
-        for (const char* shared : {"Settings", "Sprites", "Animations", "Audio"})
-            std::filesystem::create_directory_symlink(real / shared, m_dir / shared);
-        std::filesystem::create_directories(m_dir / "Resources/Prefabs/Levels");
-        for (const char* shared : {"Player.json", "Objects", "DashShadow.json"})
-            std::filesystem::create_symlink(real / "Resources/Prefabs" / shared,
-                                            m_dir / "Resources/Prefabs" / shared);
-        testing_support::WriteFile(m_dir / "Resources/Prefabs/Levels/Level_0.json", level);
-    }
-    const std::filesystem::path& path() const { return m_dir.path(); }
-
-private:
-    testing_support::TempDir m_dir;
-};
-
 TEST(LevelClosure, LevelcheckFailsAnOpenLevelWithOneLineNamingTheFileAndTheLeak) {
     // Walls up the sides and no ceiling: wall jumps climb out.
-    const OneLevelAssets assets(R"({ "name": "Level_0",
+    const testing_support::LevelAssets assets({R"({ "name": "Level_0",
       "components": [ { "type": "LevelManagerNew", "PlayerSpawnTransform": "@Spawn" } ],
       "children": [
         { "name": "Spawn", "position": [0, -6.55, 0] },
@@ -198,23 +180,16 @@ TEST(LevelClosure, LevelcheckFailsAnOpenLevelWithOneLineNamingTheFileAndTheLeak)
           "components": [ { "type": "BoxCollider2D", "size": [1, 21] } ] },
         { "name": "Right", "layer": "Ground", "position": [30.5, 3.5, 0],
           "components": [ { "type": "BoxCollider2D", "size": [1, 21] } ] },
-        { "prefab": "Prefabs/Objects/Finish", "name": "Finish", "position": [10, -7, 0] } ] })");
-    const std::string command = std::string(TRICKSTEP_BINARY_DIR) + "/levelcheck --skip-replays --assets '" +
-                                assets.path().string() + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-    EXPECT_NE(pclose(pipe), 0);
+        { "prefab": "Prefabs/Objects/Finish", "name": "Finish", "position": [10, -7, 0] } ] })"});
+    const testing_support::GameRun run =
+        testing_support::RunBuilt("levelcheck", {"--skip-replays", "--assets", assets.path().string()});
+    EXPECT_EQ(run.exitCode, 1);
     std::vector<std::string> closure;
-    for (std::size_t at = 0, end; at < output.size(); at = end + 1) {
-        end = output.find('\n', at);
-        if (end == std::string::npos) end = output.size();
-        const std::string line = output.substr(at, end - at);
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
         if (line.find("open") != std::string::npos) closure.push_back(line);
     }
-    ASSERT_EQ(closure.size(), 1u) << output;
+    ASSERT_EQ(closure.size(), 1u) << run.output;
     EXPECT_EQ(closure[0].rfind("Resources/Prefabs/Levels/Level_0.json: the level is open", 0), 0u)
         << closure[0];
     EXPECT_NE(closure[0].find("gets out of the view at (0.00, 17.7"), std::string::npos) << closure[0];

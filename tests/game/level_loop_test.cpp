@@ -1,10 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,9 +37,9 @@
 #include "game/Player/PlayerMovement.h"
 #include "game/UI/LevelCompletePopup.h"
 #include "game/UI/PopupRateUs.h"
+#include "tests/support/LevelAssets.h"
 #include "tests/support/PlayerTestLevel.h"
 
-namespace fs = std::filesystem;
 using game::PlaySceneManager;
 using testing_support::PlayerTestLevel;
 
@@ -86,42 +82,15 @@ const char* const LEVEL_3 = R"({ "name": "Level_3", "children": [ { "name": "Spa
 
 const char* const LEVEL_4 = R"({ "name": "Level_4", "components": [ { "type": "LevelManagerNew" } ] })";
 
-// The game's assets with the level folder replaced by the fixture templates.
+// The game's assets with the level folder replaced by the fixture templates, read by the game
+// while it lives.
 class FixtureAssets {
 public:
-    FixtureAssets() {
-        const fs::path real = engine::AssetPaths::Root();
-        m_root = fs::temp_directory_path() / ("trickstep_loop_" + std::to_string(::getpid()));
-        fs::remove_all(m_root);
-        fs::create_directories(m_root / "Resources" / "Prefabs" / "Levels");
-        for (const auto& entry : fs::directory_iterator(real)) {
-            if (entry.path().filename() != "Resources") LinkTo(entry.path(), m_root);
-        }
-        for (const auto& entry : fs::directory_iterator(real / "Resources")) {
-            if (entry.path().filename() != "Prefabs") LinkTo(entry.path(), m_root / "Resources");
-        }
-        for (const auto& entry : fs::directory_iterator(real / "Resources" / "Prefabs")) {
-            if (entry.path().filename() != "Levels") LinkTo(entry.path(), m_root / "Resources" / "Prefabs");
-        }
-        const char* const levels[] = {LEVEL_0, LEVEL_1, LEVEL_2, LEVEL_3, LEVEL_4};
-        for (int i = 0; i < 5; ++i) {
-            std::ofstream(m_root / "Resources" / "Prefabs" / "Levels" /
-                          ("Level_" + std::to_string(i) + ".json"))
-                << levels[i];
-        }
-        engine::AssetPaths::SetRoot(m_root);
-    }
-    ~FixtureAssets() {
-        engine::AssetPaths::ResetRoot();
-        std::error_code ignored;
-        fs::remove_all(m_root, ignored);
-    }
+    FixtureAssets() { engine::AssetPaths::SetRoot(m_levels.path()); }
+    ~FixtureAssets() { engine::AssetPaths::ResetRoot(); }
 
 private:
-    static void LinkTo(const fs::path& target, const fs::path& folder) {
-        fs::create_symlink(target, folder / target.filename());
-    }
-    fs::path m_root;
+    testing_support::LevelAssets m_levels{{LEVEL_0, LEVEL_1, LEVEL_2, LEVEL_3, LEVEL_4}};
 };
 
 // A play scene in a test world: the player, the camera, the level container, the completion and

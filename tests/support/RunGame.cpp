@@ -25,9 +25,8 @@ std::string ShellQuote(const std::string& text) {
 }
 }  // namespace
 
-GameRun RunTrickstep(const std::vector<std::string>& arguments) {
-    std::string command = ShellQuote(std::string(TRICKSTEP_BINARY_DIR) + "/trickstep");
-    command += " --assets " + ShellQuote(std::string(TRICKSTEP_SOURCE_DIR) + "/assets");
+GameRun RunBuilt(const std::string& program, const std::vector<std::string>& arguments) {
+    std::string command = ShellQuote(std::string(TRICKSTEP_BINARY_DIR) + "/" + program);
     for (const auto& a : arguments) command += " " + ShellQuote(a);
     command += " 2>&1";
     GameRun run;
@@ -41,10 +40,16 @@ GameRun RunTrickstep(const std::vector<std::string>& arguments) {
     return run;
 }
 
+GameRun RunTrickstep(const std::vector<std::string>& arguments) {
+    std::vector<std::string> all = {"--assets", std::string(TRICKSTEP_SOURCE_DIR) + "/assets"};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    return RunBuilt("trickstep", all);
+}
+
 TempDir::TempDir() {
     std::random_device device;
-    m_path = std::filesystem::temp_directory_path() / ("trickstep-test-" + std::to_string(getpid()) + "-" +
-                                                       std::to_string(device()));
+    m_path = std::filesystem::temp_directory_path() /
+             ("trickstep-test-" + std::to_string(getpid()) + "-" + std::to_string(device()));
     std::filesystem::create_directories(m_path);
 }
 

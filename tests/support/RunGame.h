@@ -11,6 +11,8 @@ struct GameRun {
     std::string output;  // stdout and stderr together
 };
 
+// Runs a program of the build folder (build/levelcheck) with the arguments and waits for it.
+GameRun RunBuilt(const std::string& program, const std::vector<std::string>& arguments);
 // Runs build/trickstep with the arguments (asset folder from the source tree) and waits for it.
 GameRun RunTrickstep(const std::vector<std::string>& arguments);
 
