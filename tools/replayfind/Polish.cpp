@@ -97,23 +97,39 @@ Plan Polish::Run(Plan plan, std::chrono::steady_clock::time_point deadline) {
         std::vector<Plan> tries;
         for (const Simplification& edit : edits) tries.push_back(Apply(plan, edit));
         const std::vector<bool> passed = PassAll(tries);
-        // Edits that pass alone usually pass together; when they do not, the first one is kept
-        // and the others are tried again on the new plan.
-        Plan together = plan;
-        int passing = 0;
-        std::size_t first = edits.size();
-        for (std::size_t i = edits.size(); i-- > 0;) {
-            if (!passed[i]) {
+        // Edits that pass alone mostly pass together: the passing ones are stacked up from the
+        // end of the plan backwards (so a cut wait moves none of the slices still to be edited),
+        // skipping any that touch the slices of one already stacked; every stack is tried at
+        // once, and the tallest that passes is kept.
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < edits.size(); ++i) {
+            if (passed[i]) {
+                order.push_back(i);
+            } else {
                 failed.insert(edits[i]);
-                continue;
             }
-            first = i;
-            together = Apply(together, edits[i]);
-            ++passing;
         }
-        if (passing == 0) continue;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return edits[a].begin > edits[b].begin; });
+        std::vector<Plan> stacks;
+        std::size_t untouchedBelow = plan.size();
+        for (std::size_t i : order) {
+            if (edits[i].end > untouchedBelow) continue;
+            stacks.push_back(Apply(stacks.empty() ? plan : stacks.back(), edits[i]));
+            untouchedBelow = edits[i].begin;
+        }
+        if (stacks.empty()) continue;
+        const std::vector<bool> stacked =
+            stacks.size() > 1 ? PassAll({stacks.begin() + 1, stacks.end()}) : std::vector<bool>{};
+        std::size_t tallest = 0;
+        for (std::size_t i = stacked.size(); i-- > 0;) {
+            if (stacked[i]) {
+                tallest = i + 1;
+                break;
+            }
+        }
         const std::size_t length = plan.size();
-        plan = passing > 1 && PassAll({together}).front() ? together : tries[first];
+        plan = stacks[tallest];
         changedSinceFailures = true;
         // A cut wait moves the slices after it, so what failed before names other slices now.
         if (plan.size() != length) failed.clear();
