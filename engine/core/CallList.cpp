@@ -33,7 +33,6 @@ void CallList::Add(GameObject* target, std::string call, nlohmann::json args) {
 }
 
 void CallList::Run(const nlohmann::json* dynamicValue) const {
-    static const nlohmann::json none;
     const ComponentRegistry& registry = ComponentRegistry::Get();
     // A call may change this list (a handler rebinding a button), so walk a stable count by index.
     const std::size_t count = calls.size();
@@ -45,11 +44,25 @@ void CallList::Run(const nlohmann::json* dynamicValue) const {
             Log::Warning("Call {} skipped: its target no longer exists", c.call);
             continue;
         }
-        const bool hasArgs = !c.args.is_null() && !(c.args.is_array() && c.args.empty());
-        const nlohmann::json& args = hasArgs ? c.args : (dynamicValue ? *dynamicValue : none);
-        registry.Invoke(*target, c.call, args);
+        registry.InvokeBinding(*target, c.call, c.args, dynamicValue);
     }
 }
+
+namespace {
+
+// Binds a call's target once the tree is complete and checks the call against it there.
+bool ReadTarget(const nlohmann::json& value, CallList& list, std::size_t index, LoadContext& ctx) {
+    list.calls[index].target.Reset();
+    return ctx.DeferReference(value, [&list, index](GameObject& target, std::string& error) {
+        CallList::Call& call = list.calls[index];
+        call.target = &target;
+        if (call.call.empty()) return true;  // reported as it was read
+        error = ComponentRegistry::Get().CheckBinding(target, call.call, call.args, list.passes());
+        return error.empty();
+    });
+}
+
+}  // namespace
 
 bool FieldCodec<CallList>::Read(const nlohmann::json& value, CallList& out, LoadContext& ctx) {
     if (!value.is_array()) {
@@ -71,7 +84,7 @@ bool FieldCodec<CallList>::Read(const nlohmann::json& value, CallList& out, Load
         for (const auto& [key, item] : entry.items()) {
             auto keyScope = ctx.Key(key);
             if (key == "target") {
-                ok = FieldCodec<Ref<GameObject>>::Read(item, call.target, ctx) && ok;
+                ok = ReadTarget(item, out, i, ctx) && ok;
             } else if (key == "call") {
                 if (!item.is_string() ||
                     !ComponentRegistry::Get().HasMethod(item.get_ref<const std::string&>())) {

@@ -13,7 +13,10 @@ namespace engine {
 // Calls bound in data, for controls and animation events:
 //   "onClick": [{ "target": "@/StartMenu", "call": "StartMenu.StartGame", "args": [1] }]
 // Each call names a registered method ("Type.Method") run on the first component of that type
-// on the target. A call without "args" takes the dynamic value of Invoke(value), if any.
+// on the target. A call without "args" is handed the value of Invoke(value) when its method
+// takes one; a method without a parameter ignores it. Each call is checked as its file loads:
+// a target without the method's component, or arguments that do not fit the method (its own,
+// else what the list's owner passes), are load errors.
 class CallList {
 public:
     struct Call {
@@ -22,7 +25,12 @@ public:
         nlohmann::json args;  // null when the call has none
     };
 
+    CallList() = default;
+    // `passes`: what the owner hands to Invoke (a slider its value).
+    explicit CallList(CallArgument passes) : m_passes(passes) {}
+
     std::vector<Call> calls;
+    CallArgument passes() const { return m_passes; }
 
     // A target that was destroyed is skipped with a warning; a failing call logs one error and
     // the rest still run.
@@ -38,6 +46,8 @@ public:
 
 private:
     void Run(const nlohmann::json* dynamicValue) const;
+
+    CallArgument m_passes = CallArgument::None;
 };
 
 template <>

@@ -69,6 +69,12 @@ bool LoadContext::DeferReference(const nlohmann::json& value, Binder bind) {
     return true;
 }
 
+void LoadContext::DeferCheck(GameObject& object, Binder check) {
+    if (!m_references) return;
+    m_references->Add(
+        {&object, std::string(), m_muted ? std::string() : m_file, m_path, m_muted, std::move(check)});
+}
+
 // --- ReferenceTable
 
 namespace {
@@ -177,10 +183,16 @@ const MethodInfo* ComponentRegistry::FindMethod(const TypeInfo& type, std::strin
 }
 
 bool ComponentRegistry::HasMethod(std::string_view call) const {
+    return FindCall(call) != nullptr;
+}
+
+const MethodInfo* ComponentRegistry::FindCall(std::string_view call, const TypeInfo** typeOut) const {
     const std::size_t dot = call.find('.');
-    if (dot == std::string_view::npos) return false;
+    if (dot == std::string_view::npos) return nullptr;
     const TypeInfo* type = FindComponent(call.substr(0, dot));
-    return type && FindMethod(*type, call.substr(dot + 1));
+    const MethodInfo* method = type ? FindMethod(*type, call.substr(dot + 1)) : nullptr;
+    if (method && typeOut) *typeOut = type;
+    return method;
 }
 
 std::string ComponentRegistry::NameOf(std::type_index type) const {
@@ -198,9 +210,8 @@ std::unique_ptr<Component> ComponentRegistry::Create(std::string_view name) cons
 }
 
 bool ComponentRegistry::Invoke(GameObject& target, std::string_view call, const nlohmann::json& args) const {
-    const std::size_t dot = call.find('.');
-    const TypeInfo* type = dot == std::string_view::npos ? nullptr : FindComponent(call.substr(0, dot));
-    const MethodInfo* method = type ? FindMethod(*type, call.substr(dot + 1)) : nullptr;
+    const TypeInfo* type = nullptr;
+    const MethodInfo* method = FindCall(call, &type);
     if (!method) {
         Log::Error("Cannot call {} on {}: no such registered method", call, target.Path());
         return false;
@@ -220,7 +231,7 @@ bool ComponentRegistry::Invoke(GameObject& target, std::string_view call, const 
         }
         argument = args.empty() ? &none : &args[0];
     }
-    if (method->parameterCount == 0 && !argument->is_null()) {
+    if (method->parameter == CallArgument::None && !argument->is_null()) {
         Log::Error("Cannot call {} on {}: it takes no argument, got {}", call, target.Path(),
                    argument->dump());
         return false;
@@ -236,6 +247,66 @@ bool ComponentRegistry::Invoke(GameObject& target, std::string_view call, const 
     }
     if (!ok && !error.empty()) Log::Error("Cannot call {} on {}: {}", call, target.Path(), error);
     return ok;
+}
+
+bool ComponentRegistry::InvokeBinding(GameObject& target, std::string_view call, const nlohmann::json& args,
+                                      const nlohmann::json* passed) const {
+    static const nlohmann::json none;
+    if (detail::HasArguments(args)) return Invoke(target, call, args);
+    // A source hands its value to every call; methods without a parameter simply ignore it.
+    const MethodInfo* method = FindCall(call);
+    const bool takesIt = passed && method && method->parameter != CallArgument::None;
+    return Invoke(target, call, takesIt ? *passed : none);
+}
+
+namespace {
+
+bool IsNumber(CallArgument argument) {
+    return argument == CallArgument::Int || argument == CallArgument::Float ||
+           argument == CallArgument::Double;
+}
+
+bool Fits(CallArgument parameter, const nlohmann::json& value) {
+    switch (parameter) {
+        case CallArgument::Int: {
+            int v = 0;
+            return detail::ArgumentFromJson(value, v);
+        }
+        case CallArgument::Float:
+        case CallArgument::Double:
+            return value.is_number();
+        case CallArgument::Bool:
+            return value.is_boolean();
+        case CallArgument::String:
+            return value.is_string();
+        case CallArgument::None:
+            break;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string ComponentRegistry::CheckBinding(const GameObject& target, std::string_view call,
+                                            const nlohmann::json& args, CallArgument passed) const {
+    const TypeInfo* type = nullptr;
+    const MethodInfo* method = FindCall(call, &type);
+    const std::string name(call);
+    if (!method) return "no registered method " + name;
+    if (!type->find(target)) return name + ": " + target.Path() + " has no " + type->name;
+    const char* wanted = detail::ArgumentKind(method->parameter);
+    if (detail::HasArguments(args)) {
+        if (args.is_array() && args.size() > 1)
+            return name + " takes at most one argument, got " + args.dump();
+        const nlohmann::json& value = args.is_array() ? args[0] : args;
+        if (method->parameter == CallArgument::None) return name + " takes no argument, got " + value.dump();
+        if (!Fits(method->parameter, value)) return name + " takes " + wanted + ", got " + value.dump();
+        return {};
+    }
+    if (method->parameter == CallArgument::None || method->parameter == passed) return {};
+    if (passed == CallArgument::None) return name + " takes " + wanted + " and none is given";
+    if (IsNumber(method->parameter) && IsNumber(passed)) return {};
+    return name + " takes " + wanted + " but is given " + detail::ArgumentKind(passed);
 }
 
 bool ComponentRegistry::ReadFields(const TypeInfo& type, void* object, const nlohmann::json& value,
@@ -338,20 +409,21 @@ bool ArgumentFromJson(const nlohmann::json& value, std::string& out) {
     out = value.get<std::string>();
     return true;
 }
-const char* ArgumentKind(int*) {
-    return "an integer";
-}
-const char* ArgumentKind(float*) {
-    return "a number";
-}
-const char* ArgumentKind(double*) {
-    return "a number";
-}
-const char* ArgumentKind(bool*) {
-    return "a boolean";
-}
-const char* ArgumentKind(std::string*) {
-    return "a string";
+const char* ArgumentKind(CallArgument argument) {
+    switch (argument) {
+        case CallArgument::Int:
+            return "an integer";
+        case CallArgument::Float:
+        case CallArgument::Double:
+            return "a number";
+        case CallArgument::Bool:
+            return "a boolean";
+        case CallArgument::String:
+            return "a string";
+        case CallArgument::None:
+            break;
+    }
+    return "nothing";
 }
 
 }  // namespace detail

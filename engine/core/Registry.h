@@ -84,6 +84,9 @@ public:
     // `error` set when that object does not fit (e.g. lacks the wanted component).
     using Binder = std::function<bool(GameObject& target, std::string& error)>;
     bool DeferReference(const nlohmann::json& value, Binder bind);
+    // Once the tree is complete and the references read so far are bound, `check` gets
+    // `object`; a false result is an error at the current JSON path.
+    void DeferCheck(GameObject& object, Binder check);
 
 private:
     std::string m_file;
@@ -128,9 +131,12 @@ struct FieldInfo {
     std::function<bool(void* object, const nlohmann::json& value, LoadContext& ctx)> read;
 };
 
+// What a data-bound method takes, or what a binding hands to the calls it holds.
+enum class CallArgument { None, Int, Float, Double, Bool, String };
+
 struct MethodInfo {
     std::string name;
-    int parameterCount = 0;
+    CallArgument parameter = CallArgument::None;
     // `argument` is null for a method without parameters.
     std::function<bool(Component& target, const nlohmann::json& argument, std::string& error)> call;
 };
@@ -147,6 +153,10 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     std::vector<std::type_index> bases;  // registered bases whose fields and methods are inherited
+    // Checks what only the complete tree shows (calls bound by paths inside the component's
+    // assets); run on a file's first build once its references are bound. False with `error`
+    // set is a load error of the component.
+    std::function<bool(Component&, std::string& error)> check;
 
     explicit TypeInfo(std::type_index t) : type(t) {}
 };
@@ -177,6 +187,8 @@ public:
     const MethodInfo* FindMethod(const TypeInfo& type, std::string_view method) const;
     // "Type.Method" names a registered method.
     bool HasMethod(std::string_view call) const;
+    // The method "Type.Method" names, and its type through `type` when given; null if none.
+    const MethodInfo* FindCall(std::string_view call, const TypeInfo** type = nullptr) const;
     // The registered name of a type, else its C++ name without namespaces.
     std::string NameOf(std::type_index type) const;
 
@@ -187,6 +199,15 @@ public:
     // value, or a list holding one value. Errors (unknown method, no such component, an argument
     // of the wrong kind) give one error line and return false.
     bool Invoke(GameObject& target, std::string_view call, const nlohmann::json& args = nullptr) const;
+    // Runs a data binding: with its own `args` when it has some, else with the value the
+    // binding's source hands over (`passed`, may be null) when the method takes one.
+    bool InvokeBinding(GameObject& target, std::string_view call, const nlohmann::json& args,
+                       const nlohmann::json* passed) const;
+    // Why a binding cannot run on `target`: an unknown method, a target without the method's
+    // component, or arguments that do not fit (its own `args`, else what its source passes).
+    // Empty when it can.
+    std::string CheckBinding(const GameObject& target, std::string_view call, const nlohmann::json& args,
+                             CallArgument passed) const;
 
     // Used by the codecs.
     bool ReadRecord(std::type_index type, void* object, const nlohmann::json& value, LoadContext& ctx) const;
@@ -218,11 +239,29 @@ bool ArgumentFromJson(const nlohmann::json& value, float& out);
 bool ArgumentFromJson(const nlohmann::json& value, double& out);
 bool ArgumentFromJson(const nlohmann::json& value, bool& out);
 bool ArgumentFromJson(const nlohmann::json& value, std::string& out);
-const char* ArgumentKind(int*);
-const char* ArgumentKind(float*);
-const char* ArgumentKind(double*);
-const char* ArgumentKind(bool*);
-const char* ArgumentKind(std::string*);
+// "a number", "a string", ... ("nothing" for None).
+const char* ArgumentKind(CallArgument argument);
+// A binding's "args": null and [] are none.
+inline bool HasArguments(const nlohmann::json& args) {
+    return !args.is_null() && !(args.is_array() && args.empty());
+}
+
+template <typename A>
+constexpr CallArgument CallArgumentOf() {
+    if constexpr (std::is_same_v<A, int>) {
+        return CallArgument::Int;
+    } else if constexpr (std::is_same_v<A, float>) {
+        return CallArgument::Float;
+    } else if constexpr (std::is_same_v<A, double>) {
+        return CallArgument::Double;
+    } else if constexpr (std::is_same_v<A, bool>) {
+        return CallArgument::Bool;
+    } else {
+        static_assert(std::is_same_v<A, std::string>,
+                      "data-bound methods take int, float, double, bool or std::string");
+        return CallArgument::String;
+    }
+}
 
 template <typename... A>
 struct FirstArgument {
@@ -274,6 +313,14 @@ public:
         return *this;
     }
 
+    // A check of the complete tree (TypeInfo::check): bool T::Check(std::string& error).
+    TypeBuilder& Check(bool (T::*fn)(std::string&)) {
+        m_info.check = [fn](Component& component, std::string& error) {
+            return (static_cast<T&>(component).*fn)(error);
+        };
+        return *this;
+    }
+
     // Fields and methods of a registered base type are inherited (looked up when used, so the
     // base may register later).
     template <typename B>
@@ -291,7 +338,9 @@ private:
         static_assert(sizeof...(A) <= 1, "data-bound methods take at most one parameter");
         MethodInfo method;
         method.name = std::string(name);
-        method.parameterCount = static_cast<int>(sizeof...(A));
+        if constexpr (sizeof...(A) == 1) {
+            method.parameter = detail::CallArgumentOf<typename detail::FirstArgument<A...>::type>();
+        }
         method.call = [call](Component& target, const nlohmann::json& argument, std::string& error) {
             T& self = static_cast<T&>(target);
             if constexpr (sizeof...(A) == 0) {
@@ -303,7 +352,7 @@ private:
                 using Arg = typename detail::FirstArgument<A...>::type;
                 Arg value{};
                 if (!detail::ArgumentFromJson(argument, value)) {
-                    error = std::string("expected ") + detail::ArgumentKind(static_cast<Arg*>(nullptr)) +
+                    error = std::string("expected ") + detail::ArgumentKind(detail::CallArgumentOf<Arg>()) +
                             " argument, got " + (argument.is_null() ? std::string("none") : argument.dump());
                     return false;
                 }

@@ -16,8 +16,31 @@ TRICKSTEP_REGISTER_COMPONENT(PlayerInput) {
         .Field("events", &PlayerInput::events)
         .Method("SwitchCurrentActionMap", &PlayerInput::SwitchCurrentActionMapByName)
         .Method("ActivateInput", &PlayerInput::ActivateInput)
-        .Method("DeactivateInput", &PlayerInput::DeactivateInput);
+        .Method("DeactivateInput", &PlayerInput::DeactivateInput)
+        .Check(&PlayerInput::CheckBindings);
 }
+
+namespace {
+
+// Binds an event's target once the tree is complete and checks its call against it there.
+bool ReadTarget(const nlohmann::json& value, PlayerInputEvent& event, LoadContext& ctx) {
+    event.target.Reset();
+    return ctx.DeferReference(value, [&event](GameObject& target, std::string& error) {
+        event.target = &target;
+        if (event.call.empty()) return true;  // reported as it was read
+        if (const InputHandlers::Entry* handler = InputHandlers::Find(event.call)) {
+            const TypeInfo* type = ComponentRegistry::Get().FindComponent(handler->typeName);
+            if (type && type->find(target)) return true;
+            error = event.call + ": " + target.Path() + " has no " + handler->typeName;
+            return false;
+        }
+        // A method without args is handed the action's first axis.
+        error = ComponentRegistry::Get().CheckBinding(target, event.call, event.args, CallArgument::Float);
+        return error.empty();
+    });
+}
+
+}  // namespace
 
 bool FieldCodec<PlayerInputEvent>::Read(const nlohmann::json& value, PlayerInputEvent& out,
                                         LoadContext& ctx) {
@@ -36,7 +59,7 @@ bool FieldCodec<PlayerInputEvent>::Read(const nlohmann::json& value, PlayerInput
             }
             out.action = item.get<std::string>();
         } else if (key == "target") {
-            ok = FieldCodec<Ref<GameObject>>::Read(item, out.target, ctx) && ok;
+            ok = ReadTarget(item, out, ctx) && ok;
         } else if (key == "call") {
             if (!item.is_string()) {
                 ctx.Error("expected \"Type.Method\"");
@@ -68,12 +91,27 @@ PlayerInput::PlayerInput() = default;
 PlayerInput::~PlayerInput() = default;
 
 InputActionAsset* PlayerInput::actionsAsset() {
-    if (!m_loaded) {
-        m_loaded = true;
-        m_asset = InputActionAsset::LoadResource(actions);
-        Bind();
-    }
+    if (!m_loaded) Report(LoadActions());
     return m_asset.get();
+}
+
+std::string PlayerInput::LoadActions() {
+    m_loaded = true;
+    m_asset = InputActionAsset::LoadResource(actions);
+    return Bind();
+}
+
+void PlayerInput::Report(const std::string& unboundEvents) const {
+    if (unboundEvents.empty()) return;
+    Log::Error("PlayerInput on {}: {}", gameObject() ? gameObject()->Path() : std::string("PlayerInput"),
+               unboundEvents);
+}
+
+bool PlayerInput::CheckBindings(std::string& error) {
+    // Loaded now, an event naming an action the asset lacks is an error of the file, also for an
+    // object that is not active yet.
+    if (!m_loaded) error = LoadActions();
+    return error.empty();
 }
 
 void PlayerInput::SetActionsAsset(std::unique_ptr<InputActionAsset> asset) {
@@ -82,27 +120,27 @@ void PlayerInput::SetActionsAsset(std::unique_ptr<InputActionAsset> asset) {
     m_current = nullptr;
     m_asset = std::move(asset);
     m_loaded = true;
-    Bind();
+    Report(Bind());
     if (wasEnabled || (isActiveAndEnabled() && m_active)) {
         if (m_current) m_current->Enable();
     }
 }
 
-void PlayerInput::Bind() {
+std::string PlayerInput::Bind() {
     m_current = nullptr;
     m_eventActions.assign(events.size(), nullptr);
     m_reported.assign(events.size(), false);
-    if (!m_asset) return;
-    const std::string where = gameObject() ? gameObject()->Path() : std::string("PlayerInput");
+    if (!m_asset) return {};
     for (const auto& map : m_asset->maps()) {
         map->actionTriggered.Add([this](const InputAction::CallbackContext& c) { Dispatch(c); });
     }
+    std::string unbound;
     for (std::size_t i = 0; i < events.size(); ++i) {
         if (events[i].action.empty() || events[i].call.empty()) continue;  // reported when read
         m_eventActions[i] = m_asset->FindAction(events[i].action);
         if (!m_eventActions[i]) {
-            Log::Error("PlayerInput on {}: events[{}]: no action \"{}\" in {}", where, i, events[i].action,
-                       m_asset->file());
+            unbound += (unbound.empty() ? "" : "; ") + std::string("events[") + std::to_string(i) +
+                       "]: no action \"" + events[i].action + "\" in " + m_asset->file();
         }
     }
     if (!defaultControlScheme.empty()) SwitchControlScheme(defaultControlScheme);
@@ -111,9 +149,11 @@ void PlayerInput::Bind() {
     } else {
         m_current = m_asset->FindActionMap(defaultMap);
         if (!m_current) {
-            Log::Error("PlayerInput on {}: no action map \"{}\" in {}", where, defaultMap, m_asset->file());
+            unbound += (unbound.empty() ? "" : "; ") + std::string("no action map \"") + defaultMap +
+                       "\" in " + m_asset->file();
         }
     }
+    return unbound;
 }
 
 void PlayerInput::Awake() {
@@ -235,18 +275,8 @@ void PlayerInput::CallEvent(std::size_t index, const InputAction::CallbackContex
         return;
     }
     if (!context.performed()) return;
-    const ComponentRegistry& registry = ComponentRegistry::Get();
-    const std::size_t dot = event.call.find('.');
-    const TypeInfo* type = registry.FindComponent(std::string_view(event.call).substr(0, dot));
-    const MethodInfo* method =
-        type ? registry.FindMethod(*type, std::string_view(event.call).substr(dot + 1)) : nullptr;
-    const bool hasArgs = !event.args.is_null() && !(event.args.is_array() && event.args.empty());
-    static const nlohmann::json none;
-    if (hasArgs || !method || method->parameterCount == 0) {
-        registry.Invoke(*target, event.call, hasArgs ? event.args : none);
-    } else {
-        registry.Invoke(*target, event.call, nlohmann::json(context.value.x));
-    }
+    const nlohmann::json axis(context.value.x);
+    ComponentRegistry::Get().InvokeBinding(*target, event.call, event.args, &axis);
 }
 
 }  // namespace engine

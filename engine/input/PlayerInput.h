@@ -75,9 +75,15 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    // Run as the file that holds it loads.
+    bool CheckBindings(std::string& error);
 
 private:
-    void Bind();
+    // Binds the events to the asset's actions and picks the first map. Returns what did not
+    // bind (events naming an action the asset lacks, an unknown first map), "" when all did.
+    std::string Bind();
+    std::string LoadActions();
+    void Report(const std::string& unboundEvents) const;
     void Dispatch(const InputAction::CallbackContext& context);
     void CallEvent(std::size_t index, const InputAction::CallbackContext& context);
 

@@ -326,7 +326,30 @@ TRICKSTEP_REGISTER_COMPONENT(Animator) {
         .Field("useUnscaledTime", &Animator::useUnscaledTime)
         .Method("SetTrigger", &Animator::SetTriggerByName)
         .Method("ResetTrigger", &Animator::ResetTriggerByName)
-        .Method("Play", &Animator::PlayByName);
+        .Method("Play", &Animator::PlayByName)
+        .Check(&Animator::CheckBindings);
+}
+
+bool Animator::CheckBindings(std::string& error) {
+    if (!controller) return true;
+    const ComponentRegistry& registry = ComponentRegistry::Get();
+    auto check = [&](const AnimationClip& clip, const std::string& path, const std::string& call,
+                     const nlohmann::json& args, CallArgument passed) {
+        const GameObject* target = path.empty() ? gameObject() : gameObject()->FindChild(path);
+        const std::string problem = target ? registry.CheckBinding(*target, call, args, passed)
+                                           : call + ": no object \"" + path + "\"";
+        if (problem.empty()) return;
+        error += (error.empty() ? "" : "; ") + controller->file + " clip " + clip.name + ": " + problem;
+    };
+    for (const AnimationClip& clip : controller->clips) {
+        for (const AnimationCurve& curve : clip.curves) {
+            if (curve.property == AnimatedProperty::Call)
+                check(clip, curve.path, curve.call, nullptr, CallArgument::Float);
+        }
+        for (const AnimationEvent& event : clip.events)
+            check(clip, event.path, event.call, event.args, CallArgument::None);
+    }
+    return error.empty();
 }
 
 }  // namespace engine

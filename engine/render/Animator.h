@@ -45,6 +45,10 @@ public:
     // Time in the current state divided by its clip's length (1 = one pass).
     float normalizedTime() const;
 
+    // Run as the file that holds it loads: every clip event and call curve of the controller
+    // reaches a component that takes its call.
+    bool CheckBindings(std::string& error);
+
     // Registered for data: void(std::string) members.
     void SetTriggerByName(const std::string& name) { SetTrigger(name); }
     void ResetTriggerByName(const std::string& name) { ResetTrigger(name); }

@@ -465,6 +465,12 @@ private:
                 ReadField(*type, *component, self, key, value, octx);
             }
         }
+        // Later builds of a template print nothing, so they skip the check too.
+        if (type->check && !ctx.muted()) {
+            ctx.DeferCheck(object, [component, check = &type->check](GameObject&, std::string& error) {
+                return (*check)(*component, error);
+            });
+        }
     }
 
     void ReadField(const TypeInfo& type, Component& component, void* self, const std::string& key,

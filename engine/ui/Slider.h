@@ -25,7 +25,7 @@ public:
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
     // Data-bound calls, given the new value; then `valueChanged` for code.
-    CallList onValueChanged;
+    CallList onValueChanged{CallArgument::Float};
     Event<float> valueChanged;
 
     // Clamps to 0..1; announces the value when it changed.

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/AssetPaths.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/render/AnimatorController.h"
+#include "engine/store/ObjectLoader.h"
+#include "engine/store/Prefab.h"
+#include "engine/store/Resources.h"
+#include "engine/ui/Slider.h"
+#include "tests/support/LogLines.h"
+#include "tests/support/TempAssets.h"
+
+using namespace engine;
+using testing_support::ErrorsSince;
+
+namespace {
+
+// Takes calls of every shape a binding can make.
+class BindingProbe : public Behaviour {
+public:
+    std::vector<std::string> heard;
+    void Ping() { heard.push_back("Ping"); }
+    void Take(float value) { heard.push_back("Take " + std::to_string(value).substr(0, 4)); }
+    void Name(const std::string& name) { heard.push_back("Name " + name); }
+};
+
+}  // namespace
+
+TRICKSTEP_REGISTER_COMPONENT(BindingProbe) {
+    type.Method("Ping", &BindingProbe::Ping)
+        .Method("Take", &BindingProbe::Take)
+        .Method("Name", &BindingProbe::Name);
+}
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
+std::vector<std::filesystem::path> JsonFilesUnder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+    return files;
+}
+
+// A template "Prefabs/Case": a probe at the root and one child "Part" holding `part`'s components.
+std::string CaseTemplate(const std::string& partComponents) {
+    return R"({"name": "Case", "components": [{"type": "BindingProbe"}],
+               "children": [{"name": "Part", "components": [)" +
+           partComponents + "]}]}";
+}
+
+}  // namespace
+
+// Every call the shipped data binds (button clicks, slider changes, input events, clip events and
+// call curves of the controllers the animators use) reaches a component that takes it, with
+// arguments that fit: a wrong binding is a load error, so this fails on it.
+TEST(Bindings, EveryShippedSceneAndTemplateLoadsWithoutAnError) {
+    World world;
+    const std::size_t mark = Log::Lines().size();
+    std::size_t scenes = 0;
+    for (const auto& file : JsonFilesUnder(AssetPaths::Resolve("Scenes"))) {
+        std::ifstream in(file);
+        const std::string name = "Scenes/" + file.filename().string();
+        std::vector<std::unique_ptr<GameObject>> roots;
+        EXPECT_TRUE(ObjectLoader::BuildScene(nlohmann::json::parse(in), name, roots)) << name;
+        ++scenes;
+    }
+    std::size_t templates = 0;
+    const std::filesystem::path resources = AssetPaths::Resolve("Resources");
+    for (const auto& file : JsonFilesUnder(resources / "Prefabs")) {
+        const std::string path = std::filesystem::relative(file, resources).replace_extension().string();
+        const PrefabHandle prefab = Resources::Load(path);
+        ASSERT_NE(prefab, nullptr) << path;
+        EXPECT_NE(ObjectLoader::BuildPrefab(*prefab), nullptr) << path;
+        ++templates;
+    }
+    EXPECT_GE(scenes, 5u);
+    EXPECT_GE(templates, 20u);
+    const std::vector<std::string> errors = ErrorsSince(mark);
+    EXPECT_TRUE(errors.empty()) << Joined(errors);
+}
+
+TEST(Bindings, EachKindOfWrongBindingIsOneLoadErrorNamingTheFileAndTheBinding) {
+    testing_support::TempAssets assets({"Main"});
+    assets.Write("Sprites/None.json", R"({"sprites": []})");
+    assets.Write("Resources/Input/Probe.json", R"({"maps": [{"name": "Player", "actions": [
+        {"name": "Jump", "type": "Button"}], "bindings": [{"path": "<Keyboard>/space", "action": "Jump"}]}]})");
+    assets.Write("Animations/Probe.json", R"({"defaultState": "A", "states": [{"name": "A", "clip": "A"}],
+        "clips": {"A": {"length": 1, "events": [{"t": 0.5, "path": "Missing", "call": "BindingProbe.Ping"}],
+                        "curves": [{"path": "", "property": "call", "call": "BindingProbe.Name",
+                                    "keys": [{"t": 0, "value": 0}, {"t": 1, "value": 1}]}]}}})");
+    struct Case {
+        const char* what;
+        std::string part;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a click gives a number method nothing",
+         R"({"type": "Button", "onClick": [{"target": "@", "call": "BindingProbe.Take"}]})",
+         "components[0].onClick[0].target: BindingProbe.Take takes a number and none is given"},
+        {"a slider hands its number to a text method",
+         R"({"type": "Slider", "onValueChanged": [{"target": "@", "call": "BindingProbe.Name"}]})",
+         "BindingProbe.Name takes a string but is given a number"},
+        {"arguments for a method that takes none",
+         R"({"type": "Button", "onClick": [{"target": "@", "call": "BindingProbe.Ping", "args": [2]}]})",
+         "BindingProbe.Ping takes no argument, got 2"},
+        {"an argument of the wrong kind",
+         R"({"type": "Button", "onClick": [{"target": "@", "call": "BindingProbe.Name", "args": [true]}]})",
+         "BindingProbe.Name takes a string, got true"},
+        {"a target without the method's component",
+         R"({"type": "Button", "onClick": [{"target": "@Part", "call": "BindingProbe.Ping"}]})",
+         "BindingProbe.Ping: /Case/Part has no BindingProbe"},
+        {"an input event on an object without the handler's component",
+         R"({"type": "PlayerInput", "actions": "Input/Probe",
+             "events": [{"action": "Jump", "target": "@", "call": "PlayerMovement.ReadJump"}]})",
+         "events[0].target: PlayerMovement.ReadJump: /Case has no PlayerMovement"},
+        {"an input event naming an action the asset lacks",
+         R"({"type": "PlayerInput", "actions": "Input/Probe",
+             "events": [{"action": "Jumpp", "target": "@", "call": "BindingProbe.Ping"}]})",
+         "events[0]: no action \"Jumpp\" in Resources/Input/Probe.json"},
+        {"clip events and call curves that cannot run",
+         R"({"type": "Animator", "controller": "Animations/Probe"})",
+         "Animations/Probe.json clip A: BindingProbe.Name: /Case/Part has no BindingProbe; "
+         "Animations/Probe.json clip A: BindingProbe.Ping: no object \"Missing\""},
+    };
+    World world;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Resources::Clear();
+        AnimatorController::ClearCache();
+        const PrefabHandle prefab = Prefab::Parse(CaseTemplate(c.part), "Resources/Prefabs/Case");
+        ASSERT_NE(prefab, nullptr);
+        const std::size_t mark = Log::Lines().size();
+        EXPECT_NE(ObjectLoader::BuildPrefab(*prefab), nullptr);
+        const std::vector<std::string> errors = ErrorsSince(mark);
+        ASSERT_EQ(errors.size(), 1u) << Joined(errors);
+        EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
+        if (c.part.find("PlayerInput") == std::string::npos) {
+            EXPECT_EQ(errors[0].rfind("Resources/Prefabs/Case.json: children[0].components[0]", 0), 0u)
+                << errors[0];
+        }
+    }
+}
+
+// A slider hands its value to the calls that take one; a method without a parameter is still
+// called, reading what it needs itself (the settings volume handlers).
+TEST(Bindings, ASliderCallsMethodsWithAndWithoutAParameter) {
+    World world;
+    const PrefabHandle prefab = Prefab::Parse(
+        CaseTemplate(R"({"type": "Slider", "onValueChanged": [{"target": "@", "call": "BindingProbe.Ping"},
+                                                             {"target": "@", "call": "BindingProbe.Take"}]})"),
+        "Resources/Prefabs/Case");
+    const std::size_t mark = Log::Lines().size();
+    GameObject* root = Instantiate(prefab);
+    ASSERT_NE(root, nullptr);
+    root->FindChild("Part")->GetComponent<Slider>()->SetValue(0.25f);
+    EXPECT_EQ(root->GetComponent<BindingProbe>()->heard, (std::vector<std::string>{"Ping", "Take 0.25"}));
+    EXPECT_TRUE(ErrorsSince(mark).empty()) << Joined(ErrorsSince(mark));
+}
