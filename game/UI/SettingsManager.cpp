@@ -1,12 +1,30 @@
 #include "game/UI/SettingsManager.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/store/Preferences.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/Audio/AudioManager.h"
+#include "game/Input/OnScreenControls.h"
+#include "game/Manager/AdsManager/PrivacyOptions.h"
 
 namespace game {
+
+namespace {
+
+bool TouchControlsAlwaysShown() {
+    return engine::PlayerPrefs::GetInt(OnScreenControls::PREF_SHOW_TOUCH_CONTROLS, 0) == 1;
+}
+
+bool Muted() {
+    if (const AudioManager* audio = AudioManager::Instance()) return audio->isMuted;
+    return engine::PlayerPrefs::GetInt(AudioManager::PREF_MUTED, 0) == 1;
+}
+
+}  // namespace
 
 void SettingsManager::Awake() {
     if (!settingsCanvas) settingsCanvas = GetComponent<engine::Canvas>();
@@ -14,6 +32,8 @@ void SettingsManager::Awake() {
 
 void SettingsManager::OpenMenu() {
     SetVolumeSliderValues();
+    ShowSwitches();
+    UpdatePrivacyButton();
     if (settingsCanvas) settingsCanvas->SetEnabled(true);
 }
 
@@ -44,16 +64,60 @@ void SettingsManager::SetVolumeSliderValues() {
     }
 }
 
+void SettingsManager::ToggleMuteState() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->ToggleMuteState();
+    ShowSwitches();
+}
+
+void SettingsManager::ToggleTouchControls() {
+    const bool alwaysShown = !TouchControlsAlwaysShown();
+    if (OnScreenControls* controls = engine::FindObjectOfType<OnScreenControls>()) {
+        controls->SetAlwaysShown(alwaysShown);
+    } else {
+        engine::PlayerPrefs::SetInt(OnScreenControls::PREF_SHOW_TOUCH_CONTROLS, alwaysShown ? 1 : 0);
+    }
+    ShowSwitches();
+}
+
+void SettingsManager::ShowPrivacyOptionsForm() {
+    PrivacyOptions::ShowForm([self = engine::Ref<SettingsManager>(this)] {
+        if (self) self->UpdatePrivacyButton();
+    });
+}
+
+void SettingsManager::ResetConsentInformation() {
+    PrivacyOptions::Reset();
+    UpdatePrivacyButton();
+}
+
+void SettingsManager::ShowSwitches() {
+    if (muteLabel) muteLabel->text = Muted() ? "SOUND: OFF" : "SOUND: ON";
+    if (touchControlsLabel)
+        touchControlsLabel->text =
+            TouchControlsAlwaysShown() ? "TOUCH BUTTONS: ALWAYS" : "TOUCH BUTTONS: AUTO";
+}
+
+void SettingsManager::UpdatePrivacyButton() {
+    PrivacyOptions::UpdateButton(privacyButton.Get());
+}
+
 TRICKSTEP_REGISTER_COMPONENT(SettingsManager) {
     type.Field("settingsCanvas", &SettingsManager::settingsCanvas)
         .Field("musicVolumeSlider", &SettingsManager::musicVolumeSlider)
         .Field("effectsVolumeSlider", &SettingsManager::effectsVolumeSlider)
         .Field("onClose", &SettingsManager::onClose)
+        .Field("muteLabel", &SettingsManager::muteLabel)
+        .Field("touchControlsLabel", &SettingsManager::touchControlsLabel)
+        .Field("privacyButton", &SettingsManager::privacyButton)
         .Method("OpenMenu", &SettingsManager::OpenMenu)
         .Method("CloseMenu", &SettingsManager::CloseMenu)
         .Method("OnMusicVolumeChange", &SettingsManager::OnMusicVolumeChange)
         .Method("OnEffectsVolumeChange", &SettingsManager::OnEffectsVolumeChange)
-        .Method("SetVolumeSliderValues", &SettingsManager::SetVolumeSliderValues);
+        .Method("SetVolumeSliderValues", &SettingsManager::SetVolumeSliderValues)
+        .Method("ToggleMuteState", &SettingsManager::ToggleMuteState)
+        .Method("ToggleTouchControls", &SettingsManager::ToggleTouchControls)
+        .Method("ShowPrivacyOptionsForm", &SettingsManager::ShowPrivacyOptionsForm)
+        .Method("ResetConsentInformation", &SettingsManager::ResetConsentInformation);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/audio/AudioListener.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -18,6 +19,9 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/ads/AdSettings.h"
+#include "engine/sdk/consent/ConsentInformation.h"
+#include "engine/sdk/consent/ConsentSimulation.h"
+#include "engine/sdk/consent/ConsentStore.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/Resources.h"
 #include "engine/store/SceneManager.h"
@@ -28,6 +32,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/Audio/AudioManager.h"
+#include "game/Input/OnScreenControls.h"
 #include "game/Level/LevelManager.h"
 #include "game/Manager/AdsManager/AdsManager.h"
 #include "game/Manager/HUDManager.h"
@@ -39,6 +44,7 @@
 #include "game/UI/PopupRateUs.h"
 #include "game/UI/RestartJourneyConfirmationMenu.h"
 #include "game/UI/SettingsManager.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/TempAssets.h"
 
 using namespace engine;
@@ -214,6 +220,97 @@ TEST(SettingsMenu, SliderChangesReachTheStoredVolumes) {
     m.settings->OnEffectsVolumeChange();
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(AudioManager::PREF_MUSIC_VOLUME, 1.0f), 0.4f);
     EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(AudioManager::PREF_EFFECTS_VOLUME, 1.0f), 0.6f);
+}
+
+// The shipped settings menu: what the player sets through its controls is stored and shown
+// again at the next opening, and its switches say what they are set to.
+TEST(SettingsMenu, TheShippedMenuStoresWhatThePlayerSetsAndShowsItAtTheNextOpening) {
+    MenusWorld w;
+    const std::size_t mark = Log::Lines().size();
+    auto* audio = w.world.CreateGameObject("AudioManager")->AddComponent<AudioManager>();
+    GameObject* touch = w.world.CreateGameObject("OnScreenControls");
+    touch->SetActive(false);
+    GameObject* buttons = w.world.CreateGameObject("Buttons", touch->transform());
+    touch->AddComponent<OnScreenControls>()->controls = buttons;
+    touch->SetActive(true);
+    GameObject* root = Instantiate(Resources::Load("Prefabs/UI/Settings"));
+    ASSERT_NE(root, nullptr);
+    auto* settings = root->GetComponent<SettingsManager>();
+    w.world.Frame(FRAME);
+    auto press = [&](const char* name) { root->FindChild(name)->GetComponent<Button>()->Press(); };
+    auto label = [&](const char* name) { return root->FindChild(name)->GetComponent<Text>()->text; };
+
+    settings->OpenMenu();
+    settings->musicVolumeSlider->SetValue(0.4f);  // as a drag does
+    settings->effectsVolumeSlider->SetValue(0.6f);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(AudioManager::PREF_MUSIC_VOLUME, 1.0f), 0.4f);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(AudioManager::PREF_EFFECTS_VOLUME, 1.0f), 0.6f);
+    EXPECT_FLOAT_EQ(audio->mVol, 0.4f);
+
+    EXPECT_EQ(label("Mute/Text"), "SOUND: ON");
+    press("Mute");
+    EXPECT_TRUE(audio->isMuted);
+    EXPECT_TRUE(AudioListener::pause());
+    EXPECT_EQ(PlayerPrefs::GetInt(AudioManager::PREF_MUTED, 0), 1);
+    EXPECT_EQ(label("Mute/Text"), "SOUND: OFF");
+
+    EXPECT_FALSE(buttons->activeSelf()) << "nothing touched the screen";
+    EXPECT_EQ(label("TouchControls/Text"), "TOUCH BUTTONS: AUTO");
+    press("TouchControls");
+    EXPECT_TRUE(buttons->activeSelf()) << "the buttons in the scene show at once";
+    EXPECT_EQ(PlayerPrefs::GetInt(std::string(OnScreenControls::PREF_SHOW_TOUCH_CONTROLS), 0), 1);
+    EXPECT_EQ(label("TouchControls/Text"), "TOUCH BUTTONS: ALWAYS");
+
+    press("Close");
+    EXPECT_FALSE(settings->settingsCanvas->enabled());
+    settings->musicVolumeSlider->SetValueWithoutNotify(1.0f);
+    settings->OpenMenu();
+    EXPECT_FLOAT_EQ(settings->musicVolumeSlider->value, 0.4f);
+    EXPECT_FLOAT_EQ(settings->effectsVolumeSlider->value, 0.6f);
+    press("Mute");
+    EXPECT_FALSE(audio->isMuted);
+    EXPECT_FALSE(AudioListener::pause());
+    EXPECT_EQ(label("Mute/Text"), "SOUND: ON");
+    const std::vector<std::string> errors = testing_support::ErrorsSince(mark);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The privacy entry points of the start screen, reachable from the settings too: the form where
+// the SDK requires the entry point, and forgetting the stored consent.
+TEST(SettingsMenu, PrivacyOptionsAreUsableWhereRequiredAndResetForgetsTheConsent) {
+    testing_support::TempDir data;
+    consent::ConsentSimulation::Reset();
+    consent::ConsentSimulation::Settings().region = consent::Region::EEA;
+    consent::ConsentStore::Open(data.path());
+    MenusWorld w;
+    GameObject* root = Instantiate(Resources::Load("Prefabs/UI/Settings"));
+    ASSERT_NE(root, nullptr);
+    auto* settings = root->GetComponent<SettingsManager>();
+    Button* privacy = root->FindChild("Privacy")->GetComponent<Button>();
+    w.world.Frame(FRAME);
+
+    settings->OpenMenu();
+    EXPECT_FALSE(privacy->interactable) << "nothing asked the SDK yet";
+    consent::ConsentInformation::Update({}, [](const consent::FormError*) {});
+    w.Run(1.0);
+    settings->OpenMenu();
+    EXPECT_TRUE(privacy->interactable) << "in the EEA the entry point is required";
+
+    privacy->Press();
+    ASSERT_TRUE(
+        w.RunUntil([] { return World::Current().Find("/PrivacyOptionsForm/Panel/Close") != nullptr; }, 1.0));
+    EXPECT_TRUE(Log::Contains("Showing privacy options form."));
+    World::Current().Find("/PrivacyOptionsForm/Panel/Close")->GetComponent<Button>()->Press();
+    EXPECT_TRUE(w.RunUntil([] { return World::Current().Find("/PrivacyOptionsForm") == nullptr; }, 1.0));
+    w.Run(0.1);
+    EXPECT_TRUE(privacy->interactable);
+
+    root->FindChild("ResetConsent")->GetComponent<Button>()->Press();
+    EXPECT_FALSE(privacy->interactable);
+    EXPECT_EQ(consent::ConsentInformation::GetPrivacyOptionsRequirementStatus(),
+              consent::PrivacyOptionsRequirementStatus::Unknown);
+    consent::ConsentStore::Open({});
+    consent::ConsentSimulation::Reset();
 }
 
 // --- restart journey

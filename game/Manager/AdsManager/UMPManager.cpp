@@ -6,6 +6,7 @@
 #include "engine/sdk/consent/ConsentInformation.h"
 #include "engine/ui/Button.h"
 #include "game/Manager/AdsManager/AdsManager.h"
+#include "game/Manager/AdsManager/PrivacyOptions.h"
 
 namespace game {
 
@@ -34,10 +35,7 @@ void UMPManager::OnDestroy() {
 }
 
 void UMPManager::UpdatePrivacyButton() {
-    const bool required = consent::ConsentInformation::GetPrivacyOptionsRequirementStatus() ==
-                          consent::PrivacyOptionsRequirementStatus::Required;
-    if (_privacyButton) _privacyButton->interactable = required;
-    privacyStatusRequired = required;
+    privacyStatusRequired = PrivacyOptions::UpdateButton(_privacyButton.Get());
 }
 
 void UMPManager::RequestConsent() {
@@ -70,16 +68,13 @@ void UMPManager::RequestConsent() {
 }
 
 void UMPManager::ShowPrivacyOptionsForm() {
-    engine::Log::Info("Showing privacy options form.");
-    const engine::Ref<UMPManager> self(this);
-    consent::ConsentForm::ShowPrivacyOptionsForm([self](const consent::FormError* error) {
+    PrivacyOptions::ShowForm([self = engine::Ref<UMPManager>(this)] {
         if (self) self->UpdatePrivacyButton();
-        if (error) engine::Log::Error("Error showing privacy options form with error: {}", error->message);
     });
 }
 
 void UMPManager::ResetConsentInformation() {
-    consent::ConsentInformation::Reset();
+    PrivacyOptions::Reset();
     UpdatePrivacyButton();
 }
 
