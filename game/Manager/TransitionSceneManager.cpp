@@ -50,7 +50,9 @@ void TransitionSceneManager::EndTransition() {
 void TransitionSceneManager::StartCloseAnim(std::function<void()> cb) {
     m_closeCb = std::move(cb);
     if (mask) mask->showMaskGraphic = false;
-    if (animator) animator->Play(animCloseClipName);
+    if (!animator) return;
+    m_closeOpenRunning = true;
+    animator->Play(animCloseClipName);
 }
 
 void TransitionSceneManager::FinishCloseAnim() {
@@ -64,6 +66,7 @@ void TransitionSceneManager::StartOpenAnim() {
 }
 
 void TransitionSceneManager::FinishOpenAnim() {
+    m_closeOpenRunning = false;
     std::function<void()> done = std::exchange(m_closeCb, nullptr);
     if (done) done();
 }

@@ -36,6 +36,8 @@ public:
     void StartTransition2(std::function<void()> cb);
     // The transition is showing.
     bool IsActivating() const;
+    // Either curtain is moving or covers the screen.
+    bool CurtainShows() const { return IsActivating() || m_closeOpenRunning; }
     void StartCloseAnim(std::function<void()> cb);
     void StartOpenAnim();
     void FinishCloseAnim();
@@ -49,6 +51,7 @@ public:
 
 private:
     std::function<void()> m_closeCb;
+    bool m_closeOpenRunning = false;
 };
 
 }  // namespace game

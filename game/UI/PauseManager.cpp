@@ -9,6 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/Manager/HUDManager.h"
 #include "game/Manager/PlaySceneManager.h"
+#include "game/Manager/TransitionSceneManager.h"
 #include "game/UI/SettingsManager.h"
 #include "game/Utilities/Constants.h"
 
@@ -45,6 +46,11 @@ void PauseManager::TogglePauseMenu() {
 }
 
 void PauseManager::OpenPauseMenu() {
+    // Behind a curtain a level or a scene is loading on game time and the character cannot move
+    // yet: pausing there would freeze the curtain over this menu.
+    if (const TransitionSceneManager* curtain = TransitionSceneManager::Instance();
+        curtain && curtain->CurtainShows())
+        return;
     if (pauseCanvas) pauseCanvas->SetEnabled(true);
     engine::Time::SetTimeScale(0.0f);
     SwitchMap(UI_MAP);

@@ -15,7 +15,8 @@ class SettingsManager;
 // The play scene's pause menu. Paused is the pause canvas being enabled: game time stands still
 // and the player's input drives the "UI" map. The movement's Pause action reaches TogglePauseMenu
 // through the player's context. Escape, the back key, pauses too while no menu holds the focus
-// (in a menu it goes back or closes).
+// (in a menu it goes back or closes). It does not open while a transition curtain moves or
+// covers the screen.
 class PauseManager : public engine::Behaviour {
 public:
     static constexpr const char* UI_MAP = "UI";
