@@ -249,6 +249,8 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
     if (m_appPaused && IsKeyOrPadInput(event)) {
         InputDeviceKind ignored = InputDeviceKind::None;
         m_heldWhilePaused.HandleEvent(event, ignored);
+        // The raw listeners still hear it: a full-screen ad closes on Enter, Escape or a pad button.
+        onEvent.Raise(event);
         return;
     }
     InputDeviceKind used = InputDeviceKind::None;

@@ -37,13 +37,15 @@ public:
     void PollEvents() override;
     // While the app is in the background the keyboard and the pads are let go and the actions do
     // not hear them: a key held when a full-screen ad opened must not keep the character running
-    // under it. The pointer and touches still flow, for the ad's own buttons. What is still held
-    // when the app comes back is held again: actions with an initial state check (Move) take it
-    // at once, the others once it changes (a jump held through an ad does not jump).
+    // under it. The pointer and touches still flow, for the ad's own buttons, and the raw key and
+    // pad events still reach `onEvent`, for the ad's keys. What is still held when the app comes
+    // back is held again: actions with an initial state check (Move) take it at once, the others
+    // once it changes (a jump held through an ad does not jump).
     void ApplicationPause(bool paused) override;
 
     // Every raw event, real or injected, once the devices and the last device used have taken it
-    // in (so a touch that brings up on-screen buttons lands on them) and before actions run.
+    // in (so a touch that brings up on-screen buttons lands on them) and before actions run. While
+    // the app is paused, key and pad events come here only.
     Event<const SDL_Event&> onEvent;
 
     // --- injection (scripts and tests): queued, applied in the next PollEvents

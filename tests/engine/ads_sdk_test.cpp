@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/sdk/ads/AdRuntime.h"
 #include "engine/sdk/ads/AdSettings.h"
 #include "engine/sdk/ads/InterstitialAd.h"
@@ -173,6 +174,11 @@ TEST(AdSdk, InterstitialOverlayPausesTheAppAndCanBeClosedOnlyOnce) {
     EXPECT_EQ(journal->entries, (std::vector<std::string>{"opened", "impression", "paid USD", "pause"}));
 
     world.Find("/AdOverlay/Ad")->GetComponent<Button>()->Press();
+    world.Find("/AdOverlay/Close")->GetComponent<Button>()->Press();
+    Step(world, 0.4);
+    EXPECT_NE(world.Find("/AdOverlay"), nullptr) << "a tap in the first half second does nothing";
+    Step(world, 0.1);
+    world.Find("/AdOverlay/Ad")->GetComponent<Button>()->Press();
     ad->Show();
     Step(world, 3);
     EXPECT_NE(world.Find("/AdOverlay"), nullptr) << "with nobody watching it waits for its button";
@@ -231,11 +237,73 @@ TEST(AdSdk, SecondNetworkCompletionFollowsTheViewer) {
         VireoSdk::Show("v", &listener);
         EXPECT_FALSE(VireoSdk::IsReady("v")) << "a show consumes the ad";
         world.Frame(FRAME);
+        Step(world, AdOverlay::INPUT_DELAY_SECONDS);
         if (c.press) world.Find(std::string("/AdOverlay/") + c.press)->GetComponent<Button>()->Press();
         Step(world, 1.5);
         EXPECT_EQ(listener.heard, (std::vector<std::string>{"show failed v NOT_INITIALIZED",
                                                             "load failed v INITIALIZE_FAILED", "init",
                                                             "loaded v", "start v", c.heard}));
+        EXPECT_EQ(world.Find("/AdOverlay"), nullptr);
+    }
+}
+
+// Keys and pad buttons work the close button once it shows, never in the ad's first half second.
+TEST(AdSdk, EnterEscapeAndThePadCloseAnAdOnceItsCloseButtonShows) {
+    struct Case {
+        const char* key;  // else a pad button
+        const char* pad;
+    };
+    const Case cases[] = {{"enter", nullptr},
+                          {"escape", nullptr},
+                          {nullptr, "buttonSouth"},
+                          {nullptr, "buttonEast"},
+                          {nullptr, "start"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key ? c.key : c.pad);
+        World world;
+        auto* input = static_cast<InputSystem*>(world.AddSubsystem(std::make_unique<InputSystem>()));
+        QuickSettings();
+        AdSimulation::Settings().viewer = AdViewer::User;
+        AdSimulation::Settings().duration = 2.0f;
+        auto press = [&] {
+            if (c.key) {
+                input->InjectKey(c.key, true);
+                world.Frame(FRAME);
+                input->InjectKey(c.key, false);
+            } else {
+                input->InjectPad(c.pad, 1.0f);
+                world.Frame(FRAME);
+                input->InjectPad(c.pad, 0.0f);
+            }
+            world.Frame(FRAME);
+            world.Frame(FRAME);
+        };
+        std::shared_ptr<RewardedAd> rewarded;
+        RewardedAd::Load("video", AdRequest{},
+                         [&](std::shared_ptr<RewardedAd> a, const LoadAdError*) { rewarded = a; });
+        std::shared_ptr<InterstitialAd> interstitial;
+        InterstitialAd::Load(
+            "inter", AdRequest{},
+            [&](std::shared_ptr<InterstitialAd> a, const LoadAdError*) { interstitial = a; });
+        ASSERT_TRUE(RunUntil(
+            world, [&] { return rewarded && interstitial; }, 1));
+
+        rewarded->Show([](const Reward&) {});
+        world.Frame(FRAME);
+        Step(world, 0.6);
+        press();
+        EXPECT_NE(world.Find("/AdOverlay"), nullptr)
+            << "a rewarded video shows no close button while it plays";
+        Step(world, 1.5);
+        press();
+        EXPECT_EQ(world.Find("/AdOverlay"), nullptr) << "its close button shows once it has run";
+
+        interstitial->Show();
+        world.Frame(FRAME);
+        press();
+        EXPECT_NE(world.Find("/AdOverlay"), nullptr) << "a press in the first half second is lost";
+        Step(world, 0.5);
+        press();
         EXPECT_EQ(world.Find("/AdOverlay"), nullptr);
     }
 }

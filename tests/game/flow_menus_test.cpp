@@ -486,7 +486,8 @@ struct CompleteWorld {
         ads::AdSettings& s = ads::AdSimulation::Settings();
         s.admob.latency = s.vireo.latency = 0.1f;
         s.initLatency = 0.1f;
-        s.duration = 0.5f;
+        // Longer than the half second an ad takes no input, so a viewer can skip it.
+        s.duration = 1.0f;
         tweak(s);
         AdsManager::showToast = [](const std::string&) {};
         Analytics::ClearEvents();

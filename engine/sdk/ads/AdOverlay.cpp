@@ -1,9 +1,11 @@
 #include "engine/sdk/ads/AdOverlay.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
 #include "engine/sdk/OverlayWidgets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -33,6 +35,7 @@ AdOverlay::~AdOverlay() {
     for (Button* button : {m_ad.Get(), m_skip.Get(), m_close.Get()}) {
         if (button) button->clicked.Clear();
     }
+    if (m_input && InputSystem::Current() == m_input) m_input->onEvent.Remove(m_inputToken);
     World* world = World::CurrentOrNull();
     if (world && m_root) world->Destroy(m_root.Get());
 }
@@ -66,6 +69,32 @@ void AdOverlay::Open(double now) {
         m_close->gameObject()->SetActive(false);
     }
     ShowCountdown(static_cast<int>(std::ceil(m_duration)));
+    for (Button* button : {m_ad.Get(), m_skip.Get(), m_close.Get()}) {
+        if (button) button->interactable = false;
+    }
+    m_input = InputSystem::Current();
+    if (m_input) m_inputToken = m_input->onEvent.Add([this](const SDL_Event& event) { OnInputEvent(event); });
+}
+
+void AdOverlay::TakeInput() {
+    m_takesInput = true;
+    for (Button* button : {m_ad.Get(), m_skip.Get(), m_close.Get()}) {
+        if (button) button->interactable = true;
+    }
+}
+
+void AdOverlay::OnInputEvent(const SDL_Event& event) {
+    bool close = false;
+    if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+        const SDL_Scancode key = event.key.keysym.scancode;
+        close = key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER || key == SDL_SCANCODE_ESCAPE;
+    } else if (event.type == SDL_CONTROLLERBUTTONDOWN) {
+        const auto button = static_cast<SDL_GameControllerButton>(event.cbutton.button);
+        close = button == SDL_CONTROLLER_BUTTON_A || button == SDL_CONTROLLER_BUTTON_B ||
+                button == SDL_CONTROLLER_BUTTON_START;
+    }
+    // Acted on in the next turn, like the buttons; a press before the ad takes input is lost.
+    if (close && m_takesInput) m_closeKeyPressed = true;
 }
 
 void AdOverlay::ShowCountdown(int seconds) {
@@ -89,6 +118,7 @@ bool AdOverlay::Tick(double now, AdViewer viewer, AdEnd& end) {
         end = AdEnd::Dismissed;
         return true;
     }
+    if (!m_takesInput && now - m_openedAt >= INPUT_DELAY_SECONDS - 1e-6) TakeInput();
     const double remaining = m_duration - (now - m_openedAt);
     if (!m_over && remaining <= 1e-6) {
         Finish();
@@ -96,7 +126,10 @@ bool AdOverlay::Tick(double now, AdViewer viewer, AdEnd& end) {
         ShowCountdown(static_cast<int>(std::ceil(remaining)));
     }
 
-    if (!m_viewerActed) {
+    if (std::exchange(m_closeKeyPressed, false) && m_close && m_close->gameObject()->activeSelf())
+        m_close->Press();
+    // The simulated viewer is held to the same half second as a person.
+    if (!m_viewerActed && m_takesInput) {
         switch (viewer) {
             case AdViewer::Watch:
                 if (m_over && m_close) {

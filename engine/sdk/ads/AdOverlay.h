@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -7,9 +8,12 @@
 #include "engine/core/Ref.h"
 #include "engine/sdk/ads/AdSettings.h"
 
+union SDL_Event;
+
 namespace engine {
 class Button;
 class GameObject;
+class InputSystem;
 class Text;
 }  // namespace engine
 
@@ -33,10 +37,14 @@ struct AdOverlayHandlers {
 // backdrop that swallows the pointer, the ad itself (a button: clicking it is an ad click), a
 // countdown and the Skip / Close buttons. Built from ordinary UI objects in the persistent
 // scene, so headless runs and scripts see and click them (/AdOverlay/Close, /AdOverlay/Skip).
+// As ad networks require, it takes no input for its first half second (a second tap meant for
+// the game must not click the ad); Enter, Escape and the pad's south, east and start buttons
+// press Close while it shows.
 class AdOverlay {
 public:
     static constexpr const char* OBJECT_NAME = "AdOverlay";
     static constexpr int SORTING_ORDER = 32000;
+    static constexpr double INPUT_DELAY_SECONDS = 0.5;
 
     AdOverlay(AdLayout layout, std::string title, float duration, AdOverlayHandlers handlers);
     ~AdOverlay();
@@ -55,6 +63,8 @@ public:
 private:
     void Finish();
     void ShowCountdown(int seconds);
+    void TakeInput();
+    void OnInputEvent(const SDL_Event& event);
 
     AdLayout m_layout;
     std::string m_title;
@@ -67,6 +77,10 @@ private:
     // A button pressed since the last turn; acted on in the next one, outside the UI's raise.
     bool m_closePressed = false;
     bool m_skipPressed = false;
+    bool m_takesInput = false;
+    bool m_closeKeyPressed = false;
+    InputSystem* m_input = nullptr;
+    std::uint64_t m_inputToken = 0;
 
     Ref<GameObject> m_root;
     Ref<Button> m_ad;
