@@ -180,7 +180,8 @@ TEST(ReplayFind, BadInputStopsWithOneLineNamingIt) {
         {{"4", "--assets", assets}, "Level_4.json"},
         {{"0", "--assets", assets, "--route=3"}, "--route: waypoint '3' is not x,y"},
         {{"0", "--assets", assets, "--route=1,2 x,4"}, "--route: waypoint 'x,4' is not x,y"},
-        {{"0", "--assets", assets, "--route=-5,-8"}, "the waypoint (-5, -8) has no open place within 0.5 units"},
+        {{"0", "--assets", assets, "--route=-5,-8"},
+         "the waypoint (-5, -8) has no open place within 0.5 units"},
         {{"0", "--assets", (fixture.assets() / "missing").string()}, "no assets folder"},
     };
     for (const auto& c : cases) {

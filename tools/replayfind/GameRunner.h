@@ -31,8 +31,6 @@ public:
     // Plays `script`, which writes `dumps` dumps named by DumpName(0..dumps-1), and reads them.
     RunResult Run(const std::string& script, int dumps) const;
 
-    const std::filesystem::path& game() const { return m_game; }
-
 private:
     std::filesystem::path m_game;
     std::filesystem::path m_assets;
