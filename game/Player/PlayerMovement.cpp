@@ -164,6 +164,8 @@ void PlayerMovement::Start() {
 void PlayerMovement::Update() {
     UpdateAnimationState();
     CheckGroundDistance();
+    // After the frame's animation choice, where a routine's wait would have ended.
+    EndLockout();
 }
 
 void PlayerMovement::FixedUpdate() {
@@ -367,7 +369,7 @@ void PlayerMovement::WallSlide() {
 }
 
 void PlayerMovement::WallJump() {
-    StartCoroutine(DisableMovement(WALL_JUMP_LOCKOUT));
+    DisableMovement(WALL_JUMP_LOCKOUT);
     PlayParticleEffect(jumpEffect.Get());
     PlaySound(AudioType::characterJump);
     // Away from the wall the character faces.
@@ -375,9 +377,14 @@ void PlayerMovement::WallJump() {
     Flip(false);
 }
 
-engine::Routine PlayerMovement::DisableMovement(float time) {
+void PlayerMovement::DisableMovement(float time) {
     m_canMove = false;
-    co_await engine::WaitForSeconds(time);
+    m_lockedUntil = engine::Time::time() + time;
+}
+
+void PlayerMovement::EndLockout() {
+    if (m_lockedUntil < 0 || engine::Time::time() < m_lockedUntil) return;
+    m_lockedUntil = -1;
     m_canMove = true;
 }
 

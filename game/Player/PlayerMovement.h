@@ -8,7 +8,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Ref.h"
-#include "engine/core/Routine.h"
 #include "engine/input/InputAction.h"
 #include "engine/physics/Bounds2D.h"
 #include "engine/render/AnimatorController.h"
@@ -128,7 +127,9 @@ public:
     bool IsGrounded() const;
     bool IsSlipperyGrounded(bool flipped);
     bool IsOnWall() const;
-    engine::Routine DisableMovement(float time);
+    // CanMove is false for `time` seconds of game time. A timer the frame checks rather than a
+    // routine, so a wall jump in play allocates nothing.
+    void DisableMovement(float time);
     void SetGravity(float gravityScale);
     void SetPlayerColor(const engine::Color& newColor);
     bool FacingLeft() const;
@@ -150,6 +151,7 @@ private:
     bool GroundJump();
     void ReportGroundJump();
     void UpdateJumpWindows(bool grounded, float dt);
+    void EndLockout();
     void WallSlide();
     void WallJump();
     void StartDash();
@@ -164,6 +166,8 @@ private:
 
     std::shared_ptr<PlayerContext> m_context;
     bool m_canMove = true;
+    // The game clock at which a DisableMovement lockout ends; negative while there is none.
+    double m_lockedUntil = -1;
     // What is left of the coyote time and of a buffered press, in seconds.
     float m_coyoteLeft = 0;
     float m_jumpBufferLeft = 0;
