@@ -55,6 +55,10 @@ RectF Intersect(const RectF& a, const RectF& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+bool Overlap(const RectF& a, const RectF& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
 RectI PixelBounds(const RectF& r) {
     const int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
     const int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
@@ -146,21 +150,31 @@ void Canvas::Layout() {
     LayoutChildren(*gameObject(), rect, root);
 }
 
+// The children a grid on `object` lays out: the active ones with a box that shows.
+int Canvas::GridCells(const GameObject& object) {
+    int cells = 0;
+    for (std::size_t i = 0; i < object.childCount(); ++i) {
+        const GameObject& child = *object.child(i);
+        if (child.IsDestroyed() || !child.activeInHierarchy()) continue;
+        const RectTransform* rect = child.GetComponent<RectTransform>();
+        if (rect && !rect->HiddenByOwnCanvas()) ++cells;
+    }
+    return cells;
+}
+
+void Canvas::FitGridHeight(RectTransform& rect, const Frame& parent) {
+    const GridLayoutGroup* grid = rect.ActivePart<GridLayoutGroup>(UIRole::LayoutGroup);
+    if (!grid || !grid->fitHeightToRows) return;
+    const float width = (rect.anchorMax.x - rect.anchorMin.x) * parent.rect.w + rect.sizeDelta.x;
+    const float height = grid->RowsHeight(GridCells(*rect.gameObject()), width);
+    rect.sizeDelta.y = height - (rect.anchorMax.y - rect.anchorMin.y) * parent.rect.h;
+}
+
 void Canvas::LayoutChildren(GameObject& object, RectTransform* owner, const Frame& frame) {
     const std::size_t count = object.childCount();
     if (owner && owner->m_childLinks.size() != count) owner->m_childLinks.resize(count);
     const GridLayoutGroup* grid = owner ? owner->ActivePart<GridLayoutGroup>(UIRole::LayoutGroup) : nullptr;
-    int cells = 0;
-    GridLayoutGroup::Fit fit;
-    if (grid) {
-        for (std::size_t i = 0; i < count; ++i) {
-            const GameObject& child = *object.child(i);
-            if (child.IsDestroyed() || !child.activeInHierarchy()) continue;
-            const RectTransform* rect = child.GetComponent<RectTransform>();
-            if (rect && !rect->HiddenByOwnCanvas()) ++cells;
-        }
-        fit = grid->FitCells(cells, {frame.rect.w, frame.rect.h});
-    }
+    const int cells = grid ? GridCells(object) : 0;
     int cell = 0;
     for (std::size_t i = 0; i < count; ++i) {
         GameObject& child = *object.child(i);
@@ -183,7 +197,8 @@ void Canvas::LayoutChildren(GameObject& object, RectTransform* owner, const Fram
             continue;
         }
         if (rect->HiddenByOwnCanvas()) continue;
-        if (grid) grid->Place(*rect, cell++, cells, {frame.rect.w, frame.rect.h}, fit);
+        if (grid) grid->Place(*rect, cell++, cells, {frame.rect.w, frame.rect.h});
+        FitGridHeight(*rect, frame);
         Frame inner;
         LayoutNode(*rect, frame, inner);
         LayoutChildren(child, rect, inner);
@@ -251,6 +266,8 @@ void Canvas::Draw(Renderer& renderer) const {
         if (mask && !mask->showMaskGraphic && mask->isActiveAndEnabled()) continue;
         const Color color = graphic->DrawColor(rect->groupAlpha());
         if (color.a <= 0.0f) continue;
+        // Entries of a long list scrolled out of sight cost nothing.
+        if (rect->clipped() && !Overlap(rect->screenRect(), rect->clipRect())) continue;
         if (rect->clipped()) {
             const RectI clip = PixelBounds(rect->clipRect());
             if (!pushed || !(clip == current)) {

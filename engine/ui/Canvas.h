@@ -59,6 +59,8 @@ private:
     void Layout();
     void LayoutChildren(GameObject& object, RectTransform* owner, const Frame& frame);
     void LayoutNode(RectTransform& rect, const Frame& parent, Frame& out);
+    static int GridCells(const GameObject& object);
+    static void FitGridHeight(RectTransform& rect, const Frame& parent);
     void DrawFocus(Renderer& renderer) const;
 
     std::vector<Graphic*> m_drawList;

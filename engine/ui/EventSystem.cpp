@@ -10,6 +10,7 @@
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine {
@@ -69,6 +70,10 @@ glm::vec2 DirectionVector(MoveDirection direction) {
             return {0.0f, 1.0f};
     }
     return {0.0f, 0.0f};
+}
+
+bool Contains(const RectF& r, glm::vec2 p) {
+    return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
 }
 
 bool IsSelfOrAncestor(const GameObject* ancestor, const GameObject* object) {
@@ -168,13 +173,44 @@ void EventSystem::ProcessPointer(int pointerId, glm::vec2 position, bool pressed
     if (pressed && !pointer.pressed) {
         Press(pointer, event);
     } else if (pressed && pointer.pressed) {
-        if (delta != glm::vec2(0.0f)) {
-            ExecuteOn<IDragHandler>(pointer.drag.Get(), "OnDrag", [&](IDragHandler& h) { h.OnDrag(event); });
-        }
+        if (delta != glm::vec2(0.0f)) Drag(pointer, event);
     } else if (!pressed && pointer.pressed) {
         Release(pointer, event, true);
     }
     if (!mouse && !pressed) UpdateHover(pointer, nullptr, event);
+}
+
+void EventSystem::Drag(Pointer& pointer, PointerEventData& event) {
+    GameObject* drag = pointer.drag.Get();
+    if (!drag) return;
+    if (!pointer.dragging) {
+        if (drag != pointer.press.Get()) {
+            if (glm::distance(pointer.position, pointer.pressPosition) < DRAG_THRESHOLD) return;
+            // A scroll view behind the pressed entry takes the pointer over: the entry lets go
+            // without a click.
+            GameObject* press = pointer.press.Get();
+            pointer.press.Reset();
+            pointer.clickTarget.Reset();
+            event.pointerPress = nullptr;
+            ExecuteOn<IPointerUpHandler>(press, "OnPointerUp",
+                                         [&](IPointerUpHandler& h) { h.OnPointerUp(event); });
+        }
+        pointer.dragging = true;
+        ExecuteOn<IBeginDragHandler>(drag, "OnBeginDrag",
+                                     [&](IBeginDragHandler& h) { h.OnBeginDrag(event); });
+    }
+    ExecuteOn<IDragHandler>(pointer.drag.Get(), "OnDrag", [&](IDragHandler& h) { h.OnDrag(event); });
+}
+
+void EventSystem::ProcessScroll(glm::vec2 notches) {
+    Canvas::LayoutAll();
+    Pointer& mouse = Slot(MOUSE_POINTER_ID);
+    if (!mouse.known) return;
+    GameObject* target = FindHandler<IScrollHandler>(RaycastLaidOut(mouse.position));
+    if (!target) return;
+    PointerEventData event = EventFor(mouse, glm::vec2(0.0f));
+    event.scrollDelta = notches;
+    ExecuteOn<IScrollHandler>(target, "OnScroll", [&](IScrollHandler& h) { h.OnScroll(event); });
 }
 
 void EventSystem::ReleasePointer(int pointerId) {
@@ -248,6 +284,7 @@ void EventSystem::Press(Pointer& pointer, PointerEventData& event) {
     pointer.press = down ? down : click;
     pointer.clickTarget = click;
     pointer.drag = FindHandler<IDragHandler>(hit);
+    pointer.dragging = false;
     event.pointerPress = pointer.press.Get();
     ExecuteOn<IPointerDownHandler>(down, "OnPointerDown",
                                    [&](IPointerDownHandler& h) { h.OnPointerDown(event); });
@@ -256,12 +293,15 @@ void EventSystem::Press(Pointer& pointer, PointerEventData& event) {
 void EventSystem::Release(Pointer& pointer, PointerEventData& event, bool click) {
     GameObject* press = pointer.press.Get();
     GameObject* clickTarget = pointer.clickTarget.Get();
+    GameObject* drag = pointer.dragging ? pointer.drag.Get() : nullptr;
     pointer.pressed = false;
+    pointer.dragging = false;
     pointer.press.Reset();
     pointer.clickTarget.Reset();
     pointer.drag.Reset();
     event.pointerPress = press;
     ExecuteOn<IPointerUpHandler>(press, "OnPointerUp", [&](IPointerUpHandler& h) { h.OnPointerUp(event); });
+    ExecuteOn<IEndDragHandler>(drag, "OnEndDrag", [&](IEndDragHandler& h) { h.OnEndDrag(event); });
     if (!click || !clickTarget || clickTarget->IsDestroyed()) return;
     if (FindHandler<IPointerClickHandler>(pointer.hit.Get()) != clickTarget) return;
     ExecuteOn<IPointerClickHandler>(clickTarget, "OnPointerClick",
@@ -290,7 +330,24 @@ bool EventSystem::Reachable(const Selectable& selectable) const {
     const RectTransform* rect = selectable.rectTransform();
     if (!rect || !rect->laidOut() || !selectable.isActiveAndEnabled()) return false;
     if (!selectable.interactable || !rect->groupInteractable()) return false;
-    return IsSelfOrAncestor(selectable.gameObject(), RaycastLaidOut(rect->screenCenter()));
+    const glm::vec2 centre = rect->screenCenter();
+    if (IsSelfOrAncestor(selectable.gameObject(), RaycastLaidOut(centre))) return true;
+    // An entry scrolled out of its scroll view's sight is reached by scrolling it into view.
+    if (!rect->clipped() || Contains(rect->clipRect(), centre)) return false;
+    const ScrollRect* scroll = ScrollRect::Enclosing(*selectable.gameObject());
+    return scroll && ViewReachable(*scroll);
+}
+
+bool EventSystem::ViewReachable(const ScrollRect& scroll) const {
+    // Asked for every entry of a long list in one move: one raycast per layout pass.
+    if (m_viewCache.scroll.Get() == &scroll && m_viewCache.pass == Canvas::layoutPass())
+        return m_viewCache.reachable;
+    const RectTransform* view = scroll.viewportRect();
+    m_viewCache.scroll = &scroll;
+    m_viewCache.pass = Canvas::layoutPass();
+    m_viewCache.reachable = view && view->laidOut() &&
+                            IsSelfOrAncestor(scroll.gameObject(), RaycastLaidOut(view->screenCenter()));
+    return m_viewCache.reachable;
 }
 
 Selectable* EventSystem::UsableSelectable(GameObject* object) const {
@@ -309,14 +366,15 @@ Selectable* EventSystem::FirstSelectable() const {
     }
     Selectable* best = nullptr;
     for (Selectable* s : Selectable::AllActive()) {
-        if (!Reachable(*s)) continue;
-        if (!best) {
-            best = s;
-            continue;
+        const RectTransform* rect = s->rectTransform();
+        if (!rect || !rect->laidOut()) continue;
+        if (best) {
+            const RectF& a = rect->screenRect();
+            const RectF& b = best->rectTransform()->screenRect();
+            if (!(a.y < b.y || (a.y == b.y && a.x < b.x))) continue;
         }
-        const RectF& a = s->rectTransform()->screenRect();
-        const RectF& b = best->rectTransform()->screenRect();
-        if (a.y < b.y || (a.y == b.y && a.x < b.x)) best = s;
+        // The raycast last: only a candidate that would win pays for it.
+        if (Reachable(*s)) best = s;
     }
     return best;
 }
@@ -332,16 +390,17 @@ Selectable* EventSystem::FindSelectable(const Selectable* from, MoveDirection di
     Selectable* best = nullptr;
     float bestScore = -std::numeric_limits<float>::infinity();
     for (Selectable* s : Selectable::AllActive()) {
-        if (s == from || !Reachable(*s)) continue;
-        const glm::vec2 toward = s->rectTransform()->screenCenter() - origin;
+        const RectTransform* rect = s->rectTransform();
+        if (s == from || !rect || !rect->laidOut()) continue;
+        const glm::vec2 toward = rect->screenCenter() - origin;
         const float along = glm::dot(dir, toward);
         if (along <= 0) continue;
         // Prefers close and straight ahead: the cosine over the distance.
         const float score = along / glm::dot(toward, toward);
-        if (score > bestScore) {
-            bestScore = score;
-            best = s;
-        }
+        // The raycast last: only a candidate that would win pays for it.
+        if (score <= bestScore || !Reachable(*s)) continue;
+        bestScore = score;
+        best = s;
     }
     return best;
 }

@@ -12,6 +12,7 @@ namespace engine {
 
 class FocusScope;
 class GameObject;
+class ScrollRect;
 class Selectable;
 
 // Routes pointers (mouse and touches) to the topmost raycast target of the canvases, and keeps
@@ -40,6 +41,8 @@ public:
     // Hits the resting mouse again (against the latest layout), so enter and exit follow UI
     // that moves under it.
     void RefreshHover();
+    // The mouse wheel turned by `notches` (y up, away from the user) over whatever the mouse is on.
+    void ProcessScroll(glm::vec2 notches);
     // The topmost raycast target under a point (after a fresh layout), or null.
     GameObject* Raycast(glm::vec2 position);
     // The raycast target under the pointer at its latest event, if it is still there.
@@ -95,6 +98,7 @@ private:
         Ref<GameObject> press;
         Ref<GameObject> clickTarget;
         Ref<GameObject> drag;
+        bool dragging = false;  // the drag handler has had its begin
     };
 
     Pointer& Slot(int pointerId);
@@ -104,7 +108,9 @@ private:
     void UpdateHover(Pointer& pointer, GameObject* hit, const PointerEventData& event);
     void Press(Pointer& pointer, PointerEventData& event);
     void Release(Pointer& pointer, PointerEventData& event, bool click);
+    void Drag(Pointer& pointer, PointerEventData& event);
     bool Reachable(const Selectable& selectable) const;
+    bool ViewReachable(const ScrollRect& scroll) const;
     Selectable* SelectedSelectable() const;
     Selectable* FirstSelectable() const;
     Selectable* UsableSelectable(GameObject* object) const;
@@ -125,6 +131,12 @@ private:
     std::vector<OpenScope> m_scopesScratch;
     bool m_focusPending = false;
     bool m_focusVisible = false;
+    struct ViewCache {
+        Ref<const ScrollRect> scroll;
+        unsigned pass = 0;
+        bool reachable = false;
+    };
+    mutable ViewCache m_viewCache;
     EventSystem* m_previous = nullptr;
 };
 

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/core/Registry.h"
-#include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -16,48 +15,28 @@ int GridLayoutGroup::Columns(float width) const {
     return std::max(1, static_cast<int>(std::floor((width - padding.x + spacing.x) / step)));
 }
 
-GridLayoutGroup::Fit GridLayoutGroup::FitCells(int count, glm::vec2 size) const {
-    Fit fit{Columns(size.x), 1.0f};
-    if (!shrinkToFit || count <= 0) return fit;
-    // The scale at which `columns` cells per row fit both the width and the height.
-    auto scaleFor = [&](int columns) {
-        const int rows = (count + columns - 1) / columns;
-        const float width = columns * cellSize.x + (columns - 1) * spacing.x;
-        const float height = rows * cellSize.y + (rows - 1) * spacing.y;
-        const float byWidth = width > 0 ? (size.x - padding.x) / width : 1.0f;
-        const float byHeight = height > 0 ? (size.y - padding.y) / height : 1.0f;
-        return std::min({1.0f, byWidth, byHeight});
-    };
-    fit.scale = scaleFor(fit.columns);
-    for (int columns = fit.columns + 1; fit.scale < 1.0f && columns <= count; ++columns) {
-        const float scale = scaleFor(columns);
-        if (scale > fit.scale) fit = {columns, scale};
-    }
-    fit.scale = std::max(fit.scale, 0.0f);
-    return fit;
+float GridLayoutGroup::RowsHeight(int count, float width) const {
+    const int columns = Columns(width);
+    const int rows = count > 0 ? (count + columns - 1) / columns : 0;
+    const float rowsHeight = rows > 0 ? rows * cellSize.y + (rows - 1) * spacing.y : 0.0f;
+    return 2 * padding.y + rowsHeight;
 }
 
-void GridLayoutGroup::Place(RectTransform& child, int index, int count, glm::vec2 size, const Fit& fit) const {
-    const glm::vec2 cell = cellSize * fit.scale;
-    const glm::vec2 gap = spacing * fit.scale;
-    const int row = index / fit.columns;
-    const int column = index % fit.columns;
+void GridLayoutGroup::Place(RectTransform& child, int index, int count, glm::vec2 size) const {
+    const int columns = Columns(size.x);
+    const int row = index / columns;
+    const int column = index % columns;
     float left = padding.x;
     if (centerRows) {
-        const int inRow = std::min(fit.columns, count - row * fit.columns);
-        const float rowWidth = inRow * cell.x + (inRow - 1) * gap.x;
+        const int inRow = std::min(columns, count - row * columns);
+        const float rowWidth = inRow * cellSize.x + (inRow - 1) * spacing.x;
         left = (size.x - rowWidth) * 0.5f;
     }
     child.SetAnchors({0.0f, 1.0f}, {0.0f, 1.0f});
-    // A shrunken cell keeps its size and is scaled down whole, labels included.
     child.sizeDelta = cellSize;
-    if (shrinkToFit) {
-        Transform& t = *child.transform();
-        const glm::vec3 scale{fit.scale, fit.scale, t.localScale().z};
-        if (t.localScale() != scale) t.SetLocalScale(scale);
-    }
-    child.anchoredPosition = {left + column * (cell.x + gap.x) + child.pivot.x * cell.x,
-                              -(padding.y + row * (cell.y + gap.y) + (1.0f - child.pivot.y) * cell.y)};
+    child.anchoredPosition = {
+        left + column * (cellSize.x + spacing.x) + child.pivot.x * cellSize.x,
+        -(padding.y + row * (cellSize.y + spacing.y) + (1.0f - child.pivot.y) * cellSize.y)};
 }
 
 TRICKSTEP_REGISTER_COMPONENT(GridLayoutGroup) {
@@ -66,7 +45,7 @@ TRICKSTEP_REGISTER_COMPONENT(GridLayoutGroup) {
         .Field("padding", &GridLayoutGroup::padding)
         .Field("constraintCount", &GridLayoutGroup::constraintCount)
         .Field("centerRows", &GridLayoutGroup::centerRows)
-        .Field("shrinkToFit", &GridLayoutGroup::shrinkToFit);
+        .Field("fitHeightToRows", &GridLayoutGroup::fitHeightToRows);
 }
 
 }  // namespace engine

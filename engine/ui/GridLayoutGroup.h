@@ -9,9 +9,8 @@ namespace engine {
 class RectTransform;
 
 // Lays the active children out in a grid of equal cells, row by row from the top-left corner of
-// this box: each child's anchors, pivot offset and size (and with shrinkToFit its scale) are set
-// by the grid at every layout pass, so a list filled at run time (a level list) needs no positions of its
-// own.
+// this box: each child's anchors, pivot offset and size are set by the grid at every layout pass,
+// so a list filled at run time (a level list) needs no positions of its own.
 class GridLayoutGroup final : public UIBehaviour {
 public:
     glm::vec2 cellSize{100.0f, 100.0f};
@@ -22,24 +21,18 @@ public:
     int constraintCount = 0;
     // Each row sits in the middle of the box instead of at its left edge.
     bool centerRows = false;
-    // When the rows would run past the bottom of the box, the cells (scaled whole, through their
-    // transforms) and the spacing shrink, and rows grow longer than constraintCount if that keeps
-    // the cells bigger, so a list that keeps growing stays inside its box.
-    bool shrinkToFit = false;
+    // The box's height follows its rows (the top padding, the rows, as much again below), so a
+    // list of any length is the content of a scroll view.
+    bool fitHeightToRows = false;
 
-    // How `count` cells fill a box of `size`: cells per row and the factor on cells and spacing.
-    struct Fit {
-        int columns = 1;
-        float scale = 1.0f;
-    };
-    Fit FitCells(int count, glm::vec2 size) const;
-    // Places child number `index` of `count` active children as `fit` says.
-    void Place(RectTransform& child, int index, int count, glm::vec2 size, const Fit& fit) const;
+    // Cells per row in a box `width` wide.
+    int Columns(float width) const;
+    // The height `count` cells take in a box `width` wide.
+    float RowsHeight(int count, float width) const;
+    // Places child number `index` of `count` active children in a box of `size`.
+    void Place(RectTransform& child, int index, int count, glm::vec2 size) const;
 
     UIRole role() const override { return UIRole::LayoutGroup; }
-
-private:
-    int Columns(float width) const;
 };
 
 }  // namespace engine

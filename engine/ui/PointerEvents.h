@@ -18,6 +18,7 @@ struct PointerEventData {
     glm::vec2 pressPosition{0.0f};
     GameObject* pointerEnter = nullptr;  // what the pointer is over now (the raycast hit)
     GameObject* pointerPress = nullptr;  // the object that took the press, while pressed
+    glm::vec2 scrollDelta{0.0f};         // wheel notches, y up (away from the user), x right
 };
 
 enum class MoveDirection { Left, Up, Right, Down };
@@ -56,11 +57,35 @@ public:
     virtual void OnPointerClick(const PointerEventData& event) = 0;
 };
 
-// Moves of a pressed pointer, sent to the drag handler found at the press.
+// Moves of a pressed pointer, sent to the drag handler found at the press. A drag handler above
+// the pressed control (a scroll view behind its entries) takes over only once the pointer has
+// moved DRAG_THRESHOLD pixels, and then the press ends without a click; the pressed control's
+// own drag (a slider) starts at once. Begin comes before the first drag, end after the last.
+inline constexpr float DRAG_THRESHOLD = 10.0f;
+
+class IBeginDragHandler {
+public:
+    virtual ~IBeginDragHandler() = default;
+    virtual void OnBeginDrag(const PointerEventData& event) = 0;
+};
+
 class IDragHandler {
 public:
     virtual ~IDragHandler() = default;
     virtual void OnDrag(const PointerEventData& event) = 0;
+};
+
+class IEndDragHandler {
+public:
+    virtual ~IEndDragHandler() = default;
+    virtual void OnEndDrag(const PointerEventData& event) = 0;
+};
+
+// The mouse wheel, sent to the first handler from the object under the mouse upwards.
+class IScrollHandler {
+public:
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(const PointerEventData& event) = 0;
 };
 
 // Keyboard and gamepad: sent to the selected object.

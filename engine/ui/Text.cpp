@@ -57,12 +57,14 @@ bool Text::Prepare(float pixelScale) {
     const RectTransform* rect = rectTransform();
     if (!rect) return false;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize * pixelScale)));
-    const float boxWidth = rect->size().x * pixelScale;
-    const int wrapWidth = wrap && boxWidth >= 1.0f ? static_cast<int>(std::lround(boxWidth)) : 0;
+    const glm::ivec2 box{static_cast<int>(std::lround(rect->size().x * pixelScale)),
+                         static_cast<int>(std::lround(rect->size().y * pixelScale))};
+    const int wrapWidth = wrap && !shrinkToFit && box.x >= 1 ? box.x : 0;
+    const glm::ivec2 fitBox = shrinkToFit ? box : glm::ivec2(0);
     const HorizontalAlignment horizontal = HorizontalOf(alignment);
     if (m_built && m_builtText == text && m_builtFont == font && m_builtBold == bold &&
-        m_builtPixelSize == pixelSize && m_builtWrapWidth == wrapWidth && m_builtLineSpacing == lineSpacing &&
-        m_builtAlignment == horizontal) {
+        m_builtPixelSize == pixelSize && m_builtWrapWidth == wrapWidth && m_builtFitBox == fitBox &&
+        m_builtLineSpacing == lineSpacing && m_builtAlignment == horizontal) {
         return m_surface != nullptr;
     }
     m_built = true;
@@ -71,12 +73,22 @@ bool Text::Prepare(float pixelScale) {
     m_builtBold = bold;
     m_builtPixelSize = pixelSize;
     m_builtWrapWidth = wrapWidth;
+    m_builtFitBox = fitBox;
     m_builtLineSpacing = lineSpacing;
     m_builtAlignment = horizontal;
     FreeSurface();
 
-    TTF_Font* ttf = FontLibrary::Get().Font(font, bold, pixelSize);
+    int size = pixelSize;
+    TTF_Font* ttf = FontLibrary::Get().Font(font, bold, size);
     m_layout.Build(ttf, text, static_cast<float>(wrapWidth), lineSpacing);
+    // Width and height shrink about in proportion to the size; a step or two more settles it.
+    while (ttf && fitBox.x >= 1 && fitBox.y >= 1 && size > 1 &&
+           (m_layout.width > fitBox.x || m_layout.height > fitBox.y)) {
+        const float k = std::min(fitBox.x / m_layout.width, fitBox.y / m_layout.height);
+        size = std::clamp(static_cast<int>(std::floor(static_cast<float>(size) * k)), 1, size - 1);
+        ttf = FontLibrary::Get().Font(font, bold, size);
+        m_layout.Build(ttf, text, 0.0f, lineSpacing);
+    }
     if (!ttf || m_layout.lines.empty()) return false;
     const int width = std::max(1, static_cast<int>(std::ceil(m_layout.width)));
     const int height = std::max(1, static_cast<int>(std::ceil(m_layout.height)));
@@ -196,6 +208,7 @@ TRICKSTEP_REGISTER_COMPONENT(Text) {
         .Field("font", &Text::font)
         .Field("bold", &Text::bold)
         .Field("fontSize", &Text::fontSize)
+        .Field("shrinkToFit", &Text::shrinkToFit)
         .Field("color", &Graphic::color)
         .Field("raycastTarget", &Graphic::raycastTarget)
         .Field("alignment", &Text::alignment)

@@ -16,10 +16,10 @@ enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLe
 
 // A label: UTF-8 text in a font (a fontconfig family or a font file), wrapped to its box,
 // aligned in it, with inline sprites (`<sprite name=CoinGold>`). The text overflows the box
-// rather than being cut. Lines are rendered white once and tinted when drawn, so a change of
-// colour or alpha costs nothing; the text, size, font, wrap width, spacing or horizontal
-// alignment changing renders it again, once. Fonts load on the first drawn frame only, so
-// headless runs never touch them.
+// rather than being cut, unless it shrinks to fit. Lines are rendered white once and tinted when drawn, so a
+// change of colour or alpha costs nothing; the text, size, font, wrap width, spacing or horizontal alignment
+// changing renders it again, once. Fonts load on the first drawn frame only, so headless runs never touch
+// them.
 class Text final : public Graphic {
 public:
     std::string text;
@@ -30,6 +30,9 @@ public:
     TextAlignment alignment = TextAlignment::TopLeft;
     bool wrap = true;
     float lineSpacing = 1.0f;
+    // One line that takes a smaller font size when the text would not fit the box otherwise
+    // (a counter that must show any number inside its panel).
+    bool shrinkToFit = false;
 
     ~Text() override;
 
@@ -60,6 +63,7 @@ private:
     bool m_builtBold = false;
     int m_builtPixelSize = 0;
     int m_builtWrapWidth = 0;
+    glm::ivec2 m_builtFitBox{0};
     float m_builtLineSpacing = 0;
     HorizontalAlignment m_builtAlignment = HorizontalAlignment::Left;
     bool m_built = false;

@@ -66,6 +66,10 @@ void UISystem::OnInputEvent(const SDL_Event& event) {
                                     event.type != SDL_FINGERUP);
             break;
         }
+        case SDL_MOUSEWHEEL:
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) return;
+            m_events.ProcessScroll({event.wheel.preciseX, event.wheel.preciseY});
+            break;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_LEAVE) m_events.ReleasePointer(MOUSE_POINTER_ID);
             break;

@@ -1,5 +1,8 @@
 #include "game/Level/LevelsLoadUI.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -8,6 +11,7 @@
 #include "engine/core/Transform.h"
 #include "engine/store/ObjectPool.h"
 #include "game/Level/LevelLoadItem.h"
+#include "game/Utilities/Constants.h"
 #include "game/Utilities/PlayerPrefsManager.h"
 
 namespace game {
@@ -22,7 +26,16 @@ void LevelsLoadUI::Start() {
         return;
     }
     const int reached = PlayerPrefsManager::LevelReached();
-    for (int index = 0; index <= reached + 1; ++index) {
+    // In 64 bits: the entry after the largest int does not exist.
+    const std::int64_t last =
+        std::min<std::int64_t>(std::int64_t{reached} + 1, std::numeric_limits<int>::max());
+    const std::int64_t first = std::max<std::int64_t>(0, last + 1 - MAX_ENTRIES);
+    if (first > 0) {
+        engine::Log::Warning("Level list: \"{}\" is {}; listing only levels {} to {}",
+                             Constants::PREF_LEVEL_REACHED, reached, first, last);
+    }
+    for (std::int64_t next = first; next <= last; ++next) {
+        const int index = static_cast<int>(next);
         engine::GameObject* entry = engine::ObjectPool::Spawn(levelItemPrefab, container);
         if (!entry) return;
         LevelLoadItem* item = entry->GetComponent<LevelLoadItem>();

@@ -15,9 +15,12 @@ namespace game {
 class LevelLoadItem;
 
 // The menu's level list, built when the panel starts: entries 0 to one past "LEVEL_REACHED",
-// the last one locked, taken from the object pool under the container.
+// the last one locked, taken from the object pool under the container. A stored value past what
+// a list can hold (a hand-edited file) lists only the last MAX_ENTRIES levels up to it.
 class LevelsLoadUI : public engine::Behaviour {
 public:
+    static constexpr int MAX_ENTRIES = 1000;
+
     engine::Ref<engine::Transform> listLevelContainer;
     // The entry template; its root carries a LevelLoadItem.
     engine::PrefabHandle levelItemPrefab;

@@ -12,9 +12,11 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/FocusScope.h"
+#include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UIScript.h"
@@ -510,6 +512,116 @@ TEST_F(UiFocus, APointerPressHidesTheFrameUntilTheKeysComeBack) {
     events().Navigate(MoveDirection::Down);
     EXPECT_EQ(Focused(), "Play") << "a key brings the focus back on the menu's main action";
     EXPECT_TRUE(events().focusVisible());
+}
+
+// A 600x400 view over a list of 60 entries, 100 px each in rows of six: ten rows, 1000 px.
+class UiScroll : public UiEvents {
+protected:
+    void SetUp() override {
+        UiEvents::SetUp();
+        view = Box(canvasObject, "View", 100, 100, 600, 400);
+        view->AddComponent<Mask>();
+        scroll = view->AddComponent<ScrollRect>();
+        GameObject* list = Box(view, "List", 100, 100, 600, 10, false);
+        auto* rect = list->GetComponent<RectTransform>();
+        rect->SetAnchors({0, 1}, {1, 1});
+        rect->pivot = {0.5f, 1};
+        rect->anchoredPosition = {0, 0};
+        rect->sizeDelta = {0, 0};
+        auto* grid = list->AddComponent<GridLayoutGroup>();
+        grid->cellSize = {100, 100};
+        grid->constraintCount = 6;
+        grid->fitHeightToRows = true;
+        scroll->content = rect;
+        for (int i = 0; i < 60; ++i) {
+            entries.push_back(MakeButton(list, ("Entry " + std::to_string(i)).c_str(), 0, 0));
+            entries.back()->clicked.Add([this, i] { clicked.push_back(i); });
+        }
+        Canvas::LayoutAll();
+    }
+    float Scrolled() const { return scroll->content->anchoredPosition.y; }
+    void Frame() { world.Frame(1.0 / 60); }
+
+    GameObject* view = nullptr;
+    ScrollRect* scroll = nullptr;
+    std::vector<Button*> entries;
+    std::vector<int> clicked;
+};
+
+TEST_F(UiScroll, ADragScrollsTheListInsteadOfPressingTheEntryAndStopsAtItsEnds) {
+    const int finger = 0;
+    events().ProcessPointer(finger, {150, 450}, true);
+    events().ProcessPointer(finger, {150, 444}, true);
+    EXPECT_EQ(Scrolled(), 0) << "a finger that wobbles still presses";
+    events().ProcessPointer(finger, {150, 444}, false);
+    EXPECT_EQ(clicked, (std::vector<int>{18})) << "the entry under it, fourth row";
+
+    clicked.clear();
+    events().ProcessPointer(finger, {150, 450}, true);
+    events().ProcessPointer(finger, {150, 400}, true);
+    events().ProcessPointer(finger, {150, 150}, true);
+    events().ProcessPointer(finger, {150, 150}, false);
+    EXPECT_EQ(clicked, std::vector<int>{}) << "a drag clicks nothing";
+    EXPECT_FLOAT_EQ(Scrolled(), 300) << "the list follows the finger";
+
+    events().ProcessPointer(finger, {150, 450}, true);
+    events().ProcessPointer(finger, {150, 100}, true);
+    events().ProcessPointer(finger, {150, 0}, true);
+    events().ProcessPointer(finger, {150, 0}, false);
+    EXPECT_FLOAT_EQ(Scrolled(), 600) << "the last row stops at the bottom of the view";
+    events().ProcessPointer(finger, {150, 150}, true);
+    events().ProcessPointer(finger, {150, 1000}, true);
+    events().ProcessPointer(finger, {150, 1000}, false);
+    EXPECT_FLOAT_EQ(Scrolled(), 0) << "the first row stops at the top";
+}
+
+TEST_F(UiScroll, AFlickGlidesToAStop) {
+    const int finger = 0;
+    events().ProcessPointer(finger, {150, 450}, true);
+    for (int y = 430; y >= 330; y -= 20) {
+        events().ProcessPointer(finger, {150, static_cast<float>(y)}, true);
+        Frame();
+    }
+    events().ProcessPointer(finger, {150, 330}, false);
+    const float released = Scrolled();
+    Frame();
+    EXPECT_GT(Scrolled(), released) << "the list goes on after the finger lifts";
+    for (int i = 0; i < 300; ++i) Frame();
+    const float rest = Scrolled();
+    Frame();
+    EXPECT_EQ(Scrolled(), rest) << "and comes to rest";
+    EXPECT_LE(rest, 600);
+}
+
+TEST_F(UiScroll, TheWheelAndTheFocusScrollTheListAndTheFocusReachesEntriesOutOfSight) {
+    events().ProcessPointer(MOUSE_POINTER_ID, {300, 300}, false);
+    events().ProcessScroll({0, -2});
+    EXPECT_FLOAT_EQ(Scrolled(), 180) << "turning the wheel towards you shows what is below";
+    events().ProcessScroll({0, 5});
+    EXPECT_FLOAT_EQ(Scrolled(), 0);
+    events().ProcessPointer(MOUSE_POINTER_ID, {1500, 900}, false);
+    events().ProcessScroll({0, -2});
+    EXPECT_FLOAT_EQ(Scrolled(), 0) << "only over the view";
+
+    events().SetSelected(entries[0]->gameObject());
+    for (int row = 1; row < 10; ++row) {
+        events().Navigate(MoveDirection::Down);
+        Frame();
+        ASSERT_EQ(events().selected(), entries[row * 6]->gameObject()) << "row " << row;
+        Canvas::LayoutAll();
+        const RectF& e = entries[row * 6]->rectTransform()->screenRect();
+        EXPECT_GE(e.y, 100) << "row " << row << " scrolled into view";
+        EXPECT_LE(e.y + e.h, 500) << "row " << row;
+    }
+    EXPECT_FLOAT_EQ(Scrolled(), 600);
+    events().Navigate(MoveDirection::Down);
+    EXPECT_EQ(events().selected(), entries[54]->gameObject()) << "the last row has nothing below it";
+    for (int row = 8; row >= 0; --row) {
+        events().Navigate(MoveDirection::Up);
+        Frame();
+    }
+    EXPECT_EQ(events().selected(), entries[0]->gameObject());
+    EXPECT_FLOAT_EQ(Scrolled(), 0);
 }
 
 TEST_F(UiEvents, ButtonTintFollowsItsState) {

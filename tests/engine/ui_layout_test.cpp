@@ -270,42 +270,29 @@ TEST_F(UiLayout, GridPlacesActiveChildrenRowByRow) {
     ExpectRect(cells[4]->screenRect(), 350, 250, 200, 100, "centred last row");
 }
 
-// A list that outgrows its box: cells shrink, and rows lengthen when that keeps them bigger, so
-// every entry stays inside the box.
-TEST_F(UiLayout, GridShrinksCellsToKeepAGrowingListInsideItsBox) {
-    RectTransform* list = AddBox(canvasObject, "List", {{0, 1}, {0, 1}, {0, 1}, {0, 0}, {1200, 400}});
+// A list that fits its height to its rows (the content of a scroll view) grows a row at a time.
+TEST_F(UiLayout, AGridFittingItsRowsGrowsWithItsList) {
+    RectTransform* list = AddBox(canvasObject, "List", {{0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 0}});
     auto* grid = list->gameObject()->AddComponent<GridLayoutGroup>();
     grid->cellSize = {170, 170};
     grid->spacing = {30, 30};
+    grid->padding = {0, 10};
     grid->constraintCount = 6;
-    grid->shrinkToFit = true;
-    struct Case {
-        int count;
-        int columns;
-        float scale;
-    };
-    const Case cases[] = {
-        {12, 6, 1.0f},                          // two rows of six fit as they are
-        {13, 7, 1200.0f / (7 * 170 + 6 * 30)},  // a seventh column beats a third row
-        {40, 10, 400.0f / (4 * 170 + 3 * 30)},  // four rows of ten keep the cells biggest
-    };
-    for (const Case& c : cases) {
-        const GridLayoutGroup::Fit fit = grid->FitCells(c.count, {1200, 400});
-        EXPECT_EQ(fit.columns, c.columns) << c.count << " entries";
-        EXPECT_NEAR(fit.scale, c.scale, 1e-4f) << c.count << " entries";
-    }
-    std::vector<RectTransform*> cells;
-    for (int i = 0; i < 40; ++i)
-        cells.push_back(
-            AddBox(list->gameObject(), "Cell", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1}}));
+    grid->fitHeightToRows = true;
     canvas->matchWidthOrHeight = 1.0f;
     Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
-    Canvas::LayoutAll();
-    const RectF& box = list->screenRect();
-    for (const RectTransform* cell : cells) {
-        const RectF& r = cell->screenRect();
-        EXPECT_GE(r.x, box.x - 0.01f);
-        EXPECT_LE(r.x + r.w, box.x + box.w + 0.01f);
-        EXPECT_LE(r.y + r.h, box.y + box.h + 0.01f) << "every entry above the bottom of the box";
+    struct Case {
+        int count;
+        float height;
+    };
+    const Case cases[] = {{0, 20}, {1, 190}, {6, 190}, {7, 390}, {13, 590}};
+    int made = 0;
+    for (const Case& c : cases) {
+        for (; made < c.count; ++made) {
+            AddBox(list->gameObject(), "Cell", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1}});
+        }
+        Canvas::LayoutAll();
+        EXPECT_FLOAT_EQ(list->screenRect().h, c.height) << c.count << " entries";
+        EXPECT_FLOAT_EQ(list->screenRect().w, 1920) << "the width stays the anchors'";
     }
 }

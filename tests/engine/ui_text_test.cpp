@@ -291,4 +291,58 @@ TEST_F(UiDraw, TheFocusedControlWearsAFrameWhileTheKeysDriveTheUi) {
     EXPECT_TRUE(IsColour(At(72, 90), 0, 0, 0)) << "a pointer user sees no frame";
 }
 
+// A counter in a box 80x30 pixels: any number shows on one line inside it, and one that fits
+// keeps its size.
+TEST_F(UiDraw, AShrinkingLabelFitsAnyNumberInItsBox) {
+    auto* label = Box(canvasObject, "Coins", {0, 0}, {0.25f, 1.0f / 6})->gameObject()->AddComponent<Text>();
+    label->fontSize = 120;
+    label->bold = true;
+    label->shrinkToFit = true;
+    label->text = "0";
+    DrawFrame();
+    ASSERT_NE(label->surface(), nullptr);
+    const int fullHeight = label->surface()->h;
+    for (const char* number : {"0", "9999", "10000", "123456789", "2147483647", "-2147483648"}) {
+        label->text = number;
+        DrawFrame();
+        ASSERT_NE(label->surface(), nullptr) << number;
+        EXPECT_LE(label->surface()->w, 80) << number;
+        EXPECT_LE(label->surface()->h, 30) << number;
+        EXPECT_EQ(label->layout().lines.size(), 1u) << number;
+    }
+    label->text = "7";
+    DrawFrame();
+    EXPECT_EQ(label->surface()->h, fullHeight) << "a short number keeps the full size";
+    const auto count = Text::rasterisationCount();
+    DrawFrame();
+    EXPECT_EQ(Text::rasterisationCount(), count) << "and is not measured again";
+}
+
+// A long list in a masked view: only the labels in sight are rendered, so a list of any length
+// costs what its visible rows cost.
+TEST_F(UiDraw, OnlyTheLabelsInSightOfAMaskAreRendered) {
+    RectTransform* view = Box(canvasObject, "View", {0, 0.5f}, {1, 1});
+    view->gameObject()->AddComponent<Mask>();
+    RectTransform* content = Box(view->gameObject(), "Content", {0, 1}, {1, 1});
+    content->pivot = {0.5f, 1};
+    std::vector<Text*> labels;
+    for (int i = 0; i < 100; ++i) {
+        // Rows 180 canvas units (30 pixels) tall, one under the other from the top of the view.
+        RectTransform* row = Box(content->gameObject(), "Row", {0, 1}, {1, 1});
+        row->pivot = {0.5f, 1};
+        row->sizeDelta = {0, 180};
+        row->anchoredPosition = {0, -180.0f * i};
+        labels.push_back(row->gameObject()->AddComponent<Text>());
+        labels.back()->text = std::to_string(i);
+    }
+    auto before = Text::rasterisationCount();
+    DrawFrame();
+    EXPECT_EQ(Text::rasterisationCount(), before + 3) << "three rows reach into the 90-pixel view";
+    content->anchoredPosition = {0, 180.0f * 50};
+    before = Text::rasterisationCount();
+    DrawFrame();
+    EXPECT_EQ(Text::rasterisationCount(), before + 3) << "and three others once it has scrolled";
+    EXPECT_EQ(labels[10]->surface(), nullptr) << "rows scrolled past were never rendered";
+}
+
 }  // namespace

@@ -2,16 +2,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/core/AssetPaths.h"
 #include "engine/store/ObjectPool.h"
 #include "engine/store/Prefab.h"
 #include "engine/store/Preferences.h"
@@ -106,6 +107,39 @@ TEST(LevelList, AFreshInstallListsLevelZeroAndALockedLevelOne) {
     LevelsLoadUI* list = MakeList(w.world, container, EntryTemplate());
     EXPECT_THAT(EntriesOf(*list),
                 testing::ElementsAre(IsEntry("Level 0", "0", false), IsEntry("Level 1", "1", true)));
+}
+
+// Hand-edited or absurd values never build more than MAX_ENTRIES entries (nor loop past the
+// largest int): the list keeps the levels up to the one reached, with one warning.
+TEST(LevelList, AnyStoredValueListsAtMostAThousandLevelsUpToIt) {
+    constexpr int INT_TOP = std::numeric_limits<int>::max();
+    const struct {
+        int reached;
+        std::size_t count;
+        int first, last;
+        bool lastLocked, warned;
+    } cases[] = {
+        {5, 7, 0, 6, true, false},
+        {LevelsLoadUI::MAX_ENTRIES - 2, LevelsLoadUI::MAX_ENTRIES, 0, LevelsLoadUI::MAX_ENTRIES - 1, true,
+         false},
+        {3000, LevelsLoadUI::MAX_ENTRIES, 2002, 3001, true, true},
+        {2000000000, LevelsLoadUI::MAX_ENTRIES, 1999999002, 2000000001, true, true},
+        {INT_TOP, LevelsLoadUI::MAX_ENTRIES, INT_TOP - 999, INT_TOP, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reached);
+        LevelsWorld w;
+        PlayerPrefs::SetInt("LEVEL_REACHED", c.reached);
+        Transform* container = w.world.CreateGameObject("Container")->transform();
+        LevelsLoadUI* list = MakeList(w.world, container, EntryTemplate());
+        const std::vector<Entry> entries = EntriesOf(*list);
+        ASSERT_EQ(entries.size(), c.count);
+        EXPECT_EQ(entries.front().label, std::to_string(c.first));
+        EXPECT_EQ(entries.back().label, std::to_string(c.last));
+        EXPECT_EQ(entries.back().locked, c.lastLocked);
+        EXPECT_FALSE(entries[entries.size() - 2].locked) << "only the one past the level reached is locked";
+        EXPECT_EQ(Log::Count("Level list: \"LEVEL_REACHED\" is"), c.warned ? 1u : 0u);
+    }
 }
 
 TEST(LevelList, EntriesComeFromThePoolAndGoBackToIt) {
