@@ -6,9 +6,9 @@
 #include <numeric>
 #include <thread>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/core/AssetPaths.h"
 
 namespace engine {
 namespace {
@@ -20,6 +20,44 @@ int NextPowerOfTwo(int v) {
     int p = 1;
     while (p < v) p <<= 1;
     return p;
+}
+
+// Texels this far from a painted one take its colour.
+constexpr int BLEED_TEXELS = 2;
+
+// Fully transparent texels take the colour of the painted ones beside them (their alpha stays 0),
+// so filtered sampling at a shape's edge blends towards the shape's own colour instead of
+// black: a sprite drawn scaled in a window has no dark, dotted outline.
+void BleedIntoTransparent(std::vector<std::uint32_t>& argb, int width, int height) {
+    std::vector<std::uint8_t> known(argb.size());
+    for (std::size_t i = 0; i < argb.size(); ++i) known[i] = (argb[i] >> 24) != 0;
+    std::vector<std::uint8_t> next;
+    for (int pass = 0; pass < BLEED_TEXELS; ++pass) {
+        next = known;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * width + x;
+                if (known[at]) continue;
+                std::uint32_t r = 0, g = 0, b = 0, n = 0;
+                for (int dy = -1; dy <= 1; ++dy) {
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= width || ny >= height) continue;
+                        const std::size_t there = static_cast<std::size_t>(ny) * width + nx;
+                        if (!known[there]) continue;
+                        r += (argb[there] >> 16) & 0xFF;
+                        g += (argb[there] >> 8) & 0xFF;
+                        b += argb[there] & 0xFF;
+                        ++n;
+                    }
+                }
+                if (n == 0) continue;
+                argb[at] = ((r / n) << 16) | ((g / n) << 8) | (b / n);
+                next[at] = 1;
+            }
+        }
+        known.swap(next);
+    }
 }
 
 }  // namespace
@@ -77,6 +115,7 @@ void SpriteAtlas::LoadDocuments(const std::vector<std::pair<std::string, nlohman
                     baked[i].argb[static_cast<std::size_t>(y) * image.width + x] = image.Argb(x, y);
                 }
             }
+            BleedIntoTransparent(baked[i].argb, image.width, image.height);
         }
     };
     std::vector<std::thread> threads;

@@ -2,10 +2,10 @@
 
 #include <filesystem>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/render/AnimatorController.h"
 #include "engine/render/SpriteAtlas.h"
-#include "engine/core/AssetPaths.h"
 #include "tests/support/LogLines.h"
 
 namespace engine {
@@ -123,6 +123,12 @@ TEST_F(RenderAssets, ColoursSayWhatThingsAre) {
     // UI art is white so an image colour tints it.
     const Rgba panel = Pixel("UIPanel", 0.5f, 0.5f);
     EXPECT_EQ(panel.r + panel.g + panel.b, 3 * 255);
+    // A hill ends inside its own picture: hills overlapping side by side show no straight cut.
+    for (float v = 0; v <= 1.0f; v += 0.05f) {
+        EXPECT_EQ(Pixel("Hill", 0, v).a, 0) << v;
+        EXPECT_EQ(Pixel("Hill", 1, v).a, 0) << v;
+    }
+    EXPECT_EQ(Pixel("Hill", 0.5f, 1).a, 255) << "its foot fills the bottom edge";
 }
 
 TEST_F(RenderAssets, EveryControllerLoadsCleanly) {

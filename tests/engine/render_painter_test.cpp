@@ -65,6 +65,17 @@ TEST(RenderPainter, EdgesAreAntialiased) {
     EXPECT_TRUE(partial);
 }
 
+// Filtered sampling mixes an edge texel with its neighbours: the empty texels next to a shape
+// carry the shape's colour (still fully transparent), so an edge never blends towards black.
+TEST(RenderPainter, EmptyTexelsBesideAShapeTakeItsColour) {
+    Bake(R"({ "sprites": [ { "name": "Hill", "size": [16, 16], "shapes": [
+        { "type": "rect", "at": [4, 4], "size": [8, 8], "color": "#8FCBC4" } ] } ] })");
+    EXPECT_EQ(PixelOf("Hill", 6, 6), 0xFF8FCBC4u);
+    EXPECT_EQ(PixelOf("Hill", 3, 6), 0x008FCBC4u) << "beside the edge";
+    EXPECT_EQ(PixelOf("Hill", 2, 2), 0x008FCBC4u) << "two texels out, diagonally";
+    EXPECT_EQ(PixelOf("Hill", 0, 0), 0x00000000u) << "far from the shape nothing is needed";
+}
+
 TEST(RenderPainter, ExtendsPaintsTheBaseFirstAndKeepsItsLayout) {
     Bake(R"({ "sprites": [
         { "name": "Base", "size": [8, 8], "pivot": [0.5, 0], "pixelsPerUnit": 8, "shapes": [
