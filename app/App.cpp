@@ -13,14 +13,16 @@
 #include "app/ScriptRunner.h"
 #include "app/ScriptSteps.h"
 #include "app/UserScriptSteps.h"
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
-#include "engine/sdk/Analytics.h"
 #include "engine/device/Clock.h"
 #include "engine/device/DataDir.h"
 #include "engine/device/Device.h"
 #include "engine/device/Random.h"
-#include "engine/core/AssetPaths.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/ads/AdSettings.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SceneManager.h"
 
@@ -38,7 +40,8 @@ public:
     void EndOfFrame() override { engine::PlayerPrefs::Current().FlushIfDirty(); }
 };
 
-int RunSession(const Options& options, const std::string& firstScene, ScriptRunner& script, long& frames);
+int RunSession(const Options& options, engine::Services& services, const std::string& firstScene,
+               ScriptRunner& script, long& frames);
 
 int Fail(const std::string& message) {
     std::cerr << "trickstep: " << message << "\n";
@@ -56,9 +59,12 @@ int RunGame(const Options& options) {
     std::signal(SIGTERM, OnQuitSignal);
 
     engine::Device::SetHeadless(options.headless);
-    if (!options.assetsDir.empty()) engine::AssetPaths::SetRoot(options.assetsDir);
-    if (!std::filesystem::is_directory(engine::AssetPaths::Root()))
-        return Fail("no assets folder at " + engine::AssetPaths::Root().string() + " (use --assets DIR)");
+    // Everything the run shares beyond one world (a restart makes a new world on it).
+    engine::Services services(options.assetsDir.empty() ? engine::AssetPaths::Find()
+                                                        : std::filesystem::path(options.assetsDir));
+    if (!std::filesystem::is_directory(services.assets().root()))
+        return Fail("no assets folder at " + services.assets().root().string() + " (use --assets DIR)");
+    engine::ads::AdSimulation::Reload(&services.assets());
     // In a window the person playing is the ad's viewer; scripted and headless runs simulate one.
     const bool personPlaying = !options.headless && options.script.empty();
     const std::string adsOptions = options.ads.empty() && personPlaying ? "viewer=user" : options.ads;
@@ -70,7 +76,7 @@ int RunGame(const Options& options) {
     if (options.seed) engine::Random::Seed(*options.seed);
 
     ScriptRunner script;
-    AddStandardSteps(script);
+    AddStandardSteps(script, services);
     AddConsentScriptSteps(script);
     AddAdsScriptSteps(script);
     AddInputScriptSteps(script);
@@ -86,8 +92,10 @@ int RunGame(const Options& options) {
         std::string error;
         if (!script.Load(options.script, error)) return Fail(error);
     }
-    const std::string first = options.scene.empty() ? engine::SceneManager::SceneNameAt(0) : options.scene;
-    if (!engine::SceneManager::Exists(first)) return Fail("--scene: no scene '" + first + "' in the build list");
+    const auto& buildList = services.Get<engine::BuildList>();
+    const engine::BuildEntry* firstEntry = buildList.Find(0);
+    const std::string first = options.scene.empty() ? (firstEntry ? firstEntry->name : "") : options.scene;
+    if (!buildList.Find(first)) return Fail("--scene: no scene '" + first + "' in the build list");
 
     long frames = 0;
     int exitCode = 0;
@@ -95,14 +103,15 @@ int RunGame(const Options& options) {
     // data folder, as a player closing and reopening the app would.
     do {
         g_restartRequested.store(false);
-        exitCode = RunSession(options, first, script, frames);
+        exitCode = RunSession(options, services, first, script, frames);
     } while (exitCode == 0 && g_restartRequested.load() && !g_quitRequested.load());
     return exitCode;
 }
 
 namespace {
 
-int RunSession(const Options& options, const std::string& firstScene, ScriptRunner& script, long& frames) {
+int RunSession(const Options& options, engine::Services& services, const std::string& firstScene,
+               ScriptRunner& script, long& frames) {
     // Without a data folder the game still runs, on a store that lives in memory.
     std::unique_ptr<engine::PreferencesStore> prefs;
     if (auto dataDir = engine::DataDir::Resolve(options.dataDir)) {
@@ -118,7 +127,7 @@ int RunSession(const Options& options, const std::string& firstScene, ScriptRunn
     {
         Presentation presentation(options);
         if (!presentation.Open()) return Fail("cannot open the game window");
-        engine::World world;
+        engine::World world(services);
         presentation.Attach(world);
         engine::SceneManager scenes(world);
         world.AddSubsystem(std::make_unique<PrefsFlush>());

@@ -4,10 +4,11 @@
 #include <thread>
 
 #include "app/CommandLine.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
-#include "engine/input/InputSystem.h"
 #include "engine/device/Device.h"
+#include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UISystem.h"
 
@@ -41,6 +42,8 @@ void Presentation::Attach(engine::World& world) {
     auto* input = static_cast<engine::InputSystem*>(
         world.AddSubsystem(std::make_unique<engine::InputSystem>(!headless)));
     world.AddSubsystem(std::make_unique<engine::AudioSystem>(headless));
+    // Clips are synthesized at start-up, not at the first sound.
+    world.services().Get<engine::AudioClips>().EnsureLoaded();
     auto* render = static_cast<engine::RenderSystem*>(
         world.AddSubsystem(std::make_unique<engine::RenderSystem>(m_window.renderer())));
     world.AddSubsystem(std::make_unique<engine::UISystem>());

@@ -115,7 +115,7 @@ json DumpState() {
     state["timeScale"] = engine::Time::timeScale();
     state["prefs"] = PrefsJson();
     std::vector<std::string> active;
-    for (const auto& scene : world.scenes()) {
+    for (const auto& scene : world.loadedScenes()) {
         if (!scene->isLoaded()) continue;
         for (std::size_t i = 0; i < scene->rootCount(); ++i) CollectActive(*scene->root(i), active);
     }
@@ -127,7 +127,7 @@ json DumpState() {
     return state;
 }
 
-void AddStandardSteps(ScriptRunner& runner) {
+void AddStandardSteps(ScriptRunner& runner, engine::Services& services) {
     runner.AddStep("frames", {[](const json& step) -> std::string {
                                   const json& n = step["frames"];
                                   return n.is_number_integer() && n.get<long>() >= 0 ? "" : "expected a whole number of frames";
@@ -176,23 +176,23 @@ void AddStandardSteps(ScriptRunner& runner) {
                                     }
                                 },
                                 nullptr});
-    runner.AddStep("load_scene", {[](const json& step) -> std::string {
-                                      const json& scene = step["load_scene"];
-                                      if (scene.is_string() && engine::SceneManager::Exists(scene.get<std::string>()))
-                                          return {};
-                                      if (scene.is_number_integer() && engine::SceneManager::Exists(scene.get<int>()))
-                                          return {};
-                                      return "no scene " + scene.dump() + " in the build list";
-                                  },
-                                  [](const json& step) {
-                                      const json& scene = step["load_scene"];
-                                      if (scene.is_string()) {
-                                          engine::SceneManager::LoadScene(scene.get<std::string>());
-                                      } else {
-                                          engine::SceneManager::LoadScene(scene.get<int>());
-                                      }
-                                  },
-                                  nullptr});
+    runner.AddStep("load_scene",
+                   {[&services](const json& step) -> std::string {
+                        const json& scene = step["load_scene"];
+                        const auto& buildList = services.Get<engine::BuildList>();
+                        if (scene.is_string() && buildList.Find(scene.get<std::string>())) return {};
+                        if (scene.is_number_integer() && buildList.Find(scene.get<int>())) return {};
+                        return "no scene " + scene.dump() + " in the build list";
+                    },
+                    [](const json& step) {
+                        const json& scene = step["load_scene"];
+                        if (scene.is_string()) {
+                            engine::World::Current().scenes().LoadScene(scene.get<std::string>());
+                        } else {
+                            engine::World::Current().scenes().LoadScene(scene.get<int>());
+                        }
+                    },
+                    nullptr});
     runner.AddStep("clock_advance",
                    {[](const json& step) -> std::string {
                         const json& d = step["clock_advance"];

@@ -162,7 +162,7 @@ void BM_LevelLoad(benchmark::State& state) {
     Transform* container = manager->levelContainerTransform.Get();
     game::PlayerController* controller = manager->playerController.Get();
     const std::string path = fmt::format("Prefabs/Levels/Level_{}", level);
-    if (!Resources::Load(path)) {
+    if (!play.world.resources().Load(path)) {
         state.SkipWithError("no level template");
         return;
     }
@@ -172,8 +172,8 @@ void BM_LevelLoad(benchmark::State& state) {
         play.Frames(1);
         state.ResumeTiming();
 
-        const PrefabHandle prefab = Resources::Load(path);
-        GameObject* instance = Instantiate(*prefab, container, container->position());
+        const PrefabHandle prefab = play.world.resources().Load(path);
+        GameObject* instance = Instantiate(play.world, *prefab, container, container->position());
         auto* descriptor = instance->GetComponent<game::LevelManagerNew>();
         controller->SetGravity(game::GameStatics::GRAVITY_DEFAULT + descriptor->levelGravity);
         controller->SetPosition(descriptor->PlayerSpawnTransform->position());

@@ -23,7 +23,7 @@ struct TileWorld {
     std::vector<Rigidbody2D*> bodies;
 
     TileWorld() {
-        const int ground = Layers::NameToLayer("Ground");
+        const int ground = world.services().Get<Layers>().NameToLayer("Ground");
         auto tile = [&](float x, float y) {
             GameObject* o = world.CreateGameObject("Tile");
             o->layer = ground;
@@ -77,7 +77,7 @@ BENCHMARK(BM_StepTileWorld)->Unit(benchmark::kMicrosecond);
 
 void BM_BoxCastTileWorld(benchmark::State& state) {
     TileWorld scene;
-    const LayerMask ground = LayerMask::GetMask({"Ground", "SlipperyGround"});
+    const LayerMask ground = scene.world.services().Get<Layers>().Mask({"Ground", "SlipperyGround"});
     int i = 0;
     int hits = 0;
     for (auto _ : state) {

@@ -59,7 +59,7 @@ void BM_InstantiateAndDestroy500ObjectTemplate(benchmark::State& state) {
         return;
     }
     {
-        GameObject* probe = Instantiate(*prefab);
+        GameObject* probe = Instantiate(world, *prefab);
         if (CountObjects(*probe) != OBJECT_COUNT ||
             !probe->FindChild("Group 0")->GetComponent<BenchMover>()->target) {
             state.SkipWithError("the bench template did not build as expected");
@@ -70,7 +70,7 @@ void BM_InstantiateAndDestroy500ObjectTemplate(benchmark::State& state) {
     }
     const std::size_t allocationsBefore = bench::AllocationCount();
     for (auto _ : state) {
-        world.Destroy(Instantiate(*prefab));
+        world.Destroy(Instantiate(world, *prefab));
         world.Frame(1.0 / 60);
     }
     state.counters["objects"] = OBJECT_COUNT;

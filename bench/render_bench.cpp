@@ -24,10 +24,10 @@ constexpr const char* SCENES[] = {"Showcase", "Menu", "PlayScene"};
 
 bool LoadScene(World& world, const std::string& name) {
     const std::string file = "Scenes/" + name + ".json";
-    std::ifstream in(AssetPaths::Resolve(file));
+    std::ifstream in(world.services().assets().Resolve(file));
     if (!in) return false;
     std::vector<std::unique_ptr<GameObject>> roots;
-    if (!ObjectLoader::BuildScene(nlohmann::json::parse(in), file, roots)) return false;
+    if (!ObjectLoader::BuildScene(nlohmann::json::parse(in), file, roots, world)) return false;
     for (auto& root : roots) world.Adopt(std::move(root), nullptr);
     return true;
 }
@@ -81,11 +81,13 @@ BENCHMARK(BM_DrawSceneSoftware)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)
 
 // Start-up: painting every recipe of assets/Sprites into the atlas.
 void BM_BakeAtlas(benchmark::State& state) {
+    const AssetPaths assets(AssetPaths::Find());
+    SpriteAtlas atlas;
     for (auto _ : state) {
-        SpriteAtlas::Get().LoadFolder(AssetPaths::Resolve("Sprites"));
-        benchmark::DoNotOptimize(SpriteAtlas::Get().count());
+        atlas.LoadFolder(assets.Resolve("Sprites"));
+        benchmark::DoNotOptimize(atlas.count());
     }
-    state.counters["sprites"] = static_cast<double>(SpriteAtlas::Get().count());
+    state.counters["sprites"] = static_cast<double>(atlas.count());
 }
 BENCHMARK(BM_BakeAtlas)->Unit(benchmark::kMillisecond);
 

@@ -28,6 +28,7 @@
 #include "engine/core/AssetPaths.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -108,10 +109,10 @@ bool SolidAt(const std::vector<engine::Tilemap*>& maps, glm::vec2 point) {
 }
 
 // The player template's collider and layer: the spawn test and the closure fill move it about.
-std::optional<tools::PlayerShape> LoadPlayerShape() {
-    engine::World world;
-    const engine::PrefabHandle prefab = engine::Resources::Load(PLAYER_TEMPLATE);
-    const std::unique_ptr<engine::GameObject> player = prefab ? prefab->Build() : nullptr;
+std::optional<tools::PlayerShape> LoadPlayerShape(engine::Services& services) {
+    engine::World world(services);
+    const engine::PrefabHandle prefab = world.resources().Load(PLAYER_TEMPLATE);
+    const std::unique_ptr<engine::GameObject> player = prefab ? prefab->Build(world) : nullptr;
     const auto* box = player ? player->GetComponent<engine::BoxCollider2D>() : nullptr;
     if (!box) return std::nullopt;
     const glm::vec2 scale(player->transform()->localScale());
@@ -192,12 +193,14 @@ void CheckBounds(const std::string& file, engine::GameObject& root) {
     });
 }
 
-void CheckLevel(int index, const fs::path& file, const std::string& shown, const tools::PlayerShape& player) {
+void CheckLevel(engine::Services& services, int index, const fs::path& file, const std::string& shown,
+                const tools::PlayerShape& player) {
     const std::size_t mark = engine::Log::Lines().size();
-    engine::World world;
+    engine::World world(services);
     const engine::PrefabHandle prefab =
-        engine::Resources::Load(fmt::format("{}/Level_{}", LEVEL_FOLDER, index));
-    engine::GameObject* root = prefab ? engine::Instantiate(*prefab, nullptr, glm::vec3(0.0f)) : nullptr;
+        world.resources().Load(fmt::format("{}/Level_{}", LEVEL_FOLDER, index));
+    engine::GameObject* root =
+        prefab ? engine::Instantiate(world, *prefab, nullptr, glm::vec3(0.0f)) : nullptr;
     const auto& lines = engine::Log::Lines();
     int loadErrors = 0;
     for (std::size_t i = mark; i < lines.size(); ++i) {
@@ -267,8 +270,8 @@ int main(int argc, char** argv) {
     CLI11_PARSE(cli, argc, argv);
 
     engine::Log::SetQuiet(true);
-    if (!assetsDir.empty()) engine::AssetPaths::SetRoot(assetsDir);
-    const fs::path assets = fs::absolute(engine::AssetPaths::Root());
+    engine::Services services(assetsDir.empty() ? engine::AssetPaths::Find() : fs::path(assetsDir));
+    const fs::path assets = fs::absolute(services.assets().root());
     const fs::path game = gamePath.empty() ? tools::Sibling("trickstep") : fs::path(gamePath);
 
     int replaysRun = 0, levelsChecked = 0;
@@ -277,7 +280,7 @@ int main(int argc, char** argv) {
         const auto replays = Numbered(assets / "Replays", "Level_");
         if (levels.empty())
             Fault((assets / "Resources" / LEVEL_FOLDER).string(), "no level templates Level_N.json");
-        const std::optional<tools::PlayerShape> player = LoadPlayerShape();
+        const std::optional<tools::PlayerShape> player = LoadPlayerShape(services);
         if (!player)
             Fault(fmt::format("Resources/{}.json", PLAYER_TEMPLATE),
                   "no player template with a BoxCollider2D to check the levels with");
@@ -289,7 +292,7 @@ int main(int argc, char** argv) {
                       "missing: the level indices must run 0..N-1, since the menu counts the templates");
             expected = index + 1;
             if (player) {
-                CheckLevel(index, file, shown, *player);
+                CheckLevel(services, index, file, shown, *player);
                 ++levelsChecked;
             }
             if (!replays.count(index)) Fault(shown, fmt::format("no replay Replays/Level_{}.json", index));

@@ -1,49 +1,33 @@
 #include "engine/audio/AudioClips.h"
 
 #include <algorithm>
-#include <deque>
 #include <filesystem>
 
 #include "engine/audio/Synthesizer.h"
 #include "engine/core/Log.h"
-#include "engine/core/AssetPaths.h"
+#include "engine/core/Services.h"
 
 namespace engine {
 
-namespace {
+AudioClips::AudioClips(Services& services) : m_services(&services) {}
 
-struct Library {
-    std::deque<AudioClip> clips;  // a deque keeps addresses when it grows
-    bool loaded = false;
-    std::uint64_t generation = 0;
-};
-
-Library& Lib() {
-    static Library library;
-    return library;
-}
-
-AudioClip* FindMutable(std::string_view name) {
+AudioClip* AudioClips::FindMutable(std::string_view name) {
     if (name.starts_with("Audio/")) name.remove_prefix(6);
-    for (auto& clip : Lib().clips) {
+    for (auto& clip : m_clips) {
         if (clip.name == name) return &clip;
     }
     return nullptr;
 }
 
-}  // namespace
-
 void AudioClips::EnsureLoaded() {
-    Library& lib = Lib();
-    if (lib.loaded && lib.generation == AssetPaths::generation()) return;
-    Reload();
+    if (!m_loaded) Reload();
 }
 
 void AudioClips::Reload() {
-    Library& lib = Lib();
-    lib.loaded = true;
-    lib.generation = AssetPaths::generation();
-    const std::filesystem::path folder = AssetPaths::Resolve("Audio");
+    m_loaded = true;
+    if (!m_services) return;
+    const AssetPaths& assets = m_services->assets();
+    const std::filesystem::path folder = assets.Resolve("Audio");
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
         Log::Warning("No audio recipes: {} is not a folder", folder.string());
@@ -56,7 +40,7 @@ void AudioClips::Reload() {
     std::sort(files.begin(), files.end());
     for (const auto& path : files) {
         const std::string relative = "Audio/" + path.filename().string();
-        if (auto json = AssetPaths::ReadJson(relative)) AddRecipe(path.stem().string(), *json, relative);
+        if (auto json = assets.ReadJson(relative)) AddRecipe(path.stem().string(), *json, relative);
     }
 }
 
@@ -70,7 +54,7 @@ const AudioClip* AudioClips::Add(AudioClip clip) {
         existing->samples = std::move(clip.samples);
         return existing;
     }
-    return &Lib().clips.emplace_back(std::move(clip));
+    return &m_clips.emplace_back(std::move(clip));
 }
 
 const AudioClip* AudioClips::AddRecipe(std::string name, const nlohmann::json& recipe,
@@ -82,9 +66,9 @@ const AudioClip* AudioClips::AddRecipe(std::string name, const nlohmann::json& r
     return Add(std::move(clip));
 }
 
-std::vector<const AudioClip*> AudioClips::All() {
+std::vector<const AudioClip*> AudioClips::All() const {
     std::vector<const AudioClip*> all;
-    for (const auto& clip : Lib().clips) all.push_back(&clip);
+    for (const auto& clip : m_clips) all.push_back(&clip);
     return all;
 }
 
@@ -96,8 +80,13 @@ bool FieldCodec<const AudioClip*>::Read(const nlohmann::json& value, const Audio
         ctx.Error("expected the name of an audio clip");
         return false;
     }
-    AudioClips::EnsureLoaded();
-    out = AudioClips::Find(value.get_ref<const std::string&>());
+    if (!ctx.services()) {
+        ctx.Error("audio clips cannot be named here");
+        return false;
+    }
+    AudioClips& clips = ctx.services()->Get<AudioClips>();
+    clips.EnsureLoaded();
+    out = clips.Find(value.get_ref<const std::string&>());
     if (!out) {
         ctx.Error("no audio clip named \"" + value.get<std::string>() + "\" (recipes live in assets/Audio)");
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,23 +13,34 @@
 
 namespace engine {
 
-// Every clip of the game, synthesized once from assets/Audio/*.json (the clip is named after
-// its file: "jump" for Audio/jump.json). A recipe with an error gives one line and is left out;
-// the others still load. Clips keep their address for the life of the program.
+class Services;
+
+// Every clip of the game, synthesized once from the assets folder's Audio/*.json (the clip is
+// named after its file: "jump" for Audio/jump.json). A recipe with an error gives one line and
+// is left out; the others still load. A service: clips keep their address while it lives.
 class AudioClips {
 public:
-    // Synthesizes every recipe of the assets folder if not done yet (or the folder changed).
-    static void EnsureLoaded();
+    AudioClips() = default;
+    explicit AudioClips(Services& services);
+
+    // Synthesizes every recipe of the assets folder if not done yet.
+    void EnsureLoaded();
     // Synthesizes every recipe again.
-    static void Reload();
+    void Reload();
     // By name ("jump"; "Audio/jump" also works); null when missing.
-    static const AudioClip* Find(std::string_view name);
+    const AudioClip* Find(std::string_view name);
     // Adds or replaces a clip made in code; the pointer stays valid.
-    static const AudioClip* Add(AudioClip clip);
+    const AudioClip* Add(AudioClip clip);
     // Builds one clip from a recipe; `file` names it in the error line. Null on error.
-    static const AudioClip* AddRecipe(std::string name, const nlohmann::json& recipe,
-                                      const std::string& file);
-    static std::vector<const AudioClip*> All();
+    const AudioClip* AddRecipe(std::string name, const nlohmann::json& recipe, const std::string& file);
+    std::vector<const AudioClip*> All() const;
+
+private:
+    AudioClip* FindMutable(std::string_view name);
+
+    const Services* m_services = nullptr;  // null: only the clips added by hand
+    std::deque<AudioClip> m_clips;         // a deque keeps addresses when it grows
+    bool m_loaded = false;
 };
 
 // Clips in scene data are named by string: "clip": "jump". null leaves the field empty.

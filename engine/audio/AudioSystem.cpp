@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerAudioBackend.h"
@@ -19,7 +18,6 @@ AudioSystem::AudioSystem(bool silent) {
     if (!m_backend) m_backend = std::make_unique<SilentAudioBackend>();
     m_sources.reserve(64);
     AudioListener::Reset();
-    AudioClips::EnsureLoaded();
     m_previous = g_current;
     g_current = this;
 }

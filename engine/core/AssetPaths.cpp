@@ -8,20 +8,8 @@
 #include "engine/core/Log.h"
 
 namespace engine {
-namespace {
 
-struct RootState {
-    std::filesystem::path root;
-    bool known = false;
-    std::uint64_t generation = 1;
-};
-
-RootState& State() {
-    static RootState state;
-    return state;
-}
-
-std::filesystem::path FindRoot() {
+std::filesystem::path AssetPaths::Find() {
     if (const char* env = std::getenv("TRICKSTEP_ASSETS"); env && *env) return env;
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -34,39 +22,7 @@ std::filesystem::path FindRoot() {
     return "assets";
 }
 
-}  // namespace
-
-const std::filesystem::path& AssetPaths::Root() {
-    RootState& s = State();
-    if (!s.known) {
-        s.root = FindRoot();
-        s.known = true;
-    }
-    return s.root;
-}
-
-void AssetPaths::SetRoot(const std::filesystem::path& root) {
-    RootState& s = State();
-    s.root = root;
-    s.known = true;
-    ++s.generation;
-}
-
-void AssetPaths::ResetRoot() {
-    RootState& s = State();
-    s.known = false;
-    ++s.generation;
-}
-
-std::filesystem::path AssetPaths::Resolve(std::string_view relative) {
-    return Root() / relative;
-}
-
-std::uint64_t AssetPaths::generation() {
-    return State().generation;
-}
-
-std::optional<nlohmann::json> AssetPaths::ReadJson(std::string_view relative, bool quietIfMissing) {
+std::optional<nlohmann::json> AssetPaths::ReadJson(std::string_view relative, bool quietIfMissing) const {
     const std::filesystem::path path = Resolve(relative);
     std::ifstream in(path, std::ios::binary);
     if (!in) {

@@ -33,7 +33,7 @@ bool Component::isActiveAndEnabled() const { return m_enabledInWorld; }
 void Behaviour::SetEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
-    if (gameObject() && gameObject()->worldOrNull()) world().OnBehaviourEnabledChanged(*this);
+    if (gameObject() && gameObject()->scene()) world().OnBehaviourEnabledChanged(*this);
 }
 
 Coroutine Behaviour::StartCoroutine(Routine routine) {

@@ -14,6 +14,10 @@ GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {
     m_components.push_back(std::move(transform));
 }
 
+GameObject::GameObject(std::string objectName, World& world) : GameObject(std::move(objectName)) {
+    m_world = &world;
+}
+
 GameObject::~GameObject() {
     // Children go first, as they were created after us.
     m_children.clear();
@@ -23,14 +27,14 @@ GameObject::~GameObject() {
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;
-    if (m_world) m_world->OnActiveChanged(*this);
+    if (m_scene) m_world->OnActiveChanged(*this);
 }
 
 Component* GameObject::AddComponent(std::unique_ptr<Component> component) {
     Component* added = component.get();
     added->m_gameObject = this;
     m_components.push_back(std::move(component));
-    if (m_world) m_world->OnComponentAdded(*added);
+    if (m_scene) m_world->OnComponentAdded(*added);
     return added;
 }
 

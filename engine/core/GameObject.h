@@ -18,6 +18,9 @@ class World;
 class GameObject final : public Object {
 public:
     explicit GameObject(std::string name = "GameObject");
+    // An object built for `world` (a template being loaded): it knows its world before the world
+    // adopts it.
+    GameObject(std::string name, World& world);
     ~GameObject() override;
 
     std::string name;
@@ -26,8 +29,7 @@ public:
 
     Transform* transform() const { return m_transform; }
     Scene* scene() const { return m_scene; }
-    // The world the object lives in; an object built outside any world (a template being loaded)
-    // has none until the world adopts it.
+    // The world the object lives in; an object made on its own has none until a world adopts it.
     World& world() const { return *m_world; }
     World* worldOrNull() const { return m_world; }
     GameObject* parent() const { return m_parent; }

@@ -1,77 +1,50 @@
 #include "engine/core/Layers.h"
 
-#include <array>
-
 #include "engine/core/Log.h"
-#include "engine/core/AssetPaths.h"
+#include "engine/core/Services.h"
 
 namespace engine {
-namespace {
 
-struct LayerNames {
-    std::array<std::string, Layers::COUNT> names;
-    std::uint64_t generation = 0;
-};
-
-void SetDefaults(LayerNames& table) {
-    table.names = {};
-    const char* defaults[] = {"Default", "TransparentFX", "IgnoreRaycast", "", "Water", "UI"};
-    for (std::size_t i = 0; i < std::size(defaults); ++i) table.names[i] = defaults[i];
-}
-
-void Load(LayerNames& table) {
+Layers::Layers(Services& services) {
     constexpr const char* FILE = "Settings/Layers.json";
-    SetDefaults(table);
-    table.generation = AssetPaths::generation();
-    const auto json = AssetPaths::ReadJson(FILE);
+    const char* defaults[] = {"Default", "TransparentFX", "IgnoreRaycast", "", "Water", "UI"};
+    for (std::size_t i = 0; i < std::size(defaults); ++i) m_names[i] = defaults[i];
+    const auto json = services.assets().ReadJson(FILE);
     if (!json) return;
     const auto it = json->is_object() ? json->find("layers") : json->end();
-    if (it == json->end() || !it->is_array() || it->size() > Layers::COUNT) {
+    if (it == json->end() || !it->is_array() || it->size() > COUNT) {
         Log::Error("{}: layers: expected a list of at most 32 layer names; using the built-in names", FILE);
         return;
     }
-    table.names = {};
+    m_names = {};
     for (std::size_t i = 0; i < it->size(); ++i) {
         const auto& name = (*it)[i];
         if (!name.is_string()) {
             Log::Error("{}: layers[{}]: expected a layer name (\"\" for none)", FILE, i);
             continue;
         }
-        table.names[i] = name.get<std::string>();
+        m_names[i] = name.get<std::string>();
     }
 }
 
-LayerNames& Table() {
-    static LayerNames table;
-    if (table.generation != AssetPaths::generation()) Load(table);
-    return table;
-}
-
-}  // namespace
-
-int Layers::NameToLayer(std::string_view name) {
+int Layers::NameToLayer(std::string_view name) const {
     if (name.empty()) return -1;
-    const auto& names = Table().names;
     for (int i = 0; i < COUNT; ++i) {
-        if (names[static_cast<std::size_t>(i)] == name) return i;
+        if (m_names[static_cast<std::size_t>(i)] == name) return i;
     }
     return -1;
 }
 
-const std::string& Layers::LayerToName(int layer) {
-    static const std::string none;
+const std::string& Layers::LayerToName(int layer) const {
+    static const std::string none;  // immutable: the name of no layer
     if (layer < 0 || layer >= COUNT) return none;
-    return Table().names[static_cast<std::size_t>(layer)];
+    return m_names[static_cast<std::size_t>(layer)];
 }
 
-void Layers::Reload() {
-    Load(Table());
-}
-
-LayerMask LayerMask::GetMask(std::initializer_list<std::string_view> names) {
+LayerMask Layers::Mask(std::initializer_list<std::string_view> names) const {
     LayerMask mask;
     for (std::string_view name : names) {
-        const int layer = Layers::NameToLayer(name);
+        const int layer = NameToLayer(name);
         if (layer >= 0) mask.bits |= 1u << layer;
     }
     return mask;
@@ -87,12 +60,17 @@ bool FieldCodec<LayerMask>::Read(const nlohmann::json& value, LayerMask& out, Lo
         ctx.Error("expected a list of layer names");
         return false;
     }
+    if (!ctx.services()) {
+        ctx.Error("layer names cannot be read here");
+        return false;
+    }
+    const Layers& layers = ctx.services()->Get<Layers>();
     LayerMask mask;
     bool ok = true;
     for (std::size_t i = 0; i < value.size(); ++i) {
         auto scope = ctx.Index(i);
         const int layer =
-            value[i].is_string() ? Layers::NameToLayer(value[i].get_ref<const std::string&>()) : -1;
+            value[i].is_string() ? layers.NameToLayer(value[i].get_ref<const std::string&>()) : -1;
         if (layer < 0) {
             ctx.Error(value[i].is_string() ? "no layer is named " + value[i].dump()
                                            : "expected a layer name");

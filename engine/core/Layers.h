@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -9,20 +10,28 @@
 
 namespace engine {
 
+class Services;
+struct LayerMask;
+
 // The 32 object layers, named in assets/Settings/Layers.json:
 //   { "layers": ["Default", "TransparentFX", "IgnoreRaycast", "", "Water", "UI", ...] }
 // (index = layer number, "" = unnamed). Without a readable file the built-in names below are
-// used, with one error line.
+// used, with one error line. A service: read once from the run's assets folder.
 class Layers {
 public:
     static constexpr int COUNT = 32;
 
+    explicit Layers(Services& services);
+
     // -1 for a name no layer has.
-    static int NameToLayer(std::string_view name);
+    int NameToLayer(std::string_view name) const;
     // "" for an unnamed layer or a number outside 0..31.
-    static const std::string& LayerToName(int layer);
-    // Reads the names again (after the assets folder changed, or in tests).
-    static void Reload();
+    const std::string& LayerToName(int layer) const;
+    // Names no layer has are left out.
+    LayerMask Mask(std::initializer_list<std::string_view> names) const;
+
+private:
+    std::array<std::string, COUNT> m_names;
 };
 
 // A set of layers, e.g. what a ray cast may hit. In data: a list of layer names
@@ -39,8 +48,6 @@ struct LayerMask {
     static constexpr LayerMask Layer(int layer) {
         return {layer >= 0 && layer < Layers::COUNT ? 1u << layer : 0u};
     }
-    // Names no layer has are left out.
-    static LayerMask GetMask(std::initializer_list<std::string_view> names);
 };
 
 template <>

@@ -14,8 +14,8 @@ namespace engine {
 
 // --- LoadContext
 
-LoadContext::LoadContext(std::string file, ReferenceTable* references, GameObject* root)
-    : m_file(std::move(file)), m_references(references), m_root(root) {}
+LoadContext::LoadContext(std::string file, Services* services, ReferenceTable* references, GameObject* root)
+    : m_file(std::move(file)), m_services(services), m_references(references), m_root(root) {}
 
 void LoadContext::Error(std::string_view message) {
     ++m_errors;
@@ -93,7 +93,7 @@ GameObject* FindAmong(const std::vector<GameObject*>& roots, std::string_view pa
 
 }  // namespace
 
-std::size_t ReferenceTable::Resolve(const std::vector<GameObject*>* sceneRoots) {
+std::size_t ReferenceTable::Resolve(World& world, const std::vector<GameObject*>* sceneRoots) {
     std::size_t errors = 0;
     auto fail = [&](const Pending& p, const std::string& message) {
         ++errors;
@@ -104,8 +104,8 @@ std::size_t ReferenceTable::Resolve(const std::vector<GameObject*>* sceneRoots) 
         if (!p.path.empty() && p.path.front() == '/') {
             if (sceneRoots) {
                 target = FindAmong(*sceneRoots, p.path);
-            } else if (World* world = World::CurrentOrNull()) {
-                target = world->Find(p.path);
+            } else {
+                target = world.Find(p.path);
             }
         } else if (!p.base) {
             // A scene file has no root object: its relative paths start at the scene's roots.
@@ -238,7 +238,7 @@ bool ComponentRegistry::Invoke(GameObject& target, std::string_view call, const 
     }
     std::string error;
     bool ok = false;
-    World* world = World::CurrentOrNull();
+    World* world = component->gameObject()->worldOrNull();
     auto run = [&] { ok = method->call(*component, *argument, error); };
     if (world) {
         world->Guard(*component, method->name.c_str(), run);

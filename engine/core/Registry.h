@@ -38,13 +38,18 @@
 namespace engine {
 
 class ReferenceTable;
+class Services;
+class World;
 
 // Where a file is being read: the file, the JSON path of the value being read, and the
 // references waiting for the whole tree. Codecs report bad input through Error().
 class LoadContext {
 public:
-    // `references` may be null: then "@" references are an error (data assets have no tree).
-    explicit LoadContext(std::string file, ReferenceTable* references = nullptr, GameObject* root = nullptr);
+    // `services` may be null for files that name no assets (recipes read on their own): asset
+    // fields are then an error. `references` may be null: then "@" references are an error
+    // (data assets have no tree).
+    explicit LoadContext(std::string file, Services* services = nullptr, ReferenceTable* references = nullptr,
+                         GameObject* root = nullptr);
 
     // One error line: "<file>: <json path>: <message>", e.g.
     // "Resources/Prefabs/Levels/Level_3.json: components[0].levelGravity: expected a number".
@@ -63,6 +68,8 @@ public:
     GameObject* root() const { return m_root; }
     void SetRoot(GameObject* root) { m_root = root; }
     ReferenceTable* references() const { return m_references; }
+    // Where asset fields (sprites, templates, clips, layers) are looked up.
+    Services* services() const { return m_services; }
 
     class [[nodiscard]] PathScope {
     public:
@@ -91,6 +98,7 @@ public:
 private:
     std::string m_file;
     std::string m_path;
+    Services* m_services;
     ReferenceTable* m_references;
     GameObject* m_root;
     std::size_t m_errors = 0;
@@ -114,8 +122,8 @@ public:
     std::size_t size() const { return m_pending.size(); }
 
     // Binds every pending reference. Absolute paths look among `sceneRoots` when a whole scene is
-    // being built, else in the loaded scenes of the current world. Returns the number of errors.
-    std::size_t Resolve(const std::vector<GameObject*>* sceneRoots = nullptr);
+    // being built, else in the loaded scenes of `world`. Returns the number of errors.
+    std::size_t Resolve(World& world, const std::vector<GameObject*>* sceneRoots = nullptr);
 
 private:
     std::vector<Pending> m_pending;
@@ -275,7 +283,9 @@ struct FirstArgument<A0> {
 // Data assets (engine/store/Resources.cpp): "Resources/<path>.json" read once into a record.
 // `read` gets null when the file could not be read and must then make the default value.
 using DataReader = std::shared_ptr<void> (*)(const nlohmann::json* value, LoadContext& ctx);
-std::shared_ptr<const void> LoadDataAsset(std::string_view path, std::type_index type, DataReader read);
+// Defined by the resource store, which keeps data assets.
+std::shared_ptr<const void> LoadDataAsset(LoadContext& ctx, std::string_view path, std::type_index type,
+                                          DataReader read);
 template <typename T>
 std::shared_ptr<void> ReadDataAsset(const nlohmann::json* value, LoadContext& ctx) {
     auto data = std::make_shared<T>();
@@ -525,8 +535,8 @@ struct FieldCodec<std::shared_ptr<const T>> {
             ctx.Error("expected a data asset path");
             return false;
         }
-        out = std::static_pointer_cast<const T>(
-            detail::LoadDataAsset(value.get_ref<const std::string&>(), typeid(T), &detail::ReadDataAsset<T>));
+        out = std::static_pointer_cast<const T>(detail::LoadDataAsset(
+            ctx, value.get_ref<const std::string&>(), typeid(T), &detail::ReadDataAsset<T>));
         return true;
     }
 };

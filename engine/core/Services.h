@@ -1,9 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
+
+#include "engine/core/AssetPaths.h"
 
 namespace engine {
 
@@ -18,10 +21,13 @@ namespace engine {
 // Services go in the reverse order they were made, so one may use those it asked for.
 class Services {
 public:
-    Services() = default;
+    explicit Services(std::filesystem::path assetsRoot = AssetPaths::Find())
+        : m_assets(std::move(assetsRoot)) {}
     ~Services();
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
+
+    const AssetPaths& assets() const { return m_assets; }
 
     template <typename T>
     T& Get() {
@@ -59,6 +65,7 @@ private:
 
     void Put(Slot slot);
 
+    AssetPaths m_assets;
     std::vector<Slot> m_slots;  // in the order made
 };
 

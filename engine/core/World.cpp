@@ -426,7 +426,8 @@ void World::AddSubsystem(Subsystem* subsystem) { m_subsystems.push_back(subsyste
 Subsystem* World::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
     Subsystem* added = subsystem.get();
     m_ownedSubsystems.push_back(std::move(subsystem));
-    AddSubsystem(added);
+    // Some subsystems take their turn from their constructor already.
+    if (std::find(m_subsystems.begin(), m_subsystems.end(), added) == m_subsystems.end()) AddSubsystem(added);
     return added;
 }
 

@@ -16,6 +16,11 @@ namespace engine {
 
 // A part of the engine that takes a turn at fixed points of the frame (input, physics, tweens,
 // camera, drawing, scene switching, saving). Subsystems run in the order they were added.
+class ObjectPool;
+class Resources;
+class SceneManager;
+class SpriteAtlas;
+
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
@@ -48,11 +53,16 @@ public:
     static World* CurrentOrNull();
 
     Services& services() { return *m_services; }
+    // Shortcuts for behaviour code; each is defined beside its service.
+    Resources& resources();
+    ObjectPool& pool();
+    SceneManager& scenes();
+    SpriteAtlas& sprites();
 
     // --- scenes
     Scene& ActiveScene() { return *m_activeScene; }
     Scene& PersistentScene() { return *m_persistentScene; }
-    const std::vector<std::unique_ptr<Scene>>& scenes() const { return m_scenes; }
+    const std::vector<std::unique_ptr<Scene>>& loadedScenes() const { return m_scenes; }
     // A new scene that is not alive yet; its objects start living with StartScene.
     Scene* CreateScene(std::string name, std::string path, int buildIndex);
     // Brings the objects of a scene to life (Awake and OnEnable of everything active).
@@ -104,6 +114,12 @@ public:
     // OnDestroy hooks may still use it.
     Subsystem* AddSubsystem(std::unique_ptr<Subsystem> subsystem);
     void RemoveSubsystem(Subsystem* subsystem);
+    // The world's subsystem of type T, made on first use as T(World&) and owned by the world.
+    template <typename T>
+    T& Own() {
+        if (T* found = FindSubsystem<T>()) return *found;
+        return static_cast<T&>(*AddSubsystem(std::make_unique<T>(*this)));
+    }
     template <typename T>
     T* FindSubsystem() const {
         for (Subsystem* s : m_subsystems) {

@@ -187,9 +187,10 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromText(std::string_view te
     return asset;
 }
 
-std::unique_ptr<InputActionAsset> InputActionAsset::LoadResource(std::string_view path) {
+std::unique_ptr<InputActionAsset> InputActionAsset::LoadResource(const AssetPaths& assets,
+                                                                 std::string_view path) {
     const std::string relative = "Resources/" + std::string(path) + ".json";
-    if (auto json = AssetPaths::ReadJson(relative)) return FromJson(*json, relative);
+    if (auto json = assets.ReadJson(relative)) return FromJson(*json, relative);
     auto asset = std::make_unique<InputActionAsset>();
     asset->m_file = relative;
     return asset;

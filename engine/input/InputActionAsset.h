@@ -7,10 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/input/InputActionMap.h"
 #include "engine/input/InputControl.h"
 
 namespace engine {
+
+class AssetPaths;
 
 class LoadContext;
 
@@ -52,8 +55,9 @@ public:
     // Never null: a file that cannot be read at all gives an asset without maps.
     static std::unique_ptr<InputActionAsset> FromJson(const nlohmann::json& json, const std::string& file);
     static std::unique_ptr<InputActionAsset> FromText(std::string_view text, const std::string& file);
-    // A resource path: "Input/PlayerInputActions" is assets/Resources/Input/PlayerInputActions.json.
-    static std::unique_ptr<InputActionAsset> LoadResource(std::string_view path);
+    // A resource path: "Input/PlayerInputActions" is Resources/Input/PlayerInputActions.json of
+    // the assets folder.
+    static std::unique_ptr<InputActionAsset> LoadResource(const AssetPaths& assets, std::string_view path);
 
     const std::string& name() const { return m_name; }
     const std::string& file() const { return m_file; }

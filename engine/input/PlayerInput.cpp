@@ -97,7 +97,7 @@ InputActionAsset* PlayerInput::actionsAsset() {
 
 std::string PlayerInput::LoadActions() {
     m_loaded = true;
-    m_asset = InputActionAsset::LoadResource(actions);
+    m_asset = InputActionAsset::LoadResource(world().services().assets(), actions);
     return Bind();
 }
 

@@ -5,10 +5,11 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Pose2D.h"
-#include "engine/core/AssetPaths.h"
 
 namespace engine {
 namespace {
@@ -21,8 +22,9 @@ struct Settings {
     bool queriesHitTriggers = true;
     // Bit b of row a: layers a and b collide. Kept symmetric.
     std::array<std::uint32_t, Layers::COUNT> collides{};
-    std::uint64_t assetGeneration = 0;
-    bool loaded = false;
+    // Read for the services of the current world; another world's folder reads them again.
+    const Services* loadedFor = nullptr;
+    std::filesystem::path loadedRoot;
 };
 
 std::uint64_t g_revision = 1;
@@ -33,7 +35,7 @@ void SetDefaults(Settings& s) {
     s.collides.fill(0xFFFFFFFFu);
 }
 
-void ReadMatrix(Settings& s, const nlohmann::json& matrix) {
+void ReadMatrix(Settings& s, const nlohmann::json& matrix, const Layers& layers) {
     if (!matrix.is_object()) {
         Log::Error(
             "{}: collisionMatrix: expected an object of layer name to a list of layer names; every layer "
@@ -44,7 +46,7 @@ void ReadMatrix(Settings& s, const nlohmann::json& matrix) {
     std::array<std::uint32_t, Layers::COUNT> rows;
     rows.fill(0xFFFFFFFFu);
     for (const auto& [name, list] : matrix.items()) {
-        const int layer = Layers::NameToLayer(name);
+        const int layer = layers.NameToLayer(name);
         if (layer < 0) {
             Log::Error("{}: collisionMatrix.{}: no layer is named \"{}\"; row ignored", SETTINGS_FILE, name,
                        name);
@@ -58,7 +60,7 @@ void ReadMatrix(Settings& s, const nlohmann::json& matrix) {
         std::uint32_t bits = 0;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const int other =
-                list[i].is_string() ? Layers::NameToLayer(list[i].get_ref<const std::string&>()) : -1;
+                list[i].is_string() ? layers.NameToLayer(list[i].get_ref<const std::string&>()) : -1;
             if (other < 0) {
                 Log::Error("{}: collisionMatrix.{}[{}]: expected a layer name, got {}; left out",
                            SETTINGS_FILE, name, i, list[i].dump());
@@ -77,12 +79,12 @@ void ReadMatrix(Settings& s, const nlohmann::json& matrix) {
     }
 }
 
-void Load(Settings& s) {
+void Load(Settings& s, Services& services) {
     SetDefaults(s);
-    s.loaded = true;
-    s.assetGeneration = AssetPaths::generation();
+    s.loadedFor = &services;
+    s.loadedRoot = services.assets().root();
     ++g_revision;
-    const auto json = AssetPaths::ReadJson(SETTINGS_FILE);
+    const auto json = services.assets().ReadJson(SETTINGS_FILE);
     if (!json) return;
     if (!json->is_object()) {
         Log::Error(
@@ -104,7 +106,7 @@ void Load(Settings& s) {
                 Log::Error("{}: queriesHitTriggers: expected true or false; using true", SETTINGS_FILE);
             }
         } else if (key == "collisionMatrix") {
-            ReadMatrix(s, value);
+            ReadMatrix(s, value, services.Get<Layers>());
         } else {
             Log::Error("{}: {}: unknown setting; ignored", SETTINGS_FILE, key);
         }
@@ -112,8 +114,15 @@ void Load(Settings& s) {
 }
 
 Settings& State() {
-    static Settings settings;
-    if (!settings.loaded || settings.assetGeneration != AssetPaths::generation()) Load(settings);
+    static Settings settings = [] {
+        Settings defaults;
+        SetDefaults(defaults);
+        return defaults;
+    }();
+    if (World* world = World::CurrentOrNull();
+        world && (settings.loadedFor != &world->services() ||
+                  settings.loadedRoot != world->services().assets().root()))
+        Load(settings, world->services());
     return settings;
 }
 
@@ -181,7 +190,7 @@ LayerMask Physics2D::GetLayerCollisionMask(int layer) {
 }
 
 void Physics2D::ReloadSettings() {
-    Load(State());
+    if (World* world = World::CurrentOrNull()) Load(State(), world->services());
 }
 
 std::uint64_t Physics2D::settingsRevision() {

@@ -7,20 +7,11 @@
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/NamedTable.h"
+#include "engine/core/Services.h"
 #include "engine/render/SpriteAtlas.h"
 
 namespace engine {
 namespace {
-
-struct Cache {
-    std::uint64_t generation = 0;
-    std::map<std::string, AnimatorControllerRef, std::less<>> controllers;
-};
-
-Cache& TheCache() {
-    static Cache cache;
-    return cache;
-}
 
 std::string Normalise(std::string_view path) {
     std::string p(path);
@@ -425,7 +416,8 @@ void SuffixSprites(nlohmann::json& clips, const std::string& suffix) {
 
 // { "extends": "Animations/Player", "spriteSuffix": "_Red" }: the other controller with every
 // sprite name suffixed, so a character recoloured in the atlas shares its state machine.
-std::optional<nlohmann::json> Derive(const nlohmann::json& json, const std::string& file) {
+std::optional<nlohmann::json> Derive(const nlohmann::json& json, const std::string& file,
+                                     const AssetPaths& assets) {
     LoadContext ctx(file);
     const nlohmann::json& base = json["extends"];
     if (!base.is_string() || Normalise(base.get<std::string>()) + ".json" == file) {
@@ -433,7 +425,7 @@ std::optional<nlohmann::json> Derive(const nlohmann::json& json, const std::stri
         ctx.Error("expected the path of another controller");
         return std::nullopt;
     }
-    auto derived = AssetPaths::ReadJson(Normalise(base.get<std::string>()) + ".json");
+    auto derived = assets.ReadJson(Normalise(base.get<std::string>()) + ".json");
     if (!derived) {
         auto key = ctx.Key("extends");
         ctx.Error("cannot read the controller it extends");
@@ -467,8 +459,9 @@ int AnimatorController::FindState(std::string_view name) const {
     return -1;
 }
 
-AnimatorControllerRef AnimatorController::Parse(const nlohmann::json& json, const std::string& file) {
-    LoadContext ctx(file);
+AnimatorControllerRef AnimatorController::Parse(const nlohmann::json& json, const std::string& file,
+                                                Services* services) {
+    LoadContext ctx(file, services);
     if (!json.is_object() || !json.contains("states") || !json["states"].is_array() ||
         json["states"].empty()) {
         ctx.Error("expected a controller with a non-empty \"states\" list");
@@ -486,27 +479,17 @@ AnimatorControllerRef AnimatorController::Parse(const nlohmann::json& json, cons
     return controller;
 }
 
-AnimatorControllerRef AnimatorController::Load(std::string_view path) {
-    Cache& cache = TheCache();
-    if (cache.generation != AssetPaths::generation()) {
-        cache.controllers.clear();
-        cache.generation = AssetPaths::generation();
-    }
+AnimatorControllerRef AnimatorControllers::Load(std::string_view path) {
     const std::string key = Normalise(path);
-    if (auto it = cache.controllers.find(key); it != cache.controllers.end()) return it->second;
+    if (auto it = m_controllers.find(key); it != m_controllers.end()) return it->second;
     AnimatorControllerRef controller;
-    // Sprite names in clips must resolve, so the atlas is baked first.
-    SpriteAtlas::Get().EnsureLoaded();
-    if (auto json = AssetPaths::ReadJson(key + ".json")) {
-        if (json->is_object() && json->contains("extends")) json = Derive(*json, key + ".json");
-        if (json) controller = Parse(*json, key + ".json");
+    const AssetPaths& assets = m_services.assets();
+    if (auto json = assets.ReadJson(key + ".json")) {
+        if (json->is_object() && json->contains("extends")) json = Derive(*json, key + ".json", assets);
+        if (json) controller = AnimatorController::Parse(*json, key + ".json", &m_services);
     }
-    cache.controllers.emplace(key, controller);
+    m_controllers.emplace(key, controller);
     return controller;
-}
-
-void AnimatorController::ClearCache() {
-    TheCache().controllers.clear();
 }
 
 bool FieldCodec<AnimatorControllerRef>::Read(const nlohmann::json& value, AnimatorControllerRef& out,
@@ -517,7 +500,11 @@ bool FieldCodec<AnimatorControllerRef>::Read(const nlohmann::json& value, Animat
         ctx.Error("expected a controller path such as \"Animations/Player\"");
         return false;
     }
-    out = AnimatorController::Load(value.get<std::string>());
+    if (!ctx.services()) {
+        ctx.Error("controllers cannot be named here");
+        return false;
+    }
+    out = ctx.services()->Get<AnimatorControllers>().Load(value.get<std::string>());
     if (!out) {
         ctx.Error("cannot load the controller \"" + value.get<std::string>() + "\"");
         return false;

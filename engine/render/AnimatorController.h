@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@
 #include "engine/render/Sprite.h"
 
 namespace engine {
+
+class Services;
 
 // What a clip curve drives on its target object.
 enum class AnimatedProperty {
@@ -111,18 +114,30 @@ public:
     std::vector<AnimationClip> clips;
     int defaultState = 0;
 
-    // "Animations/Player" (or "Player"), cached. Null (and one error line) when the file is
-    // missing or not a controller; a controller with bad parts keeps the good ones.
-    static std::shared_ptr<const AnimatorController> Load(std::string_view path);
+    // Null (and one error line) when the JSON is not a controller; a controller with bad parts
+    // keeps the good ones. Sprite names in clips are looked up in the atlas of `services`.
     static std::shared_ptr<const AnimatorController> Parse(const nlohmann::json& json,
-                                                           const std::string& file);
-    static void ClearCache();
+                                                           const std::string& file,
+                                                           Services* services = nullptr);
 
     int FindParameter(std::string_view name) const;
     int FindState(std::string_view name) const;
 };
 
 using AnimatorControllerRef = std::shared_ptr<const AnimatorController>;
+
+// The controllers of the run's assets folder, each read once (a service).
+class AnimatorControllers {
+public:
+    explicit AnimatorControllers(Services& services) : m_services(services) {}
+    // "Animations/Player" (or "Player"). Null (and one error line) when the file is missing or
+    // not a controller.
+    AnimatorControllerRef Load(std::string_view path);
+
+private:
+    Services& m_services;
+    std::map<std::string, AnimatorControllerRef, std::less<>> m_controllers;
+};
 
 // In data, a controller is its path: "Animations/Player".
 template <>

@@ -1,5 +1,7 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/core/World.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -18,7 +20,7 @@ constexpr int MAX_POOL = 10000;
 }  // namespace
 
 void ParticleSystem::Awake() {
-    if (!sprite) sprite = SpriteAtlas::Get().Find("Particle");
+    if (!sprite) sprite = world().sprites().Find("Particle");
     maxParticles = std::clamp(maxParticles, 0, MAX_POOL);
     m_pool.reserve(static_cast<std::size_t>(maxParticles));
     std::uint32_t s =
@@ -135,7 +137,7 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::Draw(Renderer& renderer) {
-    const SpriteInfo* info = SpriteAtlas::Get().Info(sprite);
+    const SpriteInfo* info = sprite.info();
     if (!info || m_alive == 0) return;
     const float aspect = static_cast<float>(info->height) / static_cast<float>(info->width);
     const glm::mat3 toScreen = renderer.WorldToScreenMatrix();

@@ -375,7 +375,7 @@ bool Renderer::CopyBaked(bool flat, const SDL_Rect& src, const SDL_FRect& dst, b
     if (locked) {
         // Nearest sampling the way SDL's scaling blitter does it, so a baked picture matches a
         // direct copy.
-        const std::vector<std::uint32_t>& pixels = SpriteAtlas::Get().pixels();
+        const std::vector<std::uint32_t>& pixels = m_atlasSource->pixels();
         const std::uint32_t incx = (static_cast<std::uint32_t>(src.w) << 16) / dw;
         const std::uint32_t incy = (static_cast<std::uint32_t>(src.h) << 16) / dh;
         std::uint32_t posy = incy / 2;
@@ -437,7 +437,7 @@ bool Renderer::CopyBakedTurned(bool flat, const SDL_Rect& src, const glm::vec2 (
     if (!slot) return false;
     if (locked) {
         // Each pixel centre maps back into the picture through the inverse of its two edges.
-        const std::vector<std::uint32_t>& pixels = SpriteAtlas::Get().pixels();
+        const std::vector<std::uint32_t>& pixels = m_atlasSource->pixels();
         const float ox = key.offsetX / 64.0f, oy = key.offsetY / 64.0f;
         for (int y = 0; y < bh; ++y) {
             std::uint32_t* out = locked + y * (pitch / 4);
@@ -533,14 +533,13 @@ void Renderer::DrawTexture(const Texture& texture, const glm::mat3& transform, c
                      source ? *source : whole, style);
 }
 
-bool Renderer::EnsureAtlas() {
-    SpriteAtlas& atlas = SpriteAtlas::Get();
-    atlas.EnsureLoaded();
-    if (m_atlas && m_atlasVersion == atlas.version()) return true;
+bool Renderer::EnsureAtlas(const SpriteAtlas& atlas) {
+    if (m_atlas && m_atlasSource == &atlas && m_atlasVersion == atlas.version()) return true;
     if (m_atlas) SDL_DestroyTexture(m_atlas);
     if (m_atlasFlat) SDL_DestroyTexture(m_atlasFlat);
     ClearBaked();
     m_atlas = m_atlasFlat = nullptr;
+    m_atlasSource = &atlas;
     m_atlasVersion = atlas.version();
     m_atlasWidth = atlas.width();
     m_atlasHeight = atlas.height();
@@ -566,7 +565,7 @@ SDL_Texture* Renderer::UploadAtlas(const std::vector<std::uint32_t>& pixels) {
 SDL_Texture* Renderer::AtlasTexture(bool flat) {
     if (!flat || m_atlasFlat) return flat ? m_atlasFlat : m_atlas;
     // The white copy is made the first time a silhouette is drawn; most screens never draw one.
-    const std::vector<std::uint32_t>& pixels = SpriteAtlas::Get().pixels();
+    const std::vector<std::uint32_t>& pixels = m_atlasSource->pixels();
     std::vector<std::uint32_t> white(pixels.size());
     std::transform(pixels.begin(), pixels.end(), white.begin(), SpriteAtlas::Flat);
     m_atlasFlat = UploadAtlas(white);
@@ -575,8 +574,8 @@ SDL_Texture* Renderer::AtlasTexture(bool flat) {
 
 void Renderer::DrawSprite(Sprite sprite, const glm::mat3& transform, const RectF& local,
                           const DrawStyle& style) {
-    if (!sprite || !EnsureAtlas()) return;
-    const SpriteInfo* info = SpriteAtlas::Get().Info(sprite);
+    if (!sprite || !EnsureAtlas(*sprite.atlas)) return;
+    const SpriteInfo* info = sprite.info();
     if (!info) return;
     const RectF source{static_cast<float>(info->x), static_cast<float>(info->y),
                        static_cast<float>(info->width), static_cast<float>(info->height)};
@@ -586,8 +585,8 @@ void Renderer::DrawSprite(Sprite sprite, const glm::mat3& transform, const RectF
 
 void Renderer::DrawSpriteSliced(Sprite sprite, const glm::mat3& transform, const RectF& local,
                                 const DrawStyle& style, float borderScale) {
-    if (!sprite || !EnsureAtlas()) return;
-    const SpriteInfo* info = SpriteAtlas::Get().Info(sprite);
+    if (!sprite || !EnsureAtlas(*sprite.atlas)) return;
+    const SpriteInfo* info = sprite.info();
     if (!info) return;
     const glm::vec4 border = info->border;  // left, bottom, right, top
     if (border == glm::vec4(0.0f)) {
@@ -644,7 +643,7 @@ void Renderer::DrawSpriteSliced(Sprite sprite, const glm::mat3& transform, const
 }
 
 void Renderer::DrawSpriteWorld(Sprite sprite, const glm::mat4& localToWorld, const DrawStyle& style) {
-    const SpriteInfo* info = SpriteAtlas::Get().Info(sprite);
+    const SpriteInfo* info = sprite.info();
     if (!info) return;
     const float w = info->width / info->pixelsPerUnit, h = info->height / info->pixelsPerUnit;
     // World y points up, so the picture's top edge is the larger y and its height is negative.

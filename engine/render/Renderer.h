@@ -142,7 +142,7 @@ public:
     int drawCount() const { return m_drawCount; }
 
 private:
-    bool EnsureAtlas();
+    bool EnsureAtlas(const SpriteAtlas& atlas);
     SDL_Texture* UploadAtlas(const std::vector<std::uint32_t>& pixels);
     // The atlas texture, or its white copy for flat-colour drawing.
     SDL_Texture* AtlasTexture(bool flat);
@@ -199,6 +199,7 @@ private:
     SDL_Texture* m_atlasFlat = nullptr;
     int m_atlasWidth = 0;
     int m_atlasHeight = 0;
+    const SpriteAtlas* m_atlasSource = nullptr;  // the atlas the textures were made from
     std::uint64_t m_atlasVersion = 0;
     int m_drawCount = 0;
     std::array<Baked, BAKED_SLOTS> m_baked{};

@@ -9,16 +9,20 @@
 
 namespace engine {
 
-// A handle to one sprite of the baked atlas. Cheap to copy; the empty handle draws nothing.
+class SpriteAtlas;
+struct SpriteInfo;
+
+// A handle to one sprite of a baked atlas (the atlas of the run that named it). Cheap to copy;
+// the empty handle draws nothing.
 struct Sprite {
+    const SpriteAtlas* atlas = nullptr;
     int id = -1;
 
-    bool valid() const { return id >= 0; }
+    bool valid() const { return atlas && id >= 0; }
     explicit operator bool() const { return valid(); }
     bool operator==(const Sprite&) const = default;
 
-    // The sprite with this name, or the empty handle (and one error line) when there is none.
-    static Sprite Find(std::string_view name);
+    const SpriteInfo* info() const;
     const std::string& name() const;
     // Size in world units at the sprite's pixels-per-unit.
     glm::vec2 worldSize() const;

@@ -9,12 +9,13 @@
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
 
 constexpr int ATLAS_WIDTH = 1024;
-std::uint64_t g_loadedGeneration = ~0ull;
 
 int NextPowerOfTwo(int v) {
     int p = 1;
@@ -62,14 +63,15 @@ void BleedIntoTransparent(std::vector<std::uint32_t>& argb, int width, int heigh
 
 }  // namespace
 
-SpriteAtlas& SpriteAtlas::Get() {
-    static SpriteAtlas atlas;
-    return atlas;
+SpriteAtlas::SpriteAtlas(Services& services) : m_services(&services) {}
+
+SpriteAtlas& World::sprites() {
+    return services().Get<SpriteAtlas>();
 }
 
 void SpriteAtlas::EnsureLoaded() {
-    if (m_loaded && g_loadedGeneration == AssetPaths::generation()) return;
-    LoadFolder(AssetPaths::Resolve("Sprites"));
+    if (m_loaded || !m_services) return;
+    LoadFolder(m_services->assets().Resolve("Sprites"));
 }
 
 void SpriteAtlas::Clear() {
@@ -90,8 +92,9 @@ void SpriteAtlas::LoadFolder(const std::filesystem::path& folder) {
     std::sort(files.begin(), files.end());
     std::vector<std::pair<std::string, nlohmann::json>> documents;
     for (const auto& file : files) {
-        const std::string name = "Sprites/" + file.filename().string();
-        if (auto json = AssetPaths::ReadJson(name)) documents.emplace_back(name, std::move(*json));
+        const std::string name = (folder.filename() / file.filename()).string();
+        if (auto json = AssetPaths(folder.parent_path()).ReadJson(name))
+            documents.emplace_back(name, std::move(*json));
     }
     LoadDocuments(documents);
 }
@@ -124,7 +127,6 @@ void SpriteAtlas::LoadDocuments(const std::vector<std::pair<std::string, nlohman
     for (std::thread& t : threads) t.join();
     Pack(baked);
     m_loaded = true;
-    g_loadedGeneration = AssetPaths::generation();
 }
 
 namespace {
@@ -331,24 +333,29 @@ void SpriteAtlas::Pack(std::vector<Baked>& baked) {
 Sprite SpriteAtlas::Find(std::string_view name) {
     EnsureLoaded();
     auto it = m_byName.find(name);
-    return it == m_byName.end() ? Sprite{} : Sprite{it->second};
+    return it == m_byName.end() ? Sprite{} : Sprite{this, it->second};
 }
 
-const SpriteInfo* SpriteAtlas::Info(Sprite sprite) const {
-    if (sprite.id < 0 || static_cast<std::size_t>(sprite.id) >= m_sprites.size()) return nullptr;
-    return &m_sprites[static_cast<std::size_t>(sprite.id)];
-}
-
-Sprite Sprite::Find(std::string_view name) {
-    const Sprite sprite = SpriteAtlas::Get().Find(name);
+Sprite SpriteAtlas::Named(std::string_view name) {
+    const Sprite sprite = Find(name);
     if (!sprite) Log::Error("Sprites: no sprite named \"{}\"", name);
     return sprite;
 }
 
+const SpriteInfo* SpriteAtlas::Info(Sprite sprite) const {
+    if (sprite.atlas != this || sprite.id < 0 || static_cast<std::size_t>(sprite.id) >= m_sprites.size())
+        return nullptr;
+    return &m_sprites[static_cast<std::size_t>(sprite.id)];
+}
+
+const SpriteInfo* Sprite::info() const {
+    return atlas ? atlas->Info(*this) : nullptr;
+}
+
 const std::string& Sprite::name() const {
-    static const std::string none;
-    const SpriteInfo* info = SpriteAtlas::Get().Info(*this);
-    return info ? info->name : none;
+    static const std::string none;  // immutable: the name of no sprite
+    const SpriteInfo* found = info();
+    return found ? found->name : none;
 }
 
 bool FieldCodec<Sprite>::Read(const nlohmann::json& value, Sprite& out, LoadContext& ctx) {
@@ -358,7 +365,11 @@ bool FieldCodec<Sprite>::Read(const nlohmann::json& value, Sprite& out, LoadCont
         ctx.Error("expected a sprite name");
         return false;
     }
-    out = SpriteAtlas::Get().Find(value.get<std::string>());
+    if (!ctx.services()) {
+        ctx.Error("sprites cannot be named here");
+        return false;
+    }
+    out = ctx.services()->Get<SpriteAtlas>().Find(value.get<std::string>());
     if (!out) {
         ctx.Error("no sprite named \"" + value.get<std::string>() + "\"");
         return false;
@@ -367,7 +378,7 @@ bool FieldCodec<Sprite>::Read(const nlohmann::json& value, Sprite& out, LoadCont
 }
 
 glm::vec2 Sprite::worldSize() const {
-    const SpriteInfo* info = SpriteAtlas::Get().Info(*this);
+    const SpriteInfo* info = this->info();
     if (!info) return glm::vec2(0.0f);
     return glm::vec2(info->width, info->height) / info->pixelsPerUnit;
 }

@@ -24,13 +24,17 @@ namespace engine {
 // "prefix": "Player", "colors": { "#3DDC97": "#EF476F" } } ] }; shapes are SpritePainter's.
 // A variant repaints the file's sprites whose names start with the prefix, with colours swapped,
 // as "<name><suffix>".
+//
+// A service: the atlas of the run's assets folder, baked from its Sprites folder on first use.
 class LoadContext;
+class Services;
 
 class SpriteAtlas {
 public:
-    static SpriteAtlas& Get();
+    SpriteAtlas() = default;
+    explicit SpriteAtlas(Services& services);
 
-    // Bakes assets/Sprites once (the first lookup does it on demand).
+    // Bakes the assets folder's Sprites once (the first lookup does it on demand).
     void EnsureLoaded();
     // Replaces the atlas with every *.json recipe file of `folder` (in file-name order).
     // Bad recipes give one error line each and are left out.
@@ -41,6 +45,8 @@ public:
 
     // The sprite called `name`, or the empty handle.
     Sprite Find(std::string_view name);
+    // The same, with one error line when there is none.
+    Sprite Named(std::string_view name);
     const SpriteInfo* Info(Sprite sprite) const;
     std::size_t count() const { return m_sprites.size(); }
 
@@ -67,6 +73,7 @@ private:
                    std::map<std::string, nlohmann::json, std::less<>>& recipes, std::vector<Baked>& baked);
     void Pack(std::vector<Baked>& baked);
 
+    const Services* m_services = nullptr;  // null: only what LoadFolder/LoadDocuments bring
     std::vector<SpriteInfo> m_sprites;
     std::map<std::string, int, std::less<>> m_byName;
     std::vector<std::uint32_t> m_pixels;

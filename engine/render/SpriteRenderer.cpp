@@ -5,10 +5,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteAtlas.h"
 
 namespace engine {
+
+void SpriteRenderer::SetSprite(const std::string& name) {
+    sprite = world().sprites().Named(name);
+}
 
 void SpriteRenderer::SetMaterial(const std::string& name) {
     if (name == "FlatColor") {
@@ -31,7 +36,7 @@ void SpriteRenderer::Draw(Renderer& renderer) {
 }
 
 bool SpriteRenderer::WorldBounds(glm::vec2& min, glm::vec2& max) const {
-    const SpriteInfo* info = SpriteAtlas::Get().Info(sprite);
+    const SpriteInfo* info = sprite.info();
     if (!info || color.a <= 0) return false;
     const float w = info->width / info->pixelsPerUnit, h = info->height / info->pixelsPerUnit;
     const glm::vec2 lo(-info->pivot.x * w, -info->pivot.y * h);

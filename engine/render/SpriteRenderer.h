@@ -21,7 +21,7 @@ public:
     // Materials by name: "FlatColor" (the silhouette shader) or "Default". An unknown name
     // logs an error and keeps the current one.
     void SetMaterial(const std::string& name);
-    void SetSprite(const std::string& name) { sprite = Sprite::Find(name); }
+    void SetSprite(const std::string& name);
     void SetAlpha(float alpha) { color.a = alpha; }
 
     void Draw(Renderer& renderer) override;

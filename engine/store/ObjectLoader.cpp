@@ -62,13 +62,14 @@ std::string ChildPath(const std::string& parent, const std::string& name) {
 
 class Builder {
 public:
-    explicit Builder(ReferenceTable& refs) : m_refs(refs), m_world(World::Current()) {}
+    Builder(ReferenceTable& refs, World& world)
+        : m_refs(refs), m_world(world), m_resources(world.resources()) {}
 
     // Builds the template as a child of `parent`, or as a detached root into `root`.
     GameObject* Instance(const Prefab& prefab, GameObject* parent, std::unique_ptr<GameObject>* root,
                          const std::vector<Override>& overrides, int depth) {
         m_prefabs.push_back(&prefab);
-        LoadContext ctx(prefab.file(), &m_refs);
+        LoadContext ctx(prefab.file(), &m_world.services(), &m_refs);
         ctx.SetMuted(prefab.errorsReported());
         GameObject* built = Object(prefab.json(), ctx, parent, root, overrides, "", depth, true);
         prefab.MarkErrorsReported();
@@ -98,7 +99,7 @@ public:
         std::string name = keys.name && keys.name->is_string() ? keys.name->get<std::string>()
                            : fileRoot                          ? DefaultRootName()
                                                                : std::string("GameObject");
-        auto owned = std::make_unique<GameObject>(std::move(name));
+        auto owned = std::make_unique<GameObject>(std::move(name), m_world);
         GameObject* object = owned.get();
         if (fileRoot) ClaimRoot(ctx, object);
         ApplyObjectKeys(*object, *desc, ctx, keys.prefab != nullptr);
@@ -126,7 +127,7 @@ public:
                 std::vector<Override> all = own;
                 all.insert(all.end(), overrides.begin(), overrides.end());
                 m_prefabs.push_back(base);
-                LoadContext baseCtx(base->file(), &m_refs, nullptr);
+                LoadContext baseCtx(base->file(), &m_world.services(), &m_refs, nullptr);
                 baseCtx.SetMuted(base->errorsReported());
                 SceneRoots(base->json(), baseCtx, all, roots);
                 base->MarkErrorsReported();
@@ -218,7 +219,7 @@ private:
             ctx.Error("templates nested too deeply; " + path + " is left out");
             return nullptr;
         }
-        PrefabHandle nested = Resources::Find(path);
+        PrefabHandle nested = m_resources.Find(path);
         if (!nested) {
             ctx.Error("no template " + path + " (" + Resources::FileOf(path) + ")");
             return nullptr;
@@ -378,7 +379,7 @@ private:
             const auto& name = value.get_ref<const std::string&>();
             if (name != m_lastLayerName) {
                 m_lastLayerName = name;
-                m_lastLayer = Layers::NameToLayer(name);
+                m_lastLayer = m_world.services().Get<Layers>().NameToLayer(name);
             }
             const int layer = m_lastLayer;
             if (layer >= 0) {
@@ -457,7 +458,7 @@ private:
         }
         for (std::size_t k = 0; k < applied.size(); ++k) {
             const Override& o = *applied[k];
-            LoadContext octx(o.owner->file(), &m_refs, o.owner->root());
+            LoadContext octx(o.owner->file(), &m_world.services(), &m_refs, o.owner->root());
             octx.SetMuted(o.owner->muted());
             auto scope = octx.Key(o.jsonPath);
             for (const auto& [key, value] : o.fields->items()) {
@@ -512,18 +513,20 @@ private:
     }
 
     // The name a child will have, for matching overrides aimed at it.
-    static std::string ChildName(const json& child) {
+    std::string ChildName(const json& child) {
         if (!child.is_object()) return {};
         const ObjectKeys keys = Classify(child);
         if (keys.name && keys.name->is_string()) return keys.name->get<std::string>();
         if (keys.prefab && keys.prefab->is_string()) {
-            if (PrefabHandle nested = Resources::Find(keys.prefab->get<std::string>())) return nested->name();
+            if (PrefabHandle nested = m_resources.Find(keys.prefab->get<std::string>()))
+                return nested->name();
         }
         return "GameObject";
     }
 
     ReferenceTable& m_refs;
     World& m_world;
+    Resources& m_resources;
     std::vector<const Prefab*> m_prefabs;  // the templates being built, outermost first
     std::vector<PrefabHandle> m_keepAlive;
     std::vector<LoadContext*> m_rootless;
@@ -533,35 +536,27 @@ private:
 
 }  // namespace
 
-std::unique_ptr<GameObject> ObjectLoader::BuildPrefab(const Prefab& prefab) {
-    if (!World::CurrentOrNull()) {
-        Log::Error("{}: cannot build a template without a world", prefab.file());
-        return nullptr;
-    }
+std::unique_ptr<GameObject> ObjectLoader::BuildPrefab(const Prefab& prefab, World& world) {
     ReferenceTable refs;
     std::unique_ptr<GameObject> root;
-    Builder(refs).Instance(prefab, nullptr, &root, {}, 0);
-    refs.Resolve();
+    Builder(refs, world).Instance(prefab, nullptr, &root, {}, 0);
+    refs.Resolve(world);
     return root;
 }
 
 bool ObjectLoader::BuildScene(const nlohmann::json& scene, const std::string& file,
-                              std::vector<std::unique_ptr<GameObject>>& roots) {
+                              std::vector<std::unique_ptr<GameObject>>& roots, World& world) {
     LoadContext ctx(file);
     if (!scene.is_object()) {
         ctx.Error("expected a scene object { \"name\": ..., \"children\": [...] }");
         return false;
     }
-    if (!World::CurrentOrNull()) {
-        ctx.Error("cannot build a scene without a world");
-        return false;
-    }
     ReferenceTable refs;
-    LoadContext sceneCtx(file, &refs, nullptr);
-    Builder(refs).SceneRoots(scene, sceneCtx, {}, roots);
+    LoadContext sceneCtx(file, &world.services(), &refs, nullptr);
+    Builder(refs, world).SceneRoots(scene, sceneCtx, {}, roots);
     std::vector<GameObject*> rootList;
     for (const auto& r : roots) rootList.push_back(r.get());
-    refs.Resolve(&rootList);
+    refs.Resolve(world, &rootList);
     return true;
 }
 

@@ -11,6 +11,7 @@
 namespace engine {
 
 class Prefab;
+class World;
 
 // Builds object trees from the scene/prefab JSON form:
 //
@@ -37,7 +38,7 @@ class Prefab;
 class ObjectLoader {
 public:
     // The tree of a template, detached, references bound (absolute ones in the loaded scenes).
-    static std::unique_ptr<GameObject> BuildPrefab(const Prefab& prefab);
+    static std::unique_ptr<GameObject> BuildPrefab(const Prefab& prefab, World& world);
 
     // The root objects of a scene file: the "children" of its top object, whose "name" names the
     // scene. A top object with "prefab" starts from the roots of that template (written in the
@@ -45,7 +46,7 @@ public:
     // children come after. Absolute references resolve among these roots. Returns false (nothing
     // built) when the top is not an object.
     static bool BuildScene(const nlohmann::json& scene, const std::string& file,
-                           std::vector<std::unique_ptr<GameObject>>& roots);
+                           std::vector<std::unique_ptr<GameObject>>& roots, World& world);
 
     static constexpr int MAX_DEPTH = 64;           // nested children
     static constexpr int MAX_PREFAB_NESTING = 16;  // templates inside templates

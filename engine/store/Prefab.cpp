@@ -1,9 +1,10 @@
 #include "engine/store/Prefab.h"
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/core/AssetPaths.h"
 #include "engine/store/ObjectLoader.h"
 #include "engine/store/Resources.h"
 
@@ -27,12 +28,13 @@ std::shared_ptr<const Prefab> Prefab::Parse(std::string_view text, std::string p
     return std::make_shared<Prefab>(std::move(path), std::move(file), std::move(*json));
 }
 
-Prefab::Pose Prefab::rootPose() const {
+Prefab::Pose Prefab::rootPose(Resources& resources) const {
     Pose pose;
     // A root that is itself an instance starts from its template's pose.
     const auto base = m_root.is_object() ? m_root.find("prefab") : m_root.end();
     if (base != m_root.end() && base->is_string() && base->get_ref<const std::string&>() != m_path) {
-        if (PrefabHandle nested = Resources::Find(base->get<std::string>())) pose = nested->rootPose();
+        if (PrefabHandle nested = resources.Find(base->get<std::string>()))
+            pose = nested->rootPose(resources);
     }
     if (!m_root.is_object()) return pose;
     LoadContext quiet(m_file);
@@ -58,19 +60,19 @@ Prefab::Pose Prefab::rootPose() const {
     return pose;
 }
 
-std::unique_ptr<GameObject> Prefab::Build() const {
-    return ObjectLoader::BuildPrefab(*this);
+std::unique_ptr<GameObject> Prefab::Build(World& world) const {
+    return ObjectLoader::BuildPrefab(*this, world);
 }
 
-GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
-    std::unique_ptr<GameObject> root = prefab.Build();
+GameObject* Instantiate(World& world, const Prefab& prefab, Transform* parent) {
+    std::unique_ptr<GameObject> root = prefab.Build(world);
     if (!root) return nullptr;
-    return World::Current().Adopt(std::move(root), parent);
+    return world.Adopt(std::move(root), parent);
 }
 
-GameObject* Instantiate(const Prefab& prefab, Transform* parent, const glm::vec3& position,
+GameObject* Instantiate(World& world, const Prefab& prefab, Transform* parent, const glm::vec3& position,
                         const glm::quat& rotation) {
-    std::unique_ptr<GameObject> root = prefab.Build();
+    std::unique_ptr<GameObject> root = prefab.Build(world);
     if (!root) return nullptr;
     // Placed before it is adopted, so Awake already sees the final pose.
     Transform* t = root->transform();
@@ -81,24 +83,24 @@ GameObject* Instantiate(const Prefab& prefab, Transform* parent, const glm::vec3
         t->SetLocalPosition(position);
         t->SetLocalRotation(rotation);
     }
-    return World::Current().Adopt(std::move(root), parent);
+    return world.Adopt(std::move(root), parent);
 }
 
-GameObject* Instantiate(const PrefabHandle& prefab, Transform* parent) {
+GameObject* Instantiate(World& world, const PrefabHandle& prefab, Transform* parent) {
     if (!prefab) {
         Log::Error("Instantiate: the template is missing");
         return nullptr;
     }
-    return Instantiate(*prefab, parent);
+    return Instantiate(world, *prefab, parent);
 }
 
-GameObject* Instantiate(const PrefabHandle& prefab, Transform* parent, const glm::vec3& position,
-                        const glm::quat& rotation) {
+GameObject* Instantiate(World& world, const PrefabHandle& prefab, Transform* parent,
+                        const glm::vec3& position, const glm::quat& rotation) {
     if (!prefab) {
         Log::Error("Instantiate: the template is missing");
         return nullptr;
     }
-    return Instantiate(*prefab, parent, position, rotation);
+    return Instantiate(world, *prefab, parent, position, rotation);
 }
 
 bool FieldCodec<PrefabHandle>::Read(const nlohmann::json& value, PrefabHandle& out, LoadContext& ctx) {
@@ -110,7 +112,11 @@ bool FieldCodec<PrefabHandle>::Read(const nlohmann::json& value, PrefabHandle& o
         ctx.Error("expected a template path such as \"Prefabs/Objects/Coin\"");
         return false;
     }
-    out = Resources::Find(value.get_ref<const std::string&>());
+    if (!ctx.services()) {
+        ctx.Error("templates cannot be named here");
+        return false;
+    }
+    out = ctx.services()->Get<Resources>().Find(value.get_ref<const std::string&>());
     if (!out) {
         ctx.Error("no template " + value.get<std::string>() + " (" +
                   Resources::FileOf(value.get<std::string>()) + ")");

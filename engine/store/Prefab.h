@@ -12,7 +12,9 @@
 
 namespace engine {
 
+class Resources;
 class Transform;
+class World;
 
 // A parsed template: one object tree in the scene/prefab JSON form, kept as JSON and built
 // again for every instance. Errors in it (unknown types and fields, wrong JSON types,
@@ -31,17 +33,19 @@ public:
     // The root object's name: its "name", else the last part of the path.
     const std::string& name() const { return m_name; }
 
-    // The local position, rotation and scale its root object is built with.
+    // The local position, rotation and scale its root object is built with (a root that is an
+    // instance of another template starts from that one's, found in `resources`).
     struct Pose {
         glm::vec3 position{0.0f};
         glm::quat rotation{1, 0, 0, 0};
         glm::vec3 scale{1.0f};
     };
-    Pose rootPose() const;
+    Pose rootPose(Resources& resources) const;
 
     // Builds the tree detached from any scene (nothing runs yet), references bound.
-    // Absolute references ("@/Canvas/...") are looked up in the loaded scenes.
-    std::unique_ptr<GameObject> Build() const;
+    // Absolute references ("@/Canvas/...") are looked up in the loaded scenes of `world`, whose
+    // services hold the assets it names.
+    std::unique_ptr<GameObject> Build(World& world) const;
 
     // Set once the first build has printed the template's errors; later builds stay quiet.
     bool errorsReported() const { return m_reported; }
@@ -57,17 +61,17 @@ private:
 
 using PrefabHandle = std::shared_ptr<const Prefab>;
 
-// An instance under `parent` (or at the root of the active scene) keeping the template's own
-// local position, rotation and scale. Awake and OnEnable of an active instance run before it
-// returns.
-GameObject* Instantiate(const Prefab& prefab, Transform* parent = nullptr);
+// An instance in `world` under `parent` (or at the root of the active scene) keeping the
+// template's own local position, rotation and scale. Awake and OnEnable of an active instance run
+// before it returns.
+GameObject* Instantiate(World& world, const Prefab& prefab, Transform* parent = nullptr);
 // An instance placed at a world position and rotation.
-GameObject* Instantiate(const Prefab& prefab, Transform* parent, const glm::vec3& position,
+GameObject* Instantiate(World& world, const Prefab& prefab, Transform* parent, const glm::vec3& position,
                         const glm::quat& rotation = glm::quat(1, 0, 0, 0));
 // The same for a handle; a null handle gives one error line and null.
-GameObject* Instantiate(const PrefabHandle& prefab, Transform* parent = nullptr);
-GameObject* Instantiate(const PrefabHandle& prefab, Transform* parent, const glm::vec3& position,
-                        const glm::quat& rotation = glm::quat(1, 0, 0, 0));
+GameObject* Instantiate(World& world, const PrefabHandle& prefab, Transform* parent = nullptr);
+GameObject* Instantiate(World& world, const PrefabHandle& prefab, Transform* parent,
+                        const glm::vec3& position, const glm::quat& rotation = glm::quat(1, 0, 0, 0));
 
 // A template field: its resource path ("Prefabs/Objects/Coin"), loaded through Resources.
 template <>

@@ -7,37 +7,12 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
-#include "engine/core/AssetPaths.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
-
-struct PendingLoad {
-    std::string path;
-    std::function<void(PrefabHandle)> done;
-    std::uint64_t frame;
-};
-
-struct Store {
-    std::uint64_t generation = 0;
-    std::map<std::string, PrefabHandle, std::less<>> prefabs;
-    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<const void>> data;
-    std::deque<PendingLoad> pending;
-
-    void CheckGeneration() {
-        if (generation == AssetPaths::generation()) return;
-        prefabs.clear();
-        data.clear();
-        generation = AssetPaths::generation();
-    }
-};
-
-Store& TheStore() {
-    static Store store;
-    store.CheckGeneration();
-    return store;
-}
 
 // Natural order: runs of digits compare as numbers.
 bool NaturalLess(const std::string& a, const std::string& b) {
@@ -64,18 +39,19 @@ bool NaturalLess(const std::string& a, const std::string& b) {
     return a.size() - i < b.size() - j;
 }
 
-PrefabHandle LoadPrefab(std::string_view path, bool quietIfMissing) {
-    Store& store = TheStore();
-    if (const auto it = store.prefabs.find(path); it != store.prefabs.end()) return it->second;
-    const std::string file = Resources::FileOf(path);
-    auto json = AssetPaths::ReadJson(file, quietIfMissing);
+}  // namespace
+
+Resources::Resources(Services& services) : m_services(services) {}
+
+PrefabHandle Resources::LoadPrefab(std::string_view path, bool quietIfMissing) {
+    if (const auto it = m_prefabs.find(path); it != m_prefabs.end()) return it->second;
+    const std::string file = FileOf(path);
+    auto json = m_services.assets().ReadJson(file, quietIfMissing);
     if (!json) return nullptr;
     auto prefab = std::make_shared<const Prefab>(std::string(path), file, std::move(*json));
-    store.prefabs.emplace(std::string(path), prefab);
+    m_prefabs.emplace(std::string(path), prefab);
     return prefab;
 }
-
-}  // namespace
 
 std::string Resources::FileOf(std::string_view path) {
     return "Resources/" + std::string(path) + ".json";
@@ -83,7 +59,7 @@ std::string Resources::FileOf(std::string_view path) {
 
 PrefabHandle Resources::Load(std::string_view path) {
     PrefabHandle prefab = LoadPrefab(path, true);
-    if (!prefab && !std::filesystem::exists(AssetPaths::Resolve(FileOf(path)))) {
+    if (!prefab && !std::filesystem::exists(m_services.assets().Resolve(FileOf(path)))) {
         Log::Error("Resources: no template {} ({})", path, FileOf(path));
     }
     return prefab;
@@ -94,22 +70,21 @@ PrefabHandle Resources::Find(std::string_view path) {
 }
 
 void Resources::LoadAsync(std::string_view path, std::function<void(PrefabHandle)> done) {
-    TheStore().pending.push_back({std::string(path), std::move(done), Time::frameCount()});
+    m_pending.push_back({std::string(path), std::move(done), Time::frameCount()});
 }
 
 void Resources::CompleteAsyncLoads() {
-    Store& store = TheStore();
     const std::uint64_t frame = Time::frameCount();
     // Callbacks may ask for more loads; those wait for the next frame.
-    const std::size_t count = store.pending.size();
-    for (std::size_t i = 0; i < count && !store.pending.empty(); ++i) {
-        if (store.pending.front().frame >= frame) {
-            store.pending.push_back(std::move(store.pending.front()));
-            store.pending.pop_front();
+    const std::size_t count = m_pending.size();
+    for (std::size_t i = 0; i < count && !m_pending.empty(); ++i) {
+        if (m_pending.front().frame >= frame) {
+            m_pending.push_back(std::move(m_pending.front()));
+            m_pending.pop_front();
             continue;
         }
-        PendingLoad load = std::move(store.pending.front());
-        store.pending.pop_front();
+        PendingLoad load = std::move(m_pending.front());
+        m_pending.pop_front();
         PrefabHandle prefab = Load(load.path);
         if (!load.done) continue;
         try {
@@ -122,14 +97,10 @@ void Resources::CompleteAsyncLoads() {
     }
 }
 
-std::size_t Resources::pendingAsyncLoads() {
-    return TheStore().pending.size();
-}
-
-std::vector<std::string> Resources::List(std::string_view folder) {
+std::vector<std::string> Resources::List(std::string_view folder) const {
     std::vector<std::string> names;
     std::error_code ec;
-    const std::filesystem::path dir = AssetPaths::Resolve("Resources/" + std::string(folder));
+    const std::filesystem::path dir = m_services.assets().Resolve("Resources/" + std::string(folder));
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (it->path().extension() == ".json" && it->is_regular_file(ec))
             names.push_back(it->path().stem().string());
@@ -152,24 +123,36 @@ std::vector<PrefabHandle> Resources::LoadAll(std::string_view folder) {
 }
 
 void Resources::Clear() {
-    Store& store = TheStore();
-    store.prefabs.clear();
-    store.data.clear();
-    store.pending.clear();
+    m_prefabs.clear();
+    m_data.clear();
+    m_pending.clear();
+}
+
+std::shared_ptr<const void> Resources::LoadData(std::string_view path, std::type_index type,
+                                                detail::DataReader read) {
+    auto key = std::make_pair(std::string(path), type);
+    if (const auto it = m_data.find(key); it != m_data.end()) return it->second;
+    const std::string file = FileOf(path);
+    auto json = m_services.assets().ReadJson(file);
+    LoadContext ctx(file, &m_services);
+    std::shared_ptr<const void> value = read(json ? &*json : nullptr, ctx);
+    m_data.emplace(std::move(key), value);
+    return value;
+}
+
+Resources& World::resources() {
+    return services().Get<Resources>();
 }
 
 namespace detail {
 
-std::shared_ptr<const void> LoadDataAsset(std::string_view path, std::type_index type, DataReader read) {
-    Store& store = TheStore();
-    auto key = std::make_pair(std::string(path), type);
-    if (const auto it = store.data.find(key); it != store.data.end()) return it->second;
-    const std::string file = Resources::FileOf(path);
-    auto json = AssetPaths::ReadJson(file);
-    LoadContext ctx(file);
-    std::shared_ptr<const void> value = read(json ? &*json : nullptr, ctx);
-    store.data.emplace(std::move(key), value);
-    return value;
+std::shared_ptr<const void> LoadDataAsset(LoadContext& ctx, std::string_view path, std::type_index type,
+                                          DataReader read) {
+    if (!ctx.services()) {
+        ctx.Error("data assets cannot be read here");
+        return read(nullptr, ctx);
+    }
+    return ctx.services()->Get<Resources>().LoadData(path, type, read);
 }
 
 }  // namespace detail

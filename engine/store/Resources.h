@@ -6,44 +6,68 @@
 #include <string_view>
 #include <vector>
 
+#include <deque>
+#include <map>
+#include <typeindex>
+#include <utility>
+
 #include "engine/core/Registry.h"
 #include "engine/store/Prefab.h"
 
 namespace engine {
 
+class Services;
+
 // The resource store: templates and data assets under assets/Resources, named by their path
 // without extension ("Prefabs/Levels/Level_3" is assets/Resources/Prefabs/Levels/Level_3.json).
-// Everything is parsed once and cached until Clear() or a change of the assets folder.
+// Everything is parsed once and cached until Clear(). A service: one per assets folder.
 class Resources {
 public:
+    explicit Resources(Services& services);
+
     // A template, or null with one error line when the file is missing or not valid JSON.
-    static PrefabHandle Load(std::string_view path);
+    PrefabHandle Load(std::string_view path);
     // Loads on a later frame and then calls `done` (with null on failure, after the error line).
     // Requests are completed by the SceneManager's frame hook, at the start of the next frame.
-    static void LoadAsync(std::string_view path, std::function<void(PrefabHandle)> done);
+    void LoadAsync(std::string_view path, std::function<void(PrefabHandle)> done);
     // The resource paths of the templates directly in `folder` (not its subfolders), in natural
     // order: Level_2 before Level_10.
-    static std::vector<std::string> List(std::string_view folder);
+    std::vector<std::string> List(std::string_view folder) const;
     // Every template directly in `folder`, in the order of List(); unreadable ones are left out.
-    static std::vector<PrefabHandle> LoadAll(std::string_view folder);
+    std::vector<PrefabHandle> LoadAll(std::string_view folder);
 
     // A data asset read into T, a registered record (or a list of them). A file that is missing
     // or bad gives one error line and a default T, never null.
     template <typename T>
-    static std::shared_ptr<const T> LoadData(std::string_view path) {
-        return std::static_pointer_cast<const T>(
-            detail::LoadDataAsset(path, typeid(T), &detail::ReadDataAsset<T>));
+    std::shared_ptr<const T> LoadData(std::string_view path) {
+        return std::static_pointer_cast<const T>(LoadData(path, typeid(T), &detail::ReadDataAsset<T>));
     }
+    std::shared_ptr<const void> LoadData(std::string_view path, std::type_index type,
+                                         detail::DataReader read);
 
     // A template if it exists, without an error line when it does not (bad JSON is still reported).
-    static PrefabHandle Find(std::string_view path);
+    PrefabHandle Find(std::string_view path);
     // "Prefabs/Player" -> "Resources/Prefabs/Player.json" (the name used in error lines).
     static std::string FileOf(std::string_view path);
 
-    static void Clear();
+    void Clear();
     // Runs the callbacks of asynchronous loads requested before this frame.
-    static void CompleteAsyncLoads();
-    static std::size_t pendingAsyncLoads();
+    void CompleteAsyncLoads();
+    std::size_t pendingAsyncLoads() const { return m_pending.size(); }
+
+private:
+    struct PendingLoad {
+        std::string path;
+        std::function<void(PrefabHandle)> done;
+        std::uint64_t frame;
+    };
+
+    PrefabHandle LoadPrefab(std::string_view path, bool quietIfMissing);
+
+    Services& m_services;
+    std::map<std::string, PrefabHandle, std::less<>> m_prefabs;
+    std::map<std::pair<std::string, std::type_index>, std::shared_ptr<const void>> m_data;
+    std::deque<PendingLoad> m_pending;
 };
 
 }  // namespace engine

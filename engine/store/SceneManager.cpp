@@ -1,29 +1,27 @@
 #include "engine/store/SceneManager.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
-#include "engine/core/AssetPaths.h"
 #include "engine/store/ObjectLoader.h"
 #include "engine/store/Resources.h"
 
 namespace engine {
 namespace {
 
-constexpr const char* BUILD_LIST_FILE = "Settings/Scenes.json";
+constexpr const char* BUILD_LIST_FILE = BuildList::FILE;
 
-SceneManager* g_current = nullptr;
+SceneInfo InfoOf(const Scene& scene) {
+    return {scene.name(), scene.path(), scene.buildIndex()};
+}
 
-struct BuildList {
-    std::vector<BuildEntry> entries;
-    std::uint64_t generation = 0;
-};
+}  // namespace
 
-void ReadBuildList(BuildList& list) {
-    list.entries.clear();
-    list.generation = AssetPaths::generation();
-    const auto json = AssetPaths::ReadJson(BUILD_LIST_FILE);
+BuildList::BuildList(Services& services) {
+    const auto json = services.assets().ReadJson(BUILD_LIST_FILE);
     if (!json) return;
     const auto scenes = json->is_object() ? json->find("scenes") : json->end();
     if (scenes == json->end() || !scenes->is_array()) {
@@ -44,64 +42,50 @@ void ReadBuildList(BuildList& list) {
         e.file = file->get<std::string>();
         e.path = e.file.ends_with(".json") ? e.file.substr(0, e.file.size() - 5) : e.file;
         e.buildIndex = static_cast<int>(i);
-        list.entries.push_back(std::move(e));
+        m_entries.push_back(std::move(e));
     }
 }
 
-SceneInfo InfoOf(const Scene& scene) {
-    return {scene.name(), scene.path(), scene.buildIndex()};
-}
-
-}  // namespace
-
-SceneManager::SceneManager(World& world) : m_world(world), m_previous(g_current) {
-    g_current = this;
-    m_world.AddSubsystem(this);
-}
-
-SceneManager::~SceneManager() {
-    for (AsyncLoad& load : m_async) {
-        if (load.scene) m_world.UnloadScene(*load.scene);
-    }
-    m_world.RemoveSubsystem(this);
-    g_current = m_previous;
-}
-
-SceneManager* SceneManager::Current() {
-    return g_current;
-}
-
-SceneManager* SceneManager::Require(const char* what) {
-    if (!g_current) Log::Error("{}: there is no SceneManager", what);
-    return g_current;
-}
-
-const std::vector<BuildEntry>& SceneManager::BuildList() {
-    static struct BuildList list;
-    if (list.generation != AssetPaths::generation()) ReadBuildList(list);
-    return list.entries;
-}
-
-int SceneManager::sceneCountInBuildSettings() {
-    const auto& list = BuildList();
-    return list.empty() ? 0 : list.back().buildIndex + 1;
-}
-
-const BuildEntry* SceneManager::FindScene(std::string_view nameOrPath) {
-    for (const BuildEntry& e : BuildList()) {
+const BuildEntry* BuildList::Find(std::string_view nameOrPath) const {
+    for (const BuildEntry& e : m_entries) {
         if (e.name == nameOrPath || e.path == nameOrPath) return &e;
     }
     return nullptr;
 }
 
-const BuildEntry* SceneManager::FindScene(int buildIndex) {
-    for (const BuildEntry& e : BuildList()) {
+const BuildEntry* BuildList::Find(int buildIndex) const {
+    for (const BuildEntry& e : m_entries) {
         if (e.buildIndex == buildIndex) return &e;
     }
     return nullptr;
 }
 
-std::string SceneManager::SceneNameAt(int buildIndex) {
+SceneManager& World::scenes() {
+    return Own<SceneManager>();
+}
+
+SceneManager::SceneManager(World& world)
+    : m_world(world), m_buildList(world.services().Get<class BuildList>()) {
+    m_world.AddSubsystem(this);
+}
+
+SceneManager::~SceneManager() {
+    // A world going down has unloaded every scene already.
+    for (AsyncLoad& load : m_async) {
+        const auto& loaded = m_world.loadedScenes();
+        if (load.scene &&
+            std::any_of(loaded.begin(), loaded.end(), [&](const auto& s) { return s.get() == load.scene; }))
+            m_world.UnloadScene(*load.scene);
+    }
+    m_world.RemoveSubsystem(this);
+}
+
+int SceneManager::sceneCountInBuildSettings() const {
+    const auto& list = BuildList();
+    return list.empty() ? 0 : list.back().buildIndex + 1;
+}
+
+std::string SceneManager::SceneNameAt(int buildIndex) const {
     const BuildEntry* e = FindScene(buildIndex);
     return e ? e->name : std::string();
 }
@@ -112,7 +96,7 @@ void SceneManager::LoadScene(std::string_view nameOrPath) {
         Log::Error("LoadScene: no scene \"{}\" in the build list ({})", nameOrPath, BUILD_LIST_FILE);
         return;
     }
-    if (SceneManager* m = Require("LoadScene")) m->Request(entry);
+    Request(entry);
 }
 
 void SceneManager::LoadScene(int buildIndex) {
@@ -121,7 +105,7 @@ void SceneManager::LoadScene(int buildIndex) {
         Log::Error("LoadScene: no scene at build index {} ({})", buildIndex, BUILD_LIST_FILE);
         return;
     }
-    if (SceneManager* m = Require("LoadScene")) m->Request(entry);
+    Request(entry);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view nameOrPath) {
@@ -130,8 +114,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(std::string_view na
         Log::Error("LoadSceneAsync: no scene \"{}\" in the build list ({})", nameOrPath, BUILD_LIST_FILE);
         return nullptr;
     }
-    SceneManager* m = Require("LoadSceneAsync");
-    return m ? m->RequestAsync(entry) : nullptr;
+    return RequestAsync(entry);
 }
 
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
@@ -140,13 +123,11 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(int buildIndex) {
         Log::Error("LoadSceneAsync: no scene at build index {} ({})", buildIndex, BUILD_LIST_FILE);
         return nullptr;
     }
-    SceneManager* m = Require("LoadSceneAsync");
-    return m ? m->RequestAsync(entry) : nullptr;
+    return RequestAsync(entry);
 }
 
-SceneInfo SceneManager::GetActiveScene() {
-    World* world = g_current ? &g_current->m_world : World::CurrentOrNull();
-    return world ? InfoOf(world->ActiveScene()) : SceneInfo{};
+SceneInfo SceneManager::GetActiveScene() const {
+    return InfoOf(m_world.ActiveScene());
 }
 
 bool SceneManager::LoadSceneNow(std::string_view nameOrPath) {
@@ -179,10 +160,10 @@ std::shared_ptr<AsyncOperation> SceneManager::RequestAsync(const BuildEntry* ent
 }
 
 Scene* SceneManager::Build(const BuildEntry& entry) {
-    const auto json = AssetPaths::ReadJson(entry.file);
+    const auto json = m_world.services().assets().ReadJson(entry.file);
     if (!json) return nullptr;
     std::vector<std::unique_ptr<GameObject>> roots;
-    if (!ObjectLoader::BuildScene(*json, entry.file, roots)) return nullptr;
+    if (!ObjectLoader::BuildScene(*json, entry.file, roots, m_world)) return nullptr;
     Scene* scene = m_world.CreateScene(entry.name, entry.path, entry.buildIndex);
     for (auto& root : roots) m_world.Adopt(std::move(root), nullptr, scene);
     return scene;
@@ -209,7 +190,7 @@ bool SceneManager::SwitchNow(const BuildEntry& entry) {
 }
 
 void SceneManager::PollEvents() {
-    Resources::CompleteAsyncLoads();
+    m_world.resources().CompleteAsyncLoads();
 }
 
 void SceneManager::EndOfFrame() {

@@ -52,9 +52,24 @@ private:
     float m_progress = 0;
 };
 
+// The build list of the run's assets folder, read once (a service).
+class BuildList {
+public:
+    static constexpr const char* FILE = "Settings/Scenes.json";
+
+    explicit BuildList(Services& services);
+    const std::vector<BuildEntry>& entries() const { return m_entries; }
+    // By name ("Menu") or by path without extension ("Scenes/Start Screen"); null if absent.
+    const BuildEntry* Find(std::string_view nameOrPath) const;
+    const BuildEntry* Find(int buildIndex) const;
+
+private:
+    std::vector<BuildEntry> m_entries;
+};
+
 // Switches scenes at the end of the frame, and completes Resources::LoadAsync requests at the
-// start of the next. The program makes one right after its World; the static functions reach the
-// one made last that is still alive.
+// start of the next. A world has one (world().scenes()): the program makes it right after its
+// World, or the world makes it on first use.
 //
 // A switch: the active scene is unloaded (everything in it that was not DontDestroyOnLoad gets
 // OnDisable and OnDestroy), the new scene is built, Awake and OnEnable run for its active objects,
@@ -68,26 +83,24 @@ public:
     SceneManager(const SceneManager&) = delete;
     SceneManager& operator=(const SceneManager&) = delete;
 
-    static SceneManager* Current();
-
-    // --- the build list (read once per assets folder)
-    static const std::vector<BuildEntry>& BuildList();
-    static int sceneCountInBuildSettings();
+    // --- the build list of the world's assets folder
+    const std::vector<BuildEntry>& BuildList() const { return m_buildList.entries(); }
+    int sceneCountInBuildSettings() const;
     // By name ("Menu") or by path without extension ("Scenes/Start Screen"); null if absent.
-    static const BuildEntry* FindScene(std::string_view nameOrPath);
-    static const BuildEntry* FindScene(int buildIndex);
-    static bool Exists(std::string_view nameOrPath) { return FindScene(nameOrPath) != nullptr; }
-    static bool Exists(int buildIndex) { return FindScene(buildIndex) != nullptr; }
+    const BuildEntry* FindScene(std::string_view nameOrPath) const { return m_buildList.Find(nameOrPath); }
+    const BuildEntry* FindScene(int buildIndex) const { return m_buildList.Find(buildIndex); }
+    bool Exists(std::string_view nameOrPath) const { return FindScene(nameOrPath) != nullptr; }
+    bool Exists(int buildIndex) const { return FindScene(buildIndex) != nullptr; }
     // "" when there is no such entry.
-    static std::string SceneNameAt(int buildIndex);
+    std::string SceneNameAt(int buildIndex) const;
 
     // --- switching
-    static void LoadScene(std::string_view nameOrPath);
-    static void LoadScene(int buildIndex);
+    void LoadScene(std::string_view nameOrPath);
+    void LoadScene(int buildIndex);
     // Null (after one error line) for a scene that is not in the build list.
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view nameOrPath);
-    static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
-    static SceneInfo GetActiveScene();
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(std::string_view nameOrPath);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    SceneInfo GetActiveScene() const;
     // Switches at once (start-up, tools); false when nothing was loaded.
     bool LoadSceneNow(std::string_view nameOrPath);
     bool LoadSceneNow(int buildIndex);
@@ -106,7 +119,6 @@ private:
         std::uint64_t builtFrame = 0;
     };
 
-    static SceneManager* Require(const char* what);
     void Request(const BuildEntry* entry);
     std::shared_ptr<AsyncOperation> RequestAsync(const BuildEntry* entry);
     // Builds the scene's objects into a new scene that is not alive yet; null if unreadable.
@@ -116,7 +128,7 @@ private:
     void ProgressAsync();
 
     World& m_world;
-    SceneManager* m_previous;
+    const class BuildList& m_buildList;
     const BuildEntry* m_pending = nullptr;
     std::vector<AsyncLoad> m_async;
 };

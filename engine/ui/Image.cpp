@@ -17,8 +17,7 @@ void Image::Draw(Renderer& renderer, const Color& drawColor) {
     const glm::mat3& toScreen = rect->localToScreen();
 
     if (preserveAspect && sprite) {
-        if (const SpriteInfo* info = SpriteAtlas::Get().Info(sprite);
-            info && info->width > 0 && info->height > 0) {
+        if (const SpriteInfo* info = sprite.info(); info && info->width > 0 && info->height > 0) {
             const float aspect = static_cast<float>(info->width) / static_cast<float>(info->height);
             if (box.w / box.h > aspect) {
                 const float w = box.h * aspect;

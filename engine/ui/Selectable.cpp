@@ -1,4 +1,5 @@
 #include "engine/ui/Selectable.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 
@@ -113,7 +114,7 @@ void Selectable::DrawFocus(Renderer& renderer) const {
     const Color color = focusFrame.color.WithAlpha(focusFrame.color.a * rect->groupAlpha());
     const glm::mat3& toScreen = rect->localToScreen();
     const Sprite sprite =
-        focusFrame.sprite ? focusFrame.sprite : SpriteAtlas::Get().Find(DEFAULT_FOCUS_SPRITE);
+        focusFrame.sprite ? focusFrame.sprite : world().sprites().Find(DEFAULT_FOCUS_SPRITE);
     if (sprite) {
         DrawStyle style;
         style.color = color;

@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/RectTransform.h"
@@ -80,14 +81,14 @@ bool Text::Prepare(float pixelScale) {
 
     int size = pixelSize;
     TTF_Font* ttf = FontLibrary::Get().Font(font, bold, size);
-    m_layout.Build(ttf, text, static_cast<float>(wrapWidth), lineSpacing);
+    m_layout.Build(world().sprites(), ttf, text, static_cast<float>(wrapWidth), lineSpacing);
     // Width and height shrink about in proportion to the size; a step or two more settles it.
     while (ttf && fitBox.x >= 1 && fitBox.y >= 1 && size > 1 &&
            (m_layout.width > fitBox.x || m_layout.height > fitBox.y)) {
         const float k = std::min(fitBox.x / m_layout.width, fitBox.y / m_layout.height);
         size = std::clamp(static_cast<int>(std::floor(static_cast<float>(size) * k)), 1, size - 1);
         ttf = FontLibrary::Get().Font(font, bold, size);
-        m_layout.Build(ttf, text, 0.0f, lineSpacing);
+        m_layout.Build(world().sprites(), ttf, text, 0.0f, lineSpacing);
     }
     if (!ttf || m_layout.lines.empty()) return false;
     const int width = std::max(1, static_cast<int>(std::ceil(m_layout.width)));

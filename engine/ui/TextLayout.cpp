@@ -48,12 +48,12 @@ float TextLayout::Measure(std::string_view text) {
 }
 
 float TextLayout::SpriteWidth(Sprite sprite) const {
-    const SpriteInfo* info = SpriteAtlas::Get().Info(sprite);
+    const SpriteInfo* info = sprite.info();
     if (!info || info->height <= 0) return 0;
     return ascent * static_cast<float>(info->width) / static_cast<float>(info->height);
 }
 
-void TextLayout::Parse(std::string_view text) {
+void TextLayout::Parse(SpriteAtlas& sprites, std::string_view text) {
     m_atoms.clear();
     std::size_t i = 0;
     while (i < text.size()) {
@@ -73,7 +73,7 @@ void TextLayout::Parse(std::string_view text) {
         }
         std::string_view name;
         if (const std::size_t tag = c == '<' ? SpriteTag(text.substr(i), name) : 0) {
-            const Sprite sprite = Sprite::Find(name);
+            const Sprite sprite = sprites.Named(name);
             m_atoms.push_back({Atom::SpriteTag, text.substr(i, tag), sprite, SpriteWidth(sprite)});
             i += tag;
             continue;
@@ -172,7 +172,8 @@ float TextLayout::LineWidth() {
     return total + Measure(m_run);
 }
 
-void TextLayout::Build(TTF_Font* font, std::string_view text, float wrapWidth, float lineSpacing) {
+void TextLayout::Build(SpriteAtlas& sprites, TTF_Font* font, std::string_view text, float wrapWidth,
+                       float lineSpacing) {
     m_font = font;
     pieces.clear();
     lines.clear();
@@ -183,7 +184,7 @@ void TextLayout::Build(TTF_Font* font, std::string_view text, float wrapWidth, f
     lineAdvance = static_cast<float>(TTF_FontLineSkip(font)) * lineSpacing;
     ascent = static_cast<float>(TTF_FontAscent(font));
     if (text.empty()) return;
-    Parse(text);
+    Parse(sprites, text);
 
     const bool wrap = wrapWidth > 0;
     const Atom* pendingSpace = nullptr;

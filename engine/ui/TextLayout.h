@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteAtlas.h"
 
 namespace engine {
 
@@ -41,7 +42,9 @@ public:
     float height = 0;
 
     // `wrapWidth` <= 0 does not wrap. `lineSpacing` multiplies the font's line skip.
-    void Build(TTF_Font* font, std::string_view text, float wrapWidth, float lineSpacing = 1.0f);
+    // Inline sprite tags name sprites of `sprites`.
+    void Build(SpriteAtlas& sprites, TTF_Font* font, std::string_view text, float wrapWidth,
+               float lineSpacing = 1.0f);
     // Where a line starts inside a box of `boxWidth`.
     float LineStart(std::size_t line, HorizontalAlignment alignment, float boxWidth) const;
 
@@ -52,7 +55,7 @@ private:
         Sprite sprite;
         float width = 0;  // sprites only: text is measured in runs, as drawn
     };
-    void Parse(std::string_view text);
+    void Parse(SpriteAtlas& sprites, std::string_view text);
     float Measure(std::string_view text);
     float SpriteWidth(Sprite sprite) const;
     float LineWidth();

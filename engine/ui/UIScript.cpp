@@ -73,7 +73,7 @@ std::vector<std::pair<std::string, std::string>> UIScript::Texts() {
     std::vector<std::pair<std::string, std::string>> texts;
     World* world = World::CurrentOrNull();
     if (!world) return texts;
-    for (const auto& scene : world->scenes()) {
+    for (const auto& scene : world->loadedScenes()) {
         if (!scene->isLoaded()) continue;
         for (std::size_t i = 0; i < scene->rootCount(); ++i) CollectTexts(*scene->root(i), texts);
     }

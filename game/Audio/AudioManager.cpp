@@ -49,7 +49,7 @@ void AudioManager::Start() {
     AddSources(effectSounds, eVol);
     AddSources(bgSounds, mVol);
     if (updateBgMusicOnSceneChange) {
-        if ((m_sceneManager = engine::SceneManager::Current())) {
+        if ((m_sceneManager = world().FindSubsystem<engine::SceneManager>())) {
             m_sceneToken = m_sceneManager->activeSceneChanged.Add(
                 [this](const engine::SceneInfo&, const engine::SceneInfo&) {
                     PlayMusic(true, AudioType::None);
@@ -81,7 +81,7 @@ void AudioManager::Update() {
 
 void AudioManager::OnDestroy() {
     Singleton<AudioManager>::OnDestroy();
-    if (m_sceneToken != 0 && engine::SceneManager::Current() == m_sceneManager) {
+    if (m_sceneToken != 0 && world().FindSubsystem<engine::SceneManager>() == m_sceneManager) {
         m_sceneManager->activeSceneChanged.Remove(m_sceneToken);
     }
     m_sceneToken = 0;

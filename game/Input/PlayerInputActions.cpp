@@ -6,8 +6,8 @@
 
 namespace game {
 
-PlayerInputActions::PlayerInputActions()
-    : PlayerInputActions(engine::InputActionAsset::LoadResource(RESOURCE)) {}
+PlayerInputActions::PlayerInputActions(const engine::AssetPaths& assets)
+    : PlayerInputActions(engine::InputActionAsset::LoadResource(assets, RESOURCE)) {}
 
 PlayerInputActions::PlayerInputActions(std::string_view jsonText, const std::string& file)
     : PlayerInputActions(engine::InputActionAsset::FromText(jsonText, file)) {}

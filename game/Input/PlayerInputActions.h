@@ -88,8 +88,8 @@ public:
         friend class PlayerInputActions;
     };
 
-    // The asset from assets/Resources/Input/PlayerInputActions.json.
-    PlayerInputActions();
+    // The asset from Resources/Input/PlayerInputActions.json of the assets folder.
+    explicit PlayerInputActions(const engine::AssetPaths& assets);
     // The asset from JSON text; `file` names it in error lines.
     PlayerInputActions(std::string_view jsonText, const std::string& file);
     explicit PlayerInputActions(std::unique_ptr<engine::InputActionAsset> asset);

@@ -29,7 +29,7 @@ void LevelLoadItem::OnClick() {
         hud->LoadToSceneAsync(Constants::SCENE_PLAY_NAME, LOAD_DELAY);
         return;
     }
-    engine::SceneManager::LoadScene(Constants::SCENE_PLAY_NAME);
+    world().scenes().LoadScene(Constants::SCENE_PLAY_NAME);
 }
 
 TRICKSTEP_REGISTER_COMPONENT(LevelLoadItem) {

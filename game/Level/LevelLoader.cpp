@@ -31,7 +31,7 @@ void LevelLoader::onLevelBtnClick() {
         engine::Log::Info(LOCKED_MSG);
         return;
     }
-    engine::SceneManager::LoadScene(ToString(levelName));
+    world().scenes().LoadScene(ToString(levelName));
 }
 
 TRICKSTEP_REGISTER_COMPONENT(LevelLoader) {

@@ -32,7 +32,7 @@ void LevelManager::UnlockFirstLevel() {
 }
 
 void LevelManager::MarkLevelComplete() {
-    const engine::SceneInfo active = engine::SceneManager::GetActiveScene();
+    const engine::SceneInfo active = world().scenes().GetActiveScene();
     for (std::size_t i = 0; i < Levels.size(); ++i) {
         if (ToString(Levels[i]) != active.name) continue;
         SetLevelStatus(Levels[i], LevelStatus::Completed);
@@ -54,11 +54,11 @@ void LevelManager::UnlockAllLevels() {
 }
 
 void LevelManager::GoToNextLevel() {
-    engine::SceneManager::LoadScene(engine::SceneManager::GetActiveScene().buildIndex + 1);
+    world().scenes().LoadScene(world().scenes().GetActiveScene().buildIndex + 1);
 }
 
 void LevelManager::GoToLatestUnlockedLevel() {
-    engine::SceneManager::LoadScene(LATEST_LEVEL_SCENE);
+    world().scenes().LoadScene(LATEST_LEVEL_SCENE);
 }
 
 TRICKSTEP_REGISTER_COMPONENT(LevelManager) {

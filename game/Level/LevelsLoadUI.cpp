@@ -36,12 +36,12 @@ void LevelsLoadUI::Start() {
     }
     for (std::int64_t next = first; next <= last; ++next) {
         const int index = static_cast<int>(next);
-        engine::GameObject* entry = engine::ObjectPool::Spawn(levelItemPrefab, container);
+        engine::GameObject* entry = world().pool().Spawn(levelItemPrefab, container);
         if (!entry) return;
         LevelLoadItem* item = entry->GetComponent<LevelLoadItem>();
         if (!item) {
             engine::Log::Error("{}: the level list entry has no LevelLoadItem", levelItemPrefab->file());
-            engine::ObjectPool::Despawn(entry);
+            world().pool().Despawn(entry);
             return;
         }
         // Reused entries keep the list in order and are found by their index.
@@ -59,7 +59,7 @@ void LevelsLoadUI::Clear() {
     engine::GameObject* holder = container->gameObject();
     for (std::size_t i = holder->childCount(); i-- > 0;) {
         engine::GameObject* child = holder->child(i);
-        if (!child->IsDestroyed()) engine::ObjectPool::Despawn(child);
+        if (!child->IsDestroyed()) world().pool().Despawn(child);
     }
 }
 

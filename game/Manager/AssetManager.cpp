@@ -1,28 +1,27 @@
 #include "game/Manager/AssetManager.h"
 
+#include "engine/core/World.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/store/Resources.h"
 
 namespace game {
 
-AssetManager& AssetManager::Instance() {
-    static AssetManager instance;
-    return instance;
+engine::PrefabHandle AssetManager::LoadResourcesByPath(engine::World& world, std::string_view path) {
+    return world.resources().Find(path);
 }
 
-engine::PrefabHandle AssetManager::LoadResourcesByPath(std::string_view path) const {
-    return engine::Resources::Find(path);
+std::vector<engine::PrefabHandle> AssetManager::LoadResourcesAll(engine::World& world,
+                                                                 std::string_view path) {
+    return world.resources().LoadAll(path);
 }
 
-std::vector<engine::PrefabHandle> AssetManager::LoadResourcesAll(std::string_view path) const {
-    return engine::Resources::LoadAll(path);
-}
-
-engine::Sprite AssetManager::GetSprite(std::string_view assetName, std::string_view path) const {
-    if (path.empty()) return engine::Sprite::Find(assetName);
+engine::Sprite AssetManager::GetSprite(engine::World& world, std::string_view assetName,
+                                       std::string_view path) {
+    if (path.empty()) return world.sprites().Named(assetName);
     std::string name(path);
     name += '/';
     name += assetName;
-    return engine::Sprite::Find(name);
+    return world.sprites().Named(name);
 }
 
 }  // namespace game

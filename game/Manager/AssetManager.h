@@ -7,20 +7,22 @@
 #include "engine/render/Sprite.h"
 #include "engine/store/Prefab.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
-// Loads templates and sprites by resource path. A plain object made on first use; it holds no
-// state of its own (the resource store caches).
+// Loads templates and sprites by resource path from a world's resource store and atlas; it holds
+// no state of its own.
 class AssetManager {
 public:
-    static AssetManager& Instance();
-
     // The template at `path`, or null (quietly: the caller reports a missing one its own way).
-    engine::PrefabHandle LoadResourcesByPath(std::string_view path) const;
+    static engine::PrefabHandle LoadResourcesByPath(engine::World& world, std::string_view path);
     // Every template directly under the folder `path`, in natural order.
-    std::vector<engine::PrefabHandle> LoadResourcesAll(std::string_view path) const;
+    static std::vector<engine::PrefabHandle> LoadResourcesAll(engine::World& world, std::string_view path);
     // The sprite `assetName` when `path` is "", else "{path}/{assetName}".
-    engine::Sprite GetSprite(std::string_view assetName, std::string_view path) const;
+    static engine::Sprite GetSprite(engine::World& world, std::string_view assetName, std::string_view path);
 };
 
 }  // namespace game

@@ -13,7 +13,7 @@ void GoToNextScene::Start() {
         return;
     }
     // A start scene without a HUD still moves on.
-    engine::SceneManager::LoadScene(Constants::SCENE_MENU_NAME);
+    world().scenes().LoadScene(Constants::SCENE_MENU_NAME);
 }
 
 TRICKSTEP_REGISTER_COMPONENT(GoToNextScene) {}

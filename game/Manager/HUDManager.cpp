@@ -27,7 +27,7 @@ bool IsScene(const engine::SceneInfo& scene, const std::string& nameOrPath) {
 }
 
 engine::Scene* LoadedScene(const std::string& nameOrPath) {
-    for (const auto& scene : engine::World::Current().scenes()) {
+    for (const auto& scene : engine::World::Current().loadedScenes()) {
         if (scene->isLoaded() && (scene->name() == nameOrPath || scene->path() == nameOrPath))
             return scene.get();
     }
@@ -97,7 +97,7 @@ void HUDManager::ShowHideLeftPanel(bool isShow) {
 }
 
 void HUDManager::LoadToScene(const std::string& sceneName) {
-    engine::SceneManager::LoadScene(sceneName);
+    world().scenes().LoadScene(sceneName);
 }
 
 void HUDManager::LoadToSceneAsync(const std::string& sceneName, float delayTime) {
@@ -111,7 +111,7 @@ void HUDManager::LoadToSceneAsync(const std::string& sceneName, float delayTime)
 }
 
 engine::Routine HUDManager::IEWaitForSceneLoad(std::string sceneToLoad, float delayTime) {
-    if (!IsScene(engine::SceneManager::GetActiveScene(), sceneToLoad)) {
+    if (!IsScene(world().scenes().GetActiveScene(), sceneToLoad)) {
         engine::Log::Warning(CHANGE_SCENE_MSG);
         // The pointer router itself is the engine's and outlives scenes; what a scene brings is
         // its own stand-in object, which must not pile up next to the incoming scene's.
@@ -121,7 +121,7 @@ engine::Routine HUDManager::IEWaitForSceneLoad(std::string sceneToLoad, float de
             engine::Destroy(eventSystem);
         }
     }
-    std::shared_ptr<engine::AsyncOperation> load = engine::SceneManager::LoadSceneAsync(sceneToLoad);
+    std::shared_ptr<engine::AsyncOperation> load = world().scenes().LoadSceneAsync(sceneToLoad);
     // A scene missing from the build list was already reported; there is nothing to wait for.
     if (!load) co_return;
     load->allowSceneActivation = false;

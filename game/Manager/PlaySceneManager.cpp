@@ -155,14 +155,14 @@ void PlaySceneManager::HandPlayerContext() {
 bool PlaySceneManager::TryLoadTemplate(int levelIndex, std::string& error) {
     error.clear();
     const std::string path = Constants::LevelPrefabPath(levelIndex);
-    const engine::PrefabHandle prefab = AssetManager::Instance().LoadResourcesByPath(path);
+    const engine::PrefabHandle prefab = AssetManager::LoadResourcesByPath(world(), path);
     if (!prefab) {
         error = "no level template at " + path;
         return false;
     }
     engine::Transform* container = levelContainerTransform.Get();
     const glm::vec3 origin = container ? container->position() : glm::vec3(0.0f);
-    engine::GameObject* level = engine::Instantiate(prefab, container, origin);
+    engine::GameObject* level = engine::Instantiate(world(), prefab, container, origin);
     if (!level) {
         error = "the template could not be built";
         return false;

@@ -41,7 +41,8 @@ engine::GameObject* Shadows::GetShadows() {
         return shadow;
     }
     if (!Sombra) return nullptr;
-    engine::GameObject* shadow = engine::Instantiate(*Sombra, nullptr, self->position(), self->rotation());
+    engine::GameObject* shadow =
+        engine::Instantiate(world(), *Sombra, nullptr, self->position(), self->rotation());
     if (!shadow) return nullptr;
     Dress(*shadow);
     pool.emplace_back(shadow);

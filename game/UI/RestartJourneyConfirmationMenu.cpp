@@ -26,7 +26,7 @@ void RestartJourneyConfirmationMenu::OnConfirm() {
             "RestartJourneyConfirmationMenu on {}: no LevelManager in the scene, level statuses kept",
             gameObject()->Path());
     }
-    engine::SceneManager::LoadScene(START_SCENE);
+    world().scenes().LoadScene(START_SCENE);
     engine::PlayerPrefs::SetInt(PREF_CHARACTER, 0);
     engine::PlayerPrefs::SetInt(PREF_LIFE_COUNT, START_LIFE_COUNT);
     engine::PlayerPrefs::SetInt(PREF_FOODS, 0);

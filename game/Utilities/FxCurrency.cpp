@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/device/Random.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/store/ObjectPool.h"
 #include "engine/store/Resources.h"
 #include "engine/tween/Tweens.h"
@@ -48,14 +49,15 @@ void CallOnce(std::function<void()>& callback) {
 
 FxCurrency* FxCurrency::Show(glm::vec3 start, double value, std::function<void()> onFinish,
                              std::function<void()> onCollideFx, engine::Transform* target, RewardType type) {
-    engine::PrefabHandle prefab = engine::Resources::Load(PREFAB_PATH);
+    engine::World& world = engine::World::Current();
+    engine::PrefabHandle prefab = world.resources().Load(PREFAB_PATH);
     engine::GameObject* layer = Popups::CanvasPopup4();
     if (!layer) {
         engine::Log::Warning("FxCurrency: no active object tagged \"{}\"; the coins fly at the scene root",
                              Popups::TAG_CANVAS_POPUP_4);
     }
     engine::GameObject* object =
-        prefab ? engine::Instantiate(prefab, layer ? layer->transform() : nullptr) : nullptr;
+        prefab ? engine::Instantiate(world, prefab, layer ? layer->transform() : nullptr) : nullptr;
     FxCurrency* fx = object ? object->GetComponent<FxCurrency>() : nullptr;
     if (!fx) {
         // The caller's coins must still arrive, just without the show.
@@ -90,7 +92,7 @@ FxCurrency* FxCurrency::Show(glm::vec3 start, double value, std::function<void()
 }
 
 void FxCurrency::SetMaterialSprite(std::string_view spriteName) {
-    materialSprite = engine::Sprite::Find(spriteName);
+    materialSprite = engine::World::Current().sprites().Named(spriteName);
 }
 
 glm::vec3 FxCurrency::PointOf(const engine::Transform& transform) {
@@ -131,7 +133,7 @@ engine::Routine FxCurrency::IERun() {
     _count = 0;
     const engine::PrefabHandle prefab = PieceTemplate();
     while (_count < _max) {
-        engine::GameObject* piece = engine::ObjectPool::Spawn(prefab, transform());
+        engine::GameObject* piece = world().pool().Spawn(prefab, transform());
         if (!piece) {
             // The spawn logged why; the last piece will never land, so pay out now.
             CallOnce(_onFinish);
@@ -201,7 +203,7 @@ void FxCurrency::Land(int n) {
     engine::GameObject* piece = flight.piece.Get();
     if (!piece) return;
     flight.piece = nullptr;
-    engine::ObjectPool::Despawn(piece);
+    world().pool().Despawn(piece);
     if (_onCollideFx) _onCollideFx();
     if (n >= _max - 1) CallOnce(_onFinish);
 }

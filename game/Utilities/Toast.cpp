@@ -8,6 +8,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/store/Resources.h"
 #include "engine/tween/Shortcuts.h"
 #include "engine/tween/Tweens.h"
@@ -62,15 +63,15 @@ void Toast::Show(const std::string& content) {
     }
     if (s_loadingFor.Get() == layer) return;
     s_loadingFor = layer;
-    engine::Resources::LoadAsync(PREFAB_PATH, [layerRef = engine::Ref<engine::GameObject>(layer),
-                                               content](engine::PrefabHandle prefab) {
+    layer->world().resources().LoadAsync(PREFAB_PATH, [layerRef = engine::Ref<engine::GameObject>(layer),
+                                                       content](engine::PrefabHandle prefab) {
         if (s_loadingFor == layerRef.Get()) s_loadingFor = nullptr;
         // The layer went with its scene before the template came: the message went with it.
         engine::GameObject* parent = layerRef.Get();
         if (!parent || !prefab) return;
-        std::unique_ptr<engine::GameObject> root = prefab->Build();
+        std::unique_ptr<engine::GameObject> root = prefab->Build(parent->world());
         if (!root || !IsToastTemplate(*root)) return;
-        engine::GameObject* object = engine::World::Current().Adopt(std::move(root), parent->transform());
+        engine::GameObject* object = parent->world().Adopt(std::move(root), parent->transform());
         Toast* toast = object ? object->GetComponent<Toast>() : nullptr;
         if (!toast) return;
         _Instance = toast;

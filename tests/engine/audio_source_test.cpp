@@ -20,11 +20,11 @@ namespace {
 
 constexpr double FRAME = 1.0 / 60.0;
 
-const AudioClip* HalfSecondClip() {
+const AudioClip* HalfSecondClip(World& world) {
     AudioClip clip;
     clip.name = "test_half_second";
     clip.samples.assign(AudioClip::SAMPLE_RATE / 2, 1000);
-    return AudioClips::Add(std::move(clip));
+    return world.services().Get<AudioClips>().Add(std::move(clip));
 }
 
 class Audio : public ::testing::Test {
@@ -33,7 +33,7 @@ protected:
     AudioSource* MakeSource(float pitch = 1, bool loop = false) {
         GameObject* object = world.CreateGameObject("Source");
         auto* source = object->AddComponent<AudioSource>();
-        source->clip = HalfSecondClip();
+        source->clip = HalfSecondClip(world);
         source->pitch = pitch;
         source->loop = loop;
         return source;
@@ -160,7 +160,7 @@ TEST_F(Audio, SourcesAreReadFromSceneData) {
     GameObject* object = world.CreateGameObject("FromData");
     object->SetActive(false);
     auto* source = object->AddComponent<AudioSource>();
-    LoadContext ctx("Scene.json");
+    LoadContext ctx("Scene.json", &world.services());
     ASSERT_TRUE(ComponentRegistry::Get().ReadFields(
         *type, source,
         nlohmann::json::parse(R"({ "clip": "jump", "pitch": 2, "loop": true, "playOnAwake": false })"), ctx));
@@ -206,7 +206,7 @@ TEST(MixerBackend, PlaysThroughSdlMixerWithTheSameTiming) {
     std::vector<AudioSource*> sources;
     for (int i = 0; i < 20; ++i) {
         auto* source = world.CreateGameObject("Source")->AddComponent<AudioSource>();
-        source->clip = HalfSecondClip();
+        source->clip = HalfSecondClip(world);
         source->pitch = i % 2 ? 2.0f : 1.0f;
         source->volume = 0.5f;
         source->Play();

@@ -15,8 +15,9 @@
 #include "engine/audio/Synthesizer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
-#include "engine/core/AssetPaths.h"
+#include "engine/core/Services.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/RunGame.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -129,40 +130,39 @@ TEST(Synth, RecipeErrorsGiveOneLineWithTheJsonPath) {
 }
 
 TEST(Clips, ABadRecipeIsLeftOutAndTheOthersLoad) {
-    const auto root =
-        std::filesystem::temp_directory_path() / ("trickstep_audio_" + std::to_string(::getpid()));
+    testing_support::TempDir dir;
+    const std::filesystem::path root = dir.path();
     std::filesystem::create_directories(root / "Audio");
     std::ofstream(root / "Audio/beep.json") << R"({ "voices": [ { "frequency": 880, "duration": 0.05 } ] })";
     std::ofstream(root / "Audio/broken.json") << R"({ "voices": [ { "wave": "kazoo" } ] })";
     std::ofstream(root / "Audio/truncated.json") << R"({ "voices": [ )";
     std::ofstream(root / "Audio/zap.json")
         << R"({ "voices": [ { "wave": "saw", "frequency": 1200, "slideTo": 100 } ] })";
-    AssetPaths::SetRoot(root);
+    Services services(root);
+    AudioClips& clips = services.Get<AudioClips>();
     const std::size_t mark = Log::Lines().size();
-    AudioClips::EnsureLoaded();
+    clips.EnsureLoaded();
     const auto errors = ErrorsSince(mark);
     ASSERT_EQ(errors.size(), 2u);
     EXPECT_TRUE(errors[0].starts_with("Audio/broken.json: voices[0].wave:")) << errors[0];
     EXPECT_NE(errors[1].find("truncated.json"), std::string::npos) << errors[1];
-    EXPECT_NE(AudioClips::Find("beep"), nullptr);
-    EXPECT_NE(AudioClips::Find("Audio/zap"), nullptr);
-    EXPECT_EQ(AudioClips::Find("broken"), nullptr);
-    AssetPaths::ResetRoot();
-    std::filesystem::remove_all(root);
+    EXPECT_NE(clips.Find("beep"), nullptr);
+    EXPECT_NE(clips.Find("Audio/zap"), nullptr);
+    EXPECT_EQ(clips.Find("broken"), nullptr);
 }
 
 TEST(Clips, TheShippedRecipesAllLoad) {
-    AssetPaths::SetRoot(std::string(TRICKSTEP_SOURCE_DIR) + "/assets");
+    Services services(std::string(TRICKSTEP_SOURCE_DIR) + "/assets");
+    AudioClips& clips = services.Get<AudioClips>();
     const std::size_t mark = Log::Lines().size();
-    AudioClips::Reload();
+    clips.Reload();
     EXPECT_TRUE(ErrorsSince(mark).empty());
     for (const char* name : {"click", "jump", "loop_example"}) {
-        const AudioClip* clip = AudioClips::Find(name);
+        const AudioClip* clip = clips.Find(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_GT(clip->length(), 0.01) << name;
     }
-    EXPECT_NEAR(AudioClips::Find("loop_example")->length(), 4.0, 1e-6);
-    AssetPaths::ResetRoot();
+    EXPECT_NEAR(clips.Find("loop_example")->length(), 4.0, 1e-6);
 }
 
 TEST(Mixer, ResamplingByPitchChangesTheLength) {

@@ -8,13 +8,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputControl.h"
 #include "engine/input/InputSystem.h"
-#include "engine/core/AssetPaths.h"
 #include "tests/support/LogLines.h"
+#include "tests/support/RunGame.h"
 
 using namespace engine;
 using nlohmann::json;
@@ -286,23 +287,20 @@ TEST(ControlPaths, SchemeDevicesKnowTheirKind) {
 }
 
 TEST_F(AssetErrors, ResourcesResolveUnderTheAssetsFolder) {
-    const auto root =
-        std::filesystem::temp_directory_path() / ("trickstep_input_" + std::to_string(::getpid()));
+    testing_support::TempDir root;
     std::filesystem::create_directories(root / "Resources/Input");
     std::ofstream(root / "Resources/Input/Actions.json") << BaseAsset().dump();
-    AssetPaths::SetRoot(root);
-    auto asset = InputActionAsset::LoadResource("Input/Actions");
+    const AssetPaths assets(root.path());
+    auto asset = InputActionAsset::LoadResource(assets, "Input/Actions");
     EXPECT_EQ(asset->name(), "Base");
     ExpectSpaceJumps(*asset, "resource");
 
     const std::size_t mark = Log::Lines().size();
-    auto missing = InputActionAsset::LoadResource("Input/Missing");
+    auto missing = InputActionAsset::LoadResource(assets, "Input/Missing");
     EXPECT_TRUE(missing->maps().empty());
     const auto errors = ErrorsSince(mark);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("Resources/Input/Missing.json"), std::string::npos) << errors[0];
-    AssetPaths::ResetRoot();
-    std::filesystem::remove_all(root);
 }
 
 }  // namespace

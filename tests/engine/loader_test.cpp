@@ -66,20 +66,13 @@ bool Near(const glm::vec3& a, const glm::vec3& b) {
 class LoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AssetPaths::SetRoot(TRICKSTEP_SOURCE_DIR "/tests/engine/data");
-        Resources::Clear();
-        ObjectPool::Clear();
         Log::Clear();
         Log::SetQuiet(true);
         g_events.clear();
     }
-    void TearDown() override {
-        Log::SetQuiet(false);
-        ObjectPool::Clear();
-        Resources::Clear();
-        AssetPaths::ResetRoot();
-    }
-    World world;
+    void TearDown() override { Log::SetQuiet(false); }
+    Services services{TRICKSTEP_SOURCE_DIR "/tests/engine/data"};
+    World world{services};
 };
 
 TEST_F(LoaderTest, EachLoadErrorGivesOneLineWithFileAndJsonPathAndTheRestIsBuilt) {
@@ -147,7 +140,7 @@ TEST_F(LoaderTest, EachLoadErrorGivesOneLineWithFileAndJsonPathAndTheRestIsBuilt
         Log::Clear();
         auto prefab = Prefab::Parse(c.json, "Prefabs/Case");
         ASSERT_NE(prefab, nullptr);
-        GameObject* object = Instantiate(*prefab);
+        GameObject* object = Instantiate(world, *prefab);
         ASSERT_NE(object, nullptr);
         const auto errors = Errors();
         ASSERT_EQ(errors.size(), 1u) << (errors.empty() ? "" : errors[0] + " ...");
@@ -155,7 +148,7 @@ TEST_F(LoaderTest, EachLoadErrorGivesOneLineWithFileAndJsonPathAndTheRestIsBuilt
         EXPECT_TRUE(c.built(*object));
         // A template reports its faults once, not for every instance.
         Log::Clear();
-        Instantiate(*prefab);
+        Instantiate(world, *prefab);
         EXPECT_TRUE(Errors().empty());
         world.Destroy(object);
     }
@@ -163,9 +156,9 @@ TEST_F(LoaderTest, EachLoadErrorGivesOneLineWithFileAndJsonPathAndTheRestIsBuilt
 }
 
 TEST_F(LoaderTest, ReferencesBindBeforeAwakeRelativeNestedAndComponentTyped) {
-    PrefabHandle level = Resources::Load("Prefabs/Levels/Level_0");
+    PrefabHandle level = world.resources().Load("Prefabs/Levels/Level_0");
     ASSERT_NE(level, nullptr);
-    GameObject* root = Instantiate(level);
+    GameObject* root = Instantiate(world, level);
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(Errors().empty()) << Errors()[0];
 
@@ -184,7 +177,7 @@ TEST_F(LoaderTest, ReferencesBindBeforeAwakeRelativeNestedAndComponentTyped) {
     EXPECT_FALSE(probe->targets[2]);
 
     // Later instances (built quietly) bind to their own objects.
-    GameObject* again = Instantiate(level);
+    GameObject* again = Instantiate(world, level);
     auto* second = again->GetComponent<StoreProbe>();
     EXPECT_EQ(second->target.Get(), again->FindChild("Spawn"));
     EXPECT_EQ(second->marker.Get(), again->FindChild("Traps/Move 1/Piece")->GetComponent<StoreMarker>());
@@ -202,14 +195,14 @@ TEST_F(LoaderTest, ReferencesBindBeforeAwakeRelativeNestedAndComponentTyped) {
 }
 
 TEST_F(LoaderTest, NestedTemplatesTakeOverridesAndTheOutermostFileWins) {
-    GameObject* root = Instantiate(Resources::Load("Prefabs/Levels/Level_0"));
+    GameObject* root = Instantiate(world, world.resources().Load("Prefabs/Levels/Level_0"));
     ASSERT_NE(root, nullptr);
     EXPECT_TRUE(Errors().empty());
 
     GameObject* spikeA = root->FindChild("Spike A");
     ASSERT_NE(spikeA, nullptr);
     EXPECT_TRUE(Near(spikeA->transform()->localPosition(), {4, -7, 0}));
-    EXPECT_EQ(spikeA->layer, Layers::NameToLayer("Trap"));
+    EXPECT_EQ(spikeA->layer, world.services().Get<Layers>().NameToLayer("Trap"));
     EXPECT_EQ(spikeA->GetComponent<StoreTrap>()->speed, 2);
     // A reference in an override is relative to the file that writes it.
     EXPECT_EQ(spikeA->GetComponent<StoreTrap>()->target.Get(), root->FindChild("Spawn"));
@@ -234,7 +227,7 @@ TEST_F(LoaderTest, NestedTemplatesTakeOverridesAndTheOutermostFileWins) {
 }
 
 TEST_F(LoaderTest, TemplatesThatContainThemselvesAreCutAtTheRepeat) {
-    GameObject* root = Instantiate(Resources::Load("Prefabs/LoopA"));
+    GameObject* root = Instantiate(world, world.resources().Load("Prefabs/LoopA"));
     ASSERT_NE(root, nullptr);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_EQ(Errors()[0],
@@ -249,7 +242,8 @@ TEST_F(LoaderTest, TemplatesThatContainThemselvesAreCutAtTheRepeat) {
 // Builds a scene file's roots into a new scene of the world and starts it.
 Scene* BuildSceneFrom(World& world, const char* text) {
     std::vector<std::unique_ptr<GameObject>> roots;
-    if (!ObjectLoader::BuildScene(nlohmann::json::parse(text), "Scenes/Case.json", roots)) return nullptr;
+    if (!ObjectLoader::BuildScene(nlohmann::json::parse(text), "Scenes/Case.json", roots, world))
+        return nullptr;
     Scene* scene = world.CreateScene("Case", "Scenes/Case", -1);
     for (auto& root : roots) world.Adopt(std::move(root), nullptr, scene);
     world.SetActiveScene(*scene);
@@ -355,58 +349,60 @@ TEST_F(LoaderTest, InstantiateAwakensOnlyActiveTreesAndPlacesThem) {
     GameObject* parent = world.CreateGameObject("Parent");
     parent->transform()->SetPosition({10, 0, 0});
 
-    GameObject* local = Instantiate(*prefab, parent->transform());
+    GameObject* local = Instantiate(world, *prefab, parent->transform());
     EXPECT_EQ(local->parent(), parent);
     EXPECT_TRUE(Near(local->transform()->position(), {11, 1, 0}));
     EXPECT_EQ(g_events, (std::vector<std::string>{"Awake box target=none children=0", "OnEnable box"}));
 
     GameObject* placed =
-        Instantiate(*prefab, parent->transform(), {3, 4, 0}, Transform::EulerToQuat({0, 0, 45}));
+        Instantiate(world, *prefab, parent->transform(), {3, 4, 0}, Transform::EulerToQuat({0, 0, 45}));
     EXPECT_TRUE(Near(placed->transform()->position(), {3, 4, 0}));
     EXPECT_TRUE(Near(placed->transform()->eulerAngles(), {0, 0, 45}));
 
     g_events.clear();
     parent->SetActive(false);
     g_events.clear();
-    Instantiate(*prefab, parent->transform());
+    Instantiate(world, *prefab, parent->transform());
     EXPECT_TRUE(g_events.empty());
     parent->SetActive(true);
     EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "Awake box target=none children=0"), 1);
 
     Log::Clear();
-    EXPECT_EQ(Instantiate(PrefabHandle()), nullptr);
+    EXPECT_EQ(Instantiate(world, PrefabHandle()), nullptr);
     EXPECT_EQ(Errors().size(), 1u);
 }
 
 TEST_F(LoaderTest, ResourcesCacheListAndLoadLater) {
-    PrefabHandle first = Resources::Load("Prefabs/Spike");
+    PrefabHandle first = world.resources().Load("Prefabs/Spike");
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(Resources::Load("Prefabs/Spike"), first);
+    EXPECT_EQ(world.resources().Load("Prefabs/Spike"), first);
     EXPECT_EQ(first->name(), "Spike");
 
-    EXPECT_EQ(Resources::Load("Prefabs/Nothing"), nullptr);
+    EXPECT_EQ(world.resources().Load("Prefabs/Nothing"), nullptr);
     ASSERT_EQ(Errors().size(), 1u);
     EXPECT_NE(Errors()[0].find("Resources/Prefabs/Nothing.json"), std::string::npos);
 
     // Natural order, only templates, only this folder.
-    EXPECT_EQ(Resources::List("Prefabs/Levels"),
+    EXPECT_EQ(world.resources().List("Prefabs/Levels"),
               (std::vector<std::string>{"Prefabs/Levels/Level_0", "Prefabs/Levels/Level_1",
                                         "Prefabs/Levels/Level_2", "Prefabs/Levels/Level_10"}));
-    const auto all = Resources::LoadAll("Prefabs/Levels");
+    const auto all = world.resources().LoadAll("Prefabs/Levels");
     ASSERT_EQ(all.size(), 4u);
     EXPECT_EQ(all[3]->name(), "Level_10");
-    EXPECT_EQ(Resources::Load("Prefabs/Levels/Level_1"), all[1]);
-    EXPECT_TRUE(Resources::List("Prefabs/Nowhere").empty());
+    EXPECT_EQ(world.resources().Load("Prefabs/Levels/Level_1"), all[1]);
+    EXPECT_TRUE(world.resources().List("Prefabs/Nowhere").empty());
 
     SceneManager scenes(world);
     std::vector<std::string> done;
     world.Frame(FRAME);
-    Resources::LoadAsync("Prefabs/SpikeRow", [&](PrefabHandle p) { done.push_back(p ? p->name() : "null"); });
-    Resources::LoadAsync("Prefabs/Nothing", [&](PrefabHandle p) { done.push_back(p ? p->name() : "null"); });
+    world.resources().LoadAsync("Prefabs/SpikeRow",
+                                [&](PrefabHandle p) { done.push_back(p ? p->name() : "null"); });
+    world.resources().LoadAsync("Prefabs/Nothing",
+                                [&](PrefabHandle p) { done.push_back(p ? p->name() : "null"); });
     EXPECT_TRUE(done.empty());
     world.Frame(FRAME);
     EXPECT_EQ(done, (std::vector<std::string>{"SpikeRow", "null"}));
-    EXPECT_EQ(Resources::pendingAsyncLoads(), 0u);
+    EXPECT_EQ(world.resources().pendingAsyncLoads(), 0u);
 }
 
 TEST_F(LoaderTest, AsyncLoadsAskedForDuringAFrameCompleteOnTheNext) {
@@ -417,7 +413,8 @@ TEST_F(LoaderTest, AsyncLoadsAskedForDuringAFrameCompleteOnTheNext) {
         void Update() override {
             if (asked) return;
             asked = true;
-            Resources::LoadAsync("Prefabs/Spike", [this](PrefabHandle p) { done->push_back(p->name()); });
+            world().resources().LoadAsync("Prefabs/Spike",
+                                          [this](PrefabHandle p) { done->push_back(p->name()); });
         }
     };
     std::vector<std::string> done;
@@ -429,12 +426,12 @@ TEST_F(LoaderTest, AsyncLoadsAskedForDuringAFrameCompleteOnTheNext) {
 }
 
 TEST_F(LoaderTest, DataAssetsAreReadOnceWithADefaultForBadFiles) {
-    auto rewards = Resources::LoadData<RewardConfig>("Data/Rewards");
+    auto rewards = world.resources().LoadData<RewardConfig>("Data/Rewards");
     ASSERT_NE(rewards, nullptr);
     EXPECT_EQ(rewards->freeCoin, 150);
     ASSERT_EQ(rewards->days.size(), 2u);
     EXPECT_EQ(rewards->days[1].coins, 200);
-    EXPECT_EQ(Resources::LoadData<RewardConfig>("Data/Rewards"), rewards);
+    EXPECT_EQ(world.resources().LoadData<RewardConfig>("Data/Rewards"), rewards);
     EXPECT_TRUE(Errors().empty());
 
     const struct {
@@ -444,7 +441,7 @@ TEST_F(LoaderTest, DataAssetsAreReadOnceWithADefaultForBadFiles) {
                {"Data/Missing", "Resources/Data/Missing.json: cannot read the file"}};
     for (const auto& b : bad) {
         Log::Clear();
-        auto fallback = Resources::LoadData<RewardConfig>(b.path);
+        auto fallback = world.resources().LoadData<RewardConfig>(b.path);
         ASSERT_NE(fallback, nullptr);
         EXPECT_EQ(fallback->freeCoin, 50);
         ASSERT_EQ(Errors().size(), 1u);
@@ -456,16 +453,16 @@ TEST_F(LoaderTest, AssetFieldsNameTemplatesAndDataAssetsByPath) {
     auto shop = Prefab::Parse(
         R"({ "components": [{ "type": "StoreShop", "rewards": "Data/Rewards", "coin": "Prefabs/Spike" }] })",
         "Prefabs/Shop");
-    auto* fields = Instantiate(*shop)->GetComponent<StoreShop>();
+    auto* fields = Instantiate(world, *shop)->GetComponent<StoreShop>();
     ASSERT_NE(fields->rewards, nullptr);
-    EXPECT_EQ(fields->rewards, Resources::LoadData<RewardConfig>("Data/Rewards"));
-    EXPECT_EQ(fields->coin, Resources::Load("Prefabs/Spike"));
+    EXPECT_EQ(fields->rewards, world.resources().LoadData<RewardConfig>("Data/Rewards"));
+    EXPECT_EQ(fields->coin, world.resources().Load("Prefabs/Spike"));
     EXPECT_TRUE(Errors().empty());
 
     auto broken =
         Prefab::Parse(R"({ "components": [{ "type": "StoreShop", "rewards": 3, "coin": "Prefabs/Nope" }] })",
                       "Prefabs/BrokenShop");
-    auto* none = Instantiate(*broken)->GetComponent<StoreShop>();
+    auto* none = Instantiate(world, *broken)->GetComponent<StoreShop>();
     EXPECT_EQ(none->rewards, nullptr);
     EXPECT_EQ(none->coin, nullptr);
     EXPECT_EQ(Errors(), (std::vector<std::string>{
@@ -475,20 +472,20 @@ TEST_F(LoaderTest, AssetFieldsNameTemplatesAndDataAssetsByPath) {
 }
 
 TEST_F(LoaderTest, ObjectPoolReusesInactiveInstances) {
-    PrefabHandle spike = Resources::Load("Prefabs/Spike");
+    PrefabHandle spike = world.resources().Load("Prefabs/Spike");
     GameObject* holder = world.CreateGameObject("Holder");
-    GameObject* a = ObjectPool::Spawn(spike, holder->transform(), {1, 2, 0});
-    GameObject* b = ObjectPool::Spawn(spike, nullptr, {5, 5, 0});
+    GameObject* a = world.pool().Spawn(spike, holder->transform(), {1, 2, 0});
+    GameObject* b = world.pool().Spawn(spike, nullptr, {5, 5, 0});
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, a);
     EXPECT_EQ(a->parent(), holder);
     EXPECT_TRUE(Near(a->transform()->position(), {1, 2, 0}));
-    EXPECT_EQ(ObjectPool::InstanceCount(spike), 2u);
+    EXPECT_EQ(world.pool().InstanceCount(spike), 2u);
 
-    ObjectPool::Despawn(a);
+    world.pool().Despawn(a);
     EXPECT_FALSE(a->activeSelf());
-    EXPECT_EQ(ObjectPool::FreeCount(spike), 1u);
-    GameObject* again = ObjectPool::Spawn(spike, nullptr, {7, 8, 0});
+    EXPECT_EQ(world.pool().FreeCount(spike), 1u);
+    GameObject* again = world.pool().Spawn(spike, nullptr, {7, 8, 0});
     EXPECT_EQ(again, a);
     EXPECT_TRUE(again->activeInHierarchy());
     EXPECT_EQ(again->parent(), nullptr);
@@ -496,17 +493,17 @@ TEST_F(LoaderTest, ObjectPoolReusesInactiveInstances) {
 
     // Deactivating itself frees an instance too; the keep-local spawn restores the template pose.
     b->SetActive(false);
-    GameObject* local = ObjectPool::Spawn(spike, holder->transform());
+    GameObject* local = world.pool().Spawn(spike, holder->transform());
     EXPECT_EQ(local, b);
     EXPECT_TRUE(Near(local->transform()->localPosition(), {0, 1, 0}));
-    EXPECT_EQ(ObjectPool::InstanceCount(spike), 2u);
+    EXPECT_EQ(world.pool().InstanceCount(spike), 2u);
 
     // Destroyed instances leave the pool; objects it did not make are destroyed.
     world.Destroy(a);
     world.Frame(FRAME);
-    EXPECT_EQ(ObjectPool::InstanceCount(spike), 1u);
+    EXPECT_EQ(world.pool().InstanceCount(spike), 1u);
     GameObject* stranger = world.CreateGameObject("Stranger");
-    ObjectPool::Despawn(stranger);
+    world.pool().Despawn(stranger);
     EXPECT_TRUE(stranger->IsDestroyed());
 }
 

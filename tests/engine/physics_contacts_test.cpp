@@ -334,8 +334,8 @@ TEST_F(PhysicsContacts, TypeChangeMidContactKeepsThePairWhileBothStillTouch) {
 }
 
 TEST_F(PhysicsContacts, LayerMatrixAndSimulatedFlagFilterContacts) {
-    const int player = Layers::NameToLayer("Player");
-    const int enemy = Layers::NameToLayer("Enemy");
+    const int player = world.services().Get<Layers>().NameToLayer("Player");
+    const int enemy = world.services().Get<Layers>().NameToLayer("Enemy");
     ASSERT_GE(player, 0);
     ASSERT_GE(enemy, 0);
     Physics2D::IgnoreLayerCollision(player, enemy);
@@ -377,15 +377,15 @@ TEST_F(PhysicsContacts, LayerMatrixAndSimulatedFlagFilterContacts) {
 
 TEST_F(PhysicsContacts, TouchingQueriesFollowTheDeliveredPairs) {
     GameObject* ground = MakeBox(world, "Ground", {0.0f, 0.0f}, {10.0f, 1.0f});
-    ground->layer = Layers::NameToLayer("Ground");
+    ground->layer = world.services().Get<Layers>().NameToLayer("Ground");
     GameObject* ball = world.CreateGameObject("Ball");
     ball->transform()->SetPosition({0.0f, 2.0f, 0.0f});
     auto* circle = ball->AddComponent<CircleCollider2D>();
     ball->AddComponent<Rigidbody2D>();
     Steps(world, 40);
     EXPECT_TRUE(circle->IsTouching(*ground->GetComponent<Collider2D>()));
-    EXPECT_TRUE(circle->IsTouchingLayers(LayerMask::GetMask({"Ground"})));
-    EXPECT_FALSE(circle->IsTouchingLayers(LayerMask::GetMask({"Enemy"})));
+    EXPECT_TRUE(circle->IsTouchingLayers(world.services().Get<Layers>().Mask({"Ground"})));
+    EXPECT_FALSE(circle->IsTouchingLayers(world.services().Get<Layers>().Mask({"Enemy"})));
     EXPECT_NEAR(ball->transform()->position().y, 1.0f, 0.03f);
 }
 

@@ -35,7 +35,7 @@ TEST(PhysicsData, ComponentsAndFieldsLoadFromTemplates) {
     ASSERT_NE(prefab, nullptr);
     Log::Clear();
     World world;
-    GameObject* level = Instantiate(*prefab);
+    GameObject* level = Instantiate(world, *prefab);
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(Log::Count("PhysicsLevel"), 0u) << (Log::Lines().empty() ? "" : Log::Lines().back().text);
     for (int i = 0; i < 100; ++i) world.Frame(0.02);
@@ -66,7 +66,7 @@ TEST(PhysicsData, BadFieldValuesAreReportedAndKeepTheirDefaults) {
     ASSERT_NE(prefab, nullptr);
     Log::Clear();
     World world;
-    GameObject* o = Instantiate(*prefab);
+    GameObject* o = Instantiate(world, *prefab);
     EXPECT_TRUE(Log::Contains("bodyType")) << "an unknown body type";
     EXPECT_TRUE(Log::Contains("size"));
     EXPECT_EQ(o->GetComponent<Rigidbody2D>()->bodyType, RigidbodyType2D::Dynamic);

@@ -25,7 +25,7 @@ GameObject* MakeBox(World& world, const char* name, glm::vec2 position, glm::vec
                     const char* layer = "Ground", bool trigger = false) {
     GameObject* o = world.CreateGameObject(name);
     o->transform()->SetPosition({position, 0.0f});
-    o->layer = Layers::NameToLayer(layer);
+    o->layer = world.services().Get<Layers>().NameToLayer(layer);
     auto* box = o->AddComponent<BoxCollider2D>();
     box->size = size;
     box->isTrigger = trigger;
@@ -36,7 +36,7 @@ class PhysicsQueries : public ::testing::Test {
 protected:
     void TearDown() override { Physics2D::ReloadSettings(); }
     World world;
-    const LayerMask ground = LayerMask::GetMask({"Ground", "SlipperyGround"});
+    const LayerMask ground = world.services().Get<Layers>().Mask({"Ground", "SlipperyGround"});
 };
 
 // The player's ground probe: its own bounds cast 0.1 units down.
@@ -78,7 +78,7 @@ TEST_F(PhysicsQueries, BoxCastFindsGroundWithinItsReach) {
 
 TEST_F(PhysicsQueries, QueriesHitTriggersOnlyWhenTheSettingSaysSo) {
     MakeBox(world, "Zone", {0.0f, 0.0f}, {2.0f, 2.0f}, "Trigger", true);
-    const LayerMask mask = LayerMask::GetMask({"Trigger"});
+    const LayerMask mask = world.services().Get<Layers>().Mask({"Trigger"});
     EXPECT_TRUE(Physics2D::OverlapCircle({0.0f, 0.0f}, 0.1f, mask));
     Physics2D::SetQueriesHitTriggers(false);
     EXPECT_FALSE(Physics2D::OverlapCircle({0.0f, 0.0f}, 0.1f, mask));
@@ -121,7 +121,7 @@ TEST_F(PhysicsQueries, RaycastDistancesNormalsMasksAndStartInside) {
     MakeBox(world, "Floor", {0.0f, -0.5f}, {10.0f, 1.0f});
     GameObject* ball = world.CreateGameObject("Ball");
     ball->transform()->SetPosition({3.0f, 2.0f, 0.0f});
-    ball->layer = Layers::NameToLayer("Enemy");
+    ball->layer = world.services().Get<Layers>().NameToLayer("Enemy");
     ball->AddComponent<CircleCollider2D>()->radius = 0.5f;
 
     const RaycastHit2D floor = Physics2D::Raycast({0.0f, 4.0f}, {0.0f, -2.0f}, 10.0f, ground);
@@ -144,7 +144,7 @@ TEST_F(PhysicsQueries, RaycastDistancesNormalsMasksAndStartInside) {
     EXPECT_EQ(inside.distance, 0.0f);
     EXPECT_EQ(inside.normal, glm::vec2(0.0f, 1.0f));
 
-    Physics2D::IgnoreLayerCollision(0, Layers::NameToLayer("Ground"));
+    Physics2D::IgnoreLayerCollision(0, world.services().Get<Layers>().NameToLayer("Ground"));
     EXPECT_TRUE(Physics2D::Raycast({0.0f, 4.0f}, {0.0f, -1.0f}, 10.0f, ground))
         << "queries ignore the matrix";
 }
@@ -159,7 +159,9 @@ TEST_F(PhysicsQueries, OverlapsReportTheFirstMadeAndFilterByLayer) {
     EXPECT_EQ(hit->gameObject()->name, "A");
     EXPECT_EQ(Physics2D::OverlapCircle({1.5f, 0.0f}, 0.3f, ground), nullptr) << "0.4 from B's face";
     EXPECT_NE(Physics2D::OverlapCircle({1.5f, 0.0f}, 0.41f, ground), nullptr);
-    EXPECT_EQ(Physics2D::OverlapCircle({0.3f, 0.0f}, 0.2f, LayerMask::GetMask({"Enemy"}))->gameObject()->name,
+    EXPECT_EQ(Physics2D::OverlapCircle({0.3f, 0.0f}, 0.2f, world.services().Get<Layers>().Mask({"Enemy"}))
+                  ->gameObject()
+                  ->name,
               "C");
 
     std::vector<Collider2D*> all;
@@ -254,7 +256,7 @@ TEST_F(PhysicsQueries, TilemapMergesSolidCellsIntoFewRectangles) {
     // Solid cells are solid: a ray down the wall column and a body landing on the floor.
     GameObject* level = world.CreateGameObject("Level");
     level->transform()->SetPosition({10.0f, 0.0f, 0.0f});
-    level->layer = Layers::NameToLayer("Ground");
+    level->layer = world.services().Get<Layers>().NameToLayer("Ground");
     auto* tiles = level->AddComponent<TilemapCollider2D>();
     tiles->origin = {0.0f, -1.0f};
     tiles->SetRows({"#.........", "#.........", "##########"});

@@ -1,19 +1,20 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/core/AssetPaths.h"
+#include "tests/support/RunGame.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -21,32 +22,30 @@ namespace fs = std::filesystem;
 namespace {
 
 int L(const char* name) {
-    return Layers::NameToLayer(name);
+    return World::Current().services().Get<Layers>().NameToLayer(name);
 }
 
 // An assets folder with the real layer names and the Physics.json under test.
 class PhysicsSettings : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "physics_settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
+        m_root = m_dir.path();
         fs::create_directories(m_root / "Settings");
         fs::copy_file(fs::path(TRICKSTEP_SOURCE_DIR) / "assets/Settings/Layers.json",
                       m_root / "Settings/Layers.json");
     }
-    void TearDown() override {
-        AssetPaths::ResetRoot();
-        Physics2D::ReloadSettings();
-        std::error_code ec;
-        fs::remove_all(m_root, ec);
-    }
+    // A world on this folder: the settings are read for it.
     void Use(const std::optional<std::string>& physicsJson) {
         if (physicsJson) std::ofstream(m_root / "Settings/Physics.json") << *physicsJson;
         Log::Clear();
-        AssetPaths::SetRoot(m_root);
+        m_world.reset();
+        m_services = std::make_unique<Services>(m_root);
+        m_world = std::make_unique<World>(*m_services);
     }
+    testing_support::TempDir m_dir;
     fs::path m_root;
+    std::unique_ptr<Services> m_services;
+    std::unique_ptr<World> m_world;
 };
 
 TEST_F(PhysicsSettings, FileGivesGravityTriggerQueriesAndTheMatrix) {
@@ -106,6 +105,7 @@ TEST_F(PhysicsSettings, BadEntriesGiveOneErrorEachAndFallBack) {
 }
 
 TEST(PhysicsShippedSettings, GravityAndMatrixOfTheGame) {
+    World world;
     Physics2D::ReloadSettings();
     EXPECT_EQ(Physics2D::gravity(), glm::vec2(0.0f, -9.81f));
     EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(L("Player"), L("Ground")));
@@ -116,7 +116,6 @@ TEST(PhysicsShippedSettings, GravityAndMatrixOfTheGame) {
     EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(L("Projectile"), L("Player")));
 
     // A run-time change of gravity reaches a running world at its next step.
-    World world;
     GameObject* o = world.CreateGameObject("Body");
     auto* rb = o->AddComponent<Rigidbody2D>();
     o->AddComponent<BoxCollider2D>();

@@ -8,6 +8,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
 
 using namespace engine;
@@ -110,7 +111,7 @@ protected:
     // Reads `fields` into a new Gadget; returns the error lines logged.
     std::vector<std::string> Read(const json& fields, Gadget& out, const char* typeName = "Gadget") {
         const TypeInfo* type = ComponentRegistry::Get().FindComponent(typeName);
-        LoadContext ctx("gadget.json");
+        LoadContext ctx("gadget.json", &services);
         auto scope = ctx.Key("components[0]");
         ComponentRegistry::Get().ReadFields(*type, type->self(out), fields, ctx);
         std::vector<std::string> errors;
@@ -119,6 +120,8 @@ protected:
         }
         return errors;
     }
+
+    Services services;
 };
 
 TEST_F(RegistryTest, ReadsEveryFieldKindAndRejectsWrongJsonTypes) {
@@ -344,21 +347,22 @@ TEST_F(RegistryTest, CallListPassesFixedOrDynamicArgumentsAndSkipsDeadTargets) {
 }
 
 TEST_F(RegistryTest, LayersComeFromTheSettingsFile) {
-    EXPECT_EQ(Layers::NameToLayer("Default"), 0);
-    EXPECT_EQ(Layers::NameToLayer("UI"), 5);
-    EXPECT_EQ(Layers::NameToLayer("NoSuchLayer"), -1);
-    EXPECT_EQ(Layers::NameToLayer(""), -1);
-    EXPECT_EQ(Layers::LayerToName(5), "UI");
-    EXPECT_EQ(Layers::LayerToName(40), "");
+    const Layers& layers = services.Get<Layers>();
+    EXPECT_EQ(layers.NameToLayer("Default"), 0);
+    EXPECT_EQ(layers.NameToLayer("UI"), 5);
+    EXPECT_EQ(layers.NameToLayer("NoSuchLayer"), -1);
+    EXPECT_EQ(layers.NameToLayer(""), -1);
+    EXPECT_EQ(layers.LayerToName(5), "UI");
+    EXPECT_EQ(layers.LayerToName(40), "");
     for (const char* name : {"Player", "Ground", "SlipperyGround", "Enemy", "Trap", "Trigger", "Projectile",
                              "IgnoreRaycast", "Water", "TransparentFX"}) {
-        const int layer = Layers::NameToLayer(name);
+        const int layer = layers.NameToLayer(name);
         EXPECT_GE(layer, 0) << name;
-        EXPECT_EQ(Layers::LayerToName(layer), name);
+        EXPECT_EQ(layers.LayerToName(layer), name);
     }
-    const LayerMask mask = LayerMask::GetMask({"Ground", "SlipperyGround", "Nothing"});
-    EXPECT_TRUE(mask.Contains(Layers::NameToLayer("Ground")));
-    EXPECT_TRUE(mask.Contains(Layers::NameToLayer("SlipperyGround")));
+    const LayerMask mask = layers.Mask({"Ground", "SlipperyGround", "Nothing"});
+    EXPECT_TRUE(mask.Contains(layers.NameToLayer("Ground")));
+    EXPECT_TRUE(mask.Contains(layers.NameToLayer("SlipperyGround")));
     EXPECT_FALSE(mask.Contains(0));
     EXPECT_FALSE(mask.Contains(32));
     EXPECT_FALSE(mask.Contains(-1));

@@ -71,9 +71,10 @@ const char* CONTROLLER = R"({
 class RenderAnimator : public ::testing::Test {
 protected:
     void SetUp() override {
-        SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
+        world.sprites().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
             { "name": "F0", "size": [4, 4] }, { "name": "F1", "size": [4, 4] }, { "name": "F2", "size": [4, 4] } ] })")}});
-        controller = AnimatorController::Parse(nlohmann::json::parse(CONTROLLER), "Animations/Test.json");
+        controller = AnimatorController::Parse(nlohmann::json::parse(CONTROLLER), "Animations/Test.json",
+                                               &world.services());
         ASSERT_NE(controller, nullptr);
         hero = world.CreateGameObject("Hero");
         body = world.CreateGameObject("Body", hero->transform());
@@ -207,7 +208,8 @@ TEST_F(RenderAnimator, ReenablingStartsOverInTheDefaultState) {
 }
 
 TEST(RenderAnimatorData, BadControllersReportTheirPathAndKeepTheGoodParts) {
-    SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
+    Services services;
+    services.Get<SpriteAtlas>().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
         { "name": "F0", "size": [4, 4] } ] })")}});
     Log::Clear();
     EXPECT_EQ(
@@ -222,7 +224,7 @@ TEST(RenderAnimatorData, BadControllersReportTheirPathAndKeepTheGoodParts) {
                          { "from": "A", "to": "B", "conditions": [ { "bool": "Go" } ] },
                          { "from": "A", "to": "B", "conditions": [ { "trigger": "Go" } ] } ],
         "clips": { "A": { "frames": ["F0", "Unknown"], "events": [ { "t": 0, "call": "Nobody.Home" } ] } } })"),
-                                       "Animations/Bad.json");
+                                       "Animations/Bad.json", &services);
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->parameters.size(), 1u);
     EXPECT_EQ(c->states.size(), 2u);
@@ -240,7 +242,8 @@ TEST(RenderAnimatorData, BadControllersReportTheirPathAndKeepTheGoodParts) {
 // Every section of a controller reports its own faults, in file order, each once, with the path
 // down to the bad value.
 TEST(RenderAnimatorData, EachSectionNamesItsBadValues) {
-    SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
+    Services services;
+    services.Get<SpriteAtlas>().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
         { "name": "F0", "size": [4, 4] } ] })")}});
     const std::size_t mark = Log::Lines().size();
     auto c = AnimatorController::Parse(nlohmann::json::parse(R"({
@@ -268,7 +271,7 @@ TEST(RenderAnimatorData, EachSectionNamesItsBadValues) {
                          { "to": "B", "conditions": [ { "bool": "s" } ] },
                          { "from": "B", "to": "A", "exitTime": "end" },
                          { "from": "B", "to": "A", "conditions": [ { "float": "s", "less": 0.5 } ] } ] })"),
-                                       "Animations/Bad.json");
+                                       "Animations/Bad.json", &services);
     ASSERT_NE(c, nullptr);
     const std::vector<std::string> expected = {
         "parameters[0]: a parameter needs a \"name\"",

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/render/AnimatorController.h"
 #include "engine/render/SpriteAtlas.h"
 #include "tests/support/LogLines.h"
@@ -19,8 +21,7 @@ struct Rgba {
     int r, g, b, a;
 };
 
-Rgba Pixel(std::string_view sprite, float u, float v) {
-    SpriteAtlas& atlas = SpriteAtlas::Get();
+Rgba Pixel(SpriteAtlas& atlas, std::string_view sprite, float u, float v) {
     const SpriteInfo* info = atlas.Info(atlas.Find(sprite));
     if (!info) return {0, 0, 0, 0};
     const int x = info->x + static_cast<int>(u * (info->width - 1));
@@ -32,11 +33,18 @@ Rgba Pixel(std::string_view sprite, float u, float v) {
 
 class RenderAssets : public ::testing::Test {
 protected:
+    // The game's own assets, baked once for the suite.
     static void SetUpTestSuite() {
+        services = std::make_unique<Services>();
         Log::Clear();
-        SpriteAtlas::Get().LoadFolder(AssetPaths::Resolve("Sprites"));
+        services->Get<SpriteAtlas>().EnsureLoaded();
         bakeErrors = ErrorCount();
     }
+    static void TearDownTestSuite() { services.reset(); }
+    static Rgba Pixel(std::string_view sprite, float u, float v) {
+        return engine::Pixel(services->Get<SpriteAtlas>(), sprite, u, v);
+    }
+    static inline std::unique_ptr<Services> services;
     static inline std::size_t bakeErrors = 0;
 };
 
@@ -94,7 +102,7 @@ TEST_F(RenderAssets, EveryRecipeBakesCleanlyWithTheSpritesTheGameNames) {
                              "Cloud",
                              "BackgroundGradient",
                              "Particle"}) {
-        EXPECT_TRUE(SpriteAtlas::Get().Find(name)) << name;
+        EXPECT_TRUE(services->Get<SpriteAtlas>().Find(name)) << name;
     }
 }
 
@@ -132,25 +140,25 @@ TEST_F(RenderAssets, ColoursSayWhatThingsAre) {
 }
 
 TEST_F(RenderAssets, EveryControllerLoadsCleanly) {
-    const std::filesystem::path root = AssetPaths::Resolve("Animations");
+    const std::filesystem::path root = services->assets().Resolve("Animations");
     std::size_t loaded = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         if (entry.path().extension() != ".json") continue;
         const std::string relative =
             std::filesystem::relative(entry.path(), root).replace_extension().string();
         Log::Clear();
-        EXPECT_NE(AnimatorController::Load("Animations/" + relative), nullptr) << relative;
+        EXPECT_NE(services->Get<AnimatorControllers>().Load("Animations/" + relative), nullptr) << relative;
         EXPECT_EQ(ErrorCount(), 0u) << relative;
         ++loaded;
     }
     EXPECT_GE(loaded, 20u);
-    const AnimatorControllerRef player = AnimatorController::Load("Animations/Player");
+    const AnimatorControllerRef player = services->Get<AnimatorControllers>().Load("Animations/Player");
     ASSERT_NE(player, nullptr);
     for (const char* trigger : {"idle", "run", "jump", "pull", "sit", "attack"}) {
         EXPECT_GE(player->FindParameter(trigger), 0) << trigger;
     }
     // A character's controller is the player's with its own colours.
-    const AnimatorControllerRef red = AnimatorController::Load("Animations/Characters/Red");
+    const AnimatorControllerRef red = services->Get<AnimatorControllers>().Load("Animations/Characters/Red");
     ASSERT_NE(red, nullptr);
     ASSERT_EQ(red->states.size(), player->states.size());
     EXPECT_EQ(red->clips[0].curves[0].keys[0].sprite.name(),

@@ -15,8 +15,9 @@ namespace {
 // it draws from the cache must look like what SDL drew directly the first time.
 class RenderBaked : public ::testing::Test {
 protected:
+    SpriteAtlas atlas;
     void SetUp() override {
-        SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
+        atlas.LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
             { "name": "Quarters", "size": [16, 16], "pixelsPerUnit": 16, "shapes": [
                 { "type": "rect", "at": [0, 0], "size": [8, 8], "color": "#FF0000" },
                 { "type": "rect", "at": [8, 0], "size": [8, 8], "color": "#00FF00" },
@@ -29,7 +30,7 @@ protected:
 
     std::vector<std::uint8_t> Frame(const glm::mat4& model, const DrawStyle& style) {
         renderer->BeginFrame({0.5f, 0.5f, 0.5f, 1});
-        renderer->DrawSpriteWorld(SpriteAtlas::Get().Find("Quarters"), model, style);
+        renderer->DrawSpriteWorld(atlas.Find("Quarters"), model, style);
         renderer->EndFrame();
         std::vector<std::uint8_t> rgba;
         int w = 0, h = 0;

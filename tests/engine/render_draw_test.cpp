@@ -29,8 +29,9 @@ constexpr Rgb RED{255, 0, 0}, GREEN{0, 255, 0}, BLUE{0, 0, 255}, YELLOW{255, 255
 // height (20 pixels per unit), and a one-unit sprite with four coloured quarters.
 class RenderDraw : public ::testing::Test {
 protected:
+    SpriteAtlas atlas;
     void SetUp() override {
-        SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
+        atlas.LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
             { "name": "Quarters", "size": [16, 16], "pixelsPerUnit": 16, "shapes": [
                 { "type": "rect", "at": [0, 0], "size": [8, 8], "color": "#FF0000" },
                 { "type": "rect", "at": [8, 0], "size": [8, 8], "color": "#00FF00" },
@@ -57,8 +58,7 @@ protected:
     // Draws the sprite four units wide at the origin (80 pixels around (200, 100)).
     void DrawQuarters(const glm::mat4& extra, const DrawStyle& style) {
         renderer->BeginFrame({0.5f, 0.5f, 0.5f, 1});
-        renderer->DrawSpriteWorld(SpriteAtlas::Get().Find("Quarters"), glm::scale(extra, glm::vec3(4.0f)),
-                                  style);
+        renderer->DrawSpriteWorld(atlas.Find("Quarters"), glm::scale(extra, glm::vec3(4.0f)), style);
         renderer->EndFrame();
     }
 
@@ -139,8 +139,7 @@ TEST_F(RenderDraw, ClipsIntersectAndPopBack) {
 
 TEST_F(RenderDraw, NineSliceKeepsCornersAndStretchesTheCentre) {
     renderer->BeginFrame({0.5f, 0.5f, 0.5f, 1});
-    renderer->DrawSpriteSliced(SpriteAtlas::Get().Find("Panel"), glm::mat3(1.0f), {100, 50, 200, 100}, {},
-                               2.0f);
+    renderer->DrawSpriteSliced(atlas.Find("Panel"), glm::mat3(1.0f), {100, 50, 200, 100}, {}, 2.0f);
     renderer->EndFrame();
     EXPECT_EQ(At(103, 53), BLUE);                   // corner, 8 pixels wide at border scale 2
     EXPECT_EQ(At(200, 100), (Rgb{255, 255, 255}));  // the centre stretches
@@ -149,7 +148,7 @@ TEST_F(RenderDraw, NineSliceKeepsCornersAndStretchesTheCentre) {
 
     // Borders that fill the whole sprite: the stretched middle repeats the seam, leaving no gap.
     renderer->BeginFrame({0.5f, 0.5f, 0.5f, 1});
-    renderer->DrawSpriteSliced(SpriteAtlas::Get().Find("Track"), glm::mat3(1.0f), {100, 50, 200, 100}, {}, 1.0f);
+    renderer->DrawSpriteSliced(atlas.Find("Track"), glm::mat3(1.0f), {100, 50, 200, 100}, {}, 1.0f);
     renderer->EndFrame();
     EXPECT_EQ(At(200, 100), GREEN) << "centre";
     EXPECT_EQ(At(200, 52), GREEN) << "top middle";
@@ -229,11 +228,11 @@ TEST(RenderViewport, WorldAndScreenTransformsInvertEachOther) {
 }
 
 TEST(RenderWorld, SpriteRenderersDrawBySortingLayerThenOrderThenCreation) {
-    SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
-        { "name": "White", "size": [16, 16], "pixelsPerUnit": 16, "shapes": [
-            { "type": "rect", "at": [0, 0], "size": [16, 16], "color": "#FFFFFF" } ] } ] })")}});
     Window window;
     World world;
+    world.sprites().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
+        { "name": "White", "size": [16, 16], "pixelsPerUnit": 16, "shapes": [
+            { "type": "rect", "at": [0, 0], "size": [16, 16], "color": "#FFFFFF" } ] } ] })")}});
     ASSERT_TRUE(window.OpenOffscreen(400, 200));
     auto& render =
         *static_cast<RenderSystem*>(world.AddSubsystem(std::make_unique<RenderSystem>(window.renderer())));
@@ -245,7 +244,7 @@ TEST(RenderWorld, SpriteRenderersDrawBySortingLayerThenOrderThenCreation) {
     auto make = [&](const char* name, Color color, int layer, int order, float x) {
         GameObject* o = world.CreateGameObject(name);
         auto* sr = o->AddComponent<SpriteRenderer>();
-        sr->sprite = SpriteAtlas::Get().Find("White");
+        sr->sprite = world.sprites().Find("White");
         sr->color = color;
         sr->sortingLayer.value = layer;
         sr->sortingOrder = order;

@@ -3,26 +3,30 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/render/SpriteAtlas.h"
 #include "tests/support/LogLines.h"
 
 namespace engine {
 namespace {
 
-// The colour of a sprite's pixel (x, y from its top-left) in the baked atlas, as 0xAARRGGBB.
-std::uint32_t PixelOf(std::string_view sprite, int x, int y) {
-    SpriteAtlas& atlas = SpriteAtlas::Get();
-    const SpriteInfo* info = atlas.Info(atlas.Find(sprite));
-    EXPECT_NE(info, nullptr) << sprite;
-    if (!info) return 0;
-    return atlas.pixels()[static_cast<std::size_t>(info->y + y) * atlas.width() + info->x + x];
-}
+class RenderPainter : public ::testing::Test {
+protected:
+    // The colour of a sprite's pixel (x, y from its top-left) in the baked atlas, as 0xAARRGGBB.
+    std::uint32_t PixelOf(std::string_view sprite, int x, int y) {
+        const SpriteInfo* info = atlas.Info(atlas.Find(sprite));
+        EXPECT_NE(info, nullptr) << sprite;
+        if (!info) return 0;
+        return atlas.pixels()[static_cast<std::size_t>(info->y + y) * atlas.width() + info->x + x];
+    }
 
-void Bake(const char* json) {
-    SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(json)}});
-}
+    void Bake(const char* json) { atlas.LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(json)}}); }
 
-TEST(RenderPainter, ShapesBakeIntoTheAtlasWithTheirColours) {
+    Services services;
+    SpriteAtlas& atlas = services.Get<SpriteAtlas>();
+};
+
+TEST_F(RenderPainter, ShapesBakeIntoTheAtlasWithTheirColours) {
     Bake(R"({ "sprites": [
         { "name": "Box", "size": [16, 16], "shapes": [
             { "type": "rect", "at": [0, 0], "size": [16, 16], "color": "#FF0000",
@@ -53,7 +57,7 @@ TEST(RenderPainter, ShapesBakeIntoTheAtlasWithTheirColours) {
     EXPECT_EQ(PixelOf("Ring", 10, 3), 0xFFFFFFFFu);
 }
 
-TEST(RenderPainter, EdgesAreAntialiased) {
+TEST_F(RenderPainter, EdgesAreAntialiased) {
     Bake(R"({ "sprites": [ { "name": "Disc", "size": [32, 32], "shapes": [
         { "type": "circle", "center": [16, 16], "radius": 10.5, "color": "#FFFFFF" } ] } ] })");
     // Somewhere along the rim the coverage is partial.
@@ -67,7 +71,7 @@ TEST(RenderPainter, EdgesAreAntialiased) {
 
 // Filtered sampling mixes an edge texel with its neighbours: the empty texels next to a shape
 // carry the shape's colour (still fully transparent), so an edge never blends towards black.
-TEST(RenderPainter, EmptyTexelsBesideAShapeTakeItsColour) {
+TEST_F(RenderPainter, EmptyTexelsBesideAShapeTakeItsColour) {
     Bake(R"({ "sprites": [ { "name": "Hill", "size": [16, 16], "shapes": [
         { "type": "rect", "at": [4, 4], "size": [8, 8], "color": "#8FCBC4" } ] } ] })");
     EXPECT_EQ(PixelOf("Hill", 6, 6), 0xFF8FCBC4u);
@@ -76,7 +80,7 @@ TEST(RenderPainter, EmptyTexelsBesideAShapeTakeItsColour) {
     EXPECT_EQ(PixelOf("Hill", 0, 0), 0x00000000u) << "far from the shape nothing is needed";
 }
 
-TEST(RenderPainter, ExtendsPaintsTheBaseFirstAndKeepsItsLayout) {
+TEST_F(RenderPainter, ExtendsPaintsTheBaseFirstAndKeepsItsLayout) {
     Bake(R"({ "sprites": [
         { "name": "Base", "size": [8, 8], "pivot": [0.5, 0], "pixelsPerUnit": 8, "shapes": [
             { "type": "rect", "at": [0, 0], "size": [8, 8], "color": "#0000FF" } ] },
@@ -84,13 +88,13 @@ TEST(RenderPainter, ExtendsPaintsTheBaseFirstAndKeepsItsLayout) {
             { "type": "rect", "at": [0, 0], "size": [4, 8], "color": "#FF0000" } ] } ] })");
     EXPECT_EQ(PixelOf("Derived", 1, 1), 0xFFFF0000u);
     EXPECT_EQ(PixelOf("Derived", 6, 1), 0xFF0000FFu);
-    const SpriteInfo* info = SpriteAtlas::Get().Info(SpriteAtlas::Get().Find("Derived"));
+    const SpriteInfo* info = atlas.Info(atlas.Find("Derived"));
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->pivot, glm::vec2(0.5f, 0.0f));
-    EXPECT_EQ(Sprite{SpriteAtlas::Get().Find("Derived")}.worldSize(), glm::vec2(1.0f, 1.0f));
+    EXPECT_EQ(Sprite{atlas.Find("Derived")}.worldSize(), glm::vec2(1.0f, 1.0f));
 }
 
-TEST(RenderPainter, VariantsRepaintPrefixedSpritesInOtherColours) {
+TEST_F(RenderPainter, VariantsRepaintPrefixedSpritesInOtherColours) {
     Bake(R"({ "sprites": [
         { "name": "HeroIdle", "size": [8, 8], "shapes": [
             { "type": "rect", "at": [0, 0], "size": [8, 4], "color": "#3ddc97" },
@@ -100,13 +104,12 @@ TEST(RenderPainter, VariantsRepaintPrefixedSpritesInOtherColours) {
     EXPECT_EQ(PixelOf("HeroIdle", 2, 1), 0xFF3DDC97u);
     EXPECT_EQ(PixelOf("HeroIdle_Red", 2, 1), 0xFFFF0000u);
     EXPECT_EQ(PixelOf("HeroIdle_Red", 2, 6), 0x800000FFu);  // the alpha of the original colour stays
-    EXPECT_FALSE(SpriteAtlas::Get().Find("Coin_Red"));
+    EXPECT_FALSE(atlas.Find("Coin_Red"));
 }
 
-TEST(RenderPainter, FlatCopyIsWhiteWithTheSameAlpha) {
+TEST_F(RenderPainter, FlatCopyIsWhiteWithTheSameAlpha) {
     Bake(R"({ "sprites": [ { "name": "Dot", "size": [20, 20], "shapes": [
         { "type": "circle", "center": [10, 10], "radius": 5, "color": "#12345680" } ] } ] })");
-    SpriteAtlas& atlas = SpriteAtlas::Get();
     const SpriteInfo* info = atlas.Info(atlas.Find("Dot"));
     ASSERT_NE(info, nullptr);
     const std::size_t at = static_cast<std::size_t>(info->y + 10) * atlas.width() + info->x + 10;
@@ -114,7 +117,7 @@ TEST(RenderPainter, FlatCopyIsWhiteWithTheSameAlpha) {
     EXPECT_EQ(SpriteAtlas::Flat(atlas.pixels()[at]), 0x80FFFFFFu);
 }
 
-TEST(RenderPainter, SpritesDoNotOverlapAndEdgesAreRepeatedIntoThePadding) {
+TEST_F(RenderPainter, SpritesDoNotOverlapAndEdgesAreRepeatedIntoThePadding) {
     std::string json = R"({ "sprites": [)";
     for (int i = 0; i < 40; ++i) {
         if (i > 0) json += ",";
@@ -124,14 +127,13 @@ TEST(RenderPainter, SpritesDoNotOverlapAndEdgesAreRepeatedIntoThePadding) {
     }
     json += "] }";
     Bake(json.c_str());
-    SpriteAtlas& atlas = SpriteAtlas::Get();
     ASSERT_EQ(atlas.count(), 40u);
     for (int i = 0; i < 40; ++i) {
-        const SpriteInfo& a = *atlas.Info(Sprite{i});
+        const SpriteInfo& a = *atlas.Info(Sprite{&atlas, i});
         EXPECT_LE(a.x + a.width + SpriteAtlas::PADDING, atlas.width());
         EXPECT_LE(a.y + a.height + SpriteAtlas::PADDING, atlas.height());
         for (int j = i + 1; j < 40; ++j) {
-            const SpriteInfo& b = *atlas.Info(Sprite{j});
+            const SpriteInfo& b = *atlas.Info(Sprite{&atlas, j});
             const bool apart = a.x + a.width + SpriteAtlas::PADDING <= b.x - SpriteAtlas::PADDING ||
                                b.x + b.width + SpriteAtlas::PADDING <= a.x - SpriteAtlas::PADDING ||
                                a.y + a.height + SpriteAtlas::PADDING <= b.y - SpriteAtlas::PADDING ||
@@ -143,7 +145,7 @@ TEST(RenderPainter, SpritesDoNotOverlapAndEdgesAreRepeatedIntoThePadding) {
     }
 }
 
-TEST(RenderPainter, BadRecipesGiveOneErrorEachAndTheRestStillBakes) {
+TEST_F(RenderPainter, BadRecipesGiveOneErrorEachAndTheRestStillBakes) {
     Log::Clear();
     Bake(R"({ "sprites": [
         { "name": "Good", "size": [8, 8], "shapes": [ { "type": "rect", "at": [0, 0], "size": [8, 8] } ] },
@@ -156,7 +158,6 @@ TEST(RenderPainter, BadRecipesGiveOneErrorEachAndTheRestStillBakes) {
             { "type": "circle", "center": [4, 4] },
             { "type": "rect", "at": [0, 0], "size": [8, 8], "color": "#00FF00" } ] },
         { "name": "Child", "extends": "Missing" } ] })");
-    SpriteAtlas& atlas = SpriteAtlas::Get();
     EXPECT_TRUE(atlas.Find("Good"));
     EXPECT_FALSE(atlas.Find("NoSize"));
     EXPECT_FALSE(atlas.Find("Huge"));
@@ -174,7 +175,7 @@ TEST(RenderPainter, BadRecipesGiveOneErrorEachAndTheRestStillBakes) {
 
 // Each shape type reports its own bad field with the JSON path down to it, once, and the sprite
 // still bakes without that shape.
-TEST(RenderPainter, EachShapeTypeNamesItsBadField) {
+TEST_F(RenderPainter, EachShapeTypeNamesItsBadField) {
     struct Case {
         const char* shape;
         const char* error;
@@ -214,14 +215,14 @@ TEST(RenderPainter, EachShapeTypeNamesItsBadField) {
         ASSERT_EQ(errors.size(), 1u) << c.shape;
         EXPECT_NE(errors[0].find(std::string("Sprites/Test.json: sprites[0].") + c.error), std::string::npos)
             << errors[0];
-        EXPECT_TRUE(SpriteAtlas::Get().Find("Bad")) << c.shape;
+        EXPECT_TRUE(atlas.Find("Bad")) << c.shape;
     }
 }
 
-TEST(RenderPainter, SpriteFieldReadsANameAndRejectsUnknownOnes) {
+TEST_F(RenderPainter, SpriteFieldReadsANameAndRejectsUnknownOnes) {
     Bake(R"({ "sprites": [ { "name": "Coin", "size": [8, 8] } ] })");
     Sprite s;
-    LoadContext ctx("Scenes/Test.json");
+    LoadContext ctx("Scenes/Test.json", &services);
     EXPECT_TRUE(FieldCodec<Sprite>::Read("Coin", s, ctx));
     EXPECT_EQ(s.name(), "Coin");
     EXPECT_TRUE(FieldCodec<Sprite>::Read("", s, ctx));

@@ -31,7 +31,8 @@ protected:
         ASSERT_TRUE(in);
         std::vector<std::unique_ptr<GameObject>> roots;
         Log::Clear();
-        ASSERT_TRUE(ObjectLoader::BuildScene(nlohmann::json::parse(in), "Scenes/Showcase.json", roots));
+        ASSERT_TRUE(
+            ObjectLoader::BuildScene(nlohmann::json::parse(in), "Scenes/Showcase.json", roots, world));
         for (auto& root : roots) world.Adopt(std::move(root), nullptr);
         for (const LogLine& line : Log::Lines()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
         for (int i = 0; i < 30; ++i) world.Frame(1.0 / 60);

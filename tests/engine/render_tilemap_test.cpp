@@ -15,13 +15,13 @@ namespace {
 class RenderTilemap : public ::testing::Test {
 protected:
     void SetUp() override {
-        SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
+        world.sprites().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
             { "name": "Rock", "size": [16, 16], "shapes": [ { "type": "rect", "at": [0, 0], "size": [16, 16], "color": "#FF0000" } ] },
             { "name": "Ice", "size": [16, 16], "shapes": [ { "type": "rect", "at": [0, 0], "size": [16, 16], "color": "#0000FF" } ] } ] })")}});
         GameObject* o = world.CreateGameObject("Level");
         o->SetActive(false);
         map = o->AddComponent<Tilemap>();
-        map->legend.tiles = {{'#', SpriteAtlas::Get().Find("Rock")}, {'=', SpriteAtlas::Get().Find("Ice")}};
+        map->legend.tiles = {{'#', world.sprites().Find("Rock")}, {'=', world.sprites().Find("Ice")}};
         map->rows = {"#..#", "#==#", "####"};
         map->origin = {-2, 1};  // the top-left character is cell (-2, 1)
         o->SetActive(true);
@@ -44,7 +44,7 @@ TEST_F(RenderTilemap, RowsBecomeCellsTopRowFirst) {
 
 TEST_F(RenderTilemap, SettingTilesGrowsTheGridAndMovesTheRevision) {
     const std::uint64_t before = map->gridRevision();
-    map->SetTile({4, 3}, SpriteAtlas::Get().Find("Ice"));
+    map->SetTile({4, 3}, world.sprites().Find("Ice"));
     EXPECT_EQ(map->cellMin(), glm::ivec2(-2, -1));
     EXPECT_EQ(map->cellCount(), glm::ivec2(7, 5));
     EXPECT_EQ(map->GetTile({-2, 1}).name(), "Rock");  // old tiles survive the growth
@@ -71,7 +71,7 @@ TEST_F(RenderTilemap, TheColliderOnTheSameObjectReadsTheTiles) {
     for (const glm::ivec4& r : collider->mergedCells()) cells += r.z * r.w;
     EXPECT_EQ(cells, 10);
     EXPECT_LE(collider->mergedCells().size(), 4u);
-    map->SetTile({-1, 1}, SpriteAtlas::Get().Find("Rock"));
+    map->SetTile({-1, 1}, world.sprites().Find("Rock"));
     world.Frame(1.0 / 60);
     cells = 0;
     for (const glm::ivec4& r : collider->mergedCells()) cells += r.z * r.w;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
-#include "engine/core/AssetPaths.h"
 #include "engine/store/Resources.h"
 #include "engine/store/SceneManager.h"
 #include "store_probes.h"
@@ -33,8 +33,6 @@ bool Has(const std::vector<std::string>& events, const std::string& e) {
 class SceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        AssetPaths::SetRoot(TRICKSTEP_SOURCE_DIR "/tests/engine/data");
-        Resources::Clear();
         Log::Clear();
         Log::SetQuiet(true);
         g_events.clear();
@@ -42,29 +40,26 @@ protected:
             changes.push_back(from.name + " -> " + to.name);
         });
     }
-    void TearDown() override {
-        Log::SetQuiet(false);
-        Resources::Clear();
-        AssetPaths::ResetRoot();
-    }
+    void TearDown() override { Log::SetQuiet(false); }
 
     std::vector<std::string> Take() { return std::exchange(g_events, {}); }
 
-    World world;
+    Services services{TRICKSTEP_SOURCE_DIR "/tests/engine/data"};
+    World world{services};
     SceneManager scenes{world};
     std::vector<std::string> changes;
 };
 
 TEST_F(SceneTest, TheBuildListFindsScenesByNamePathAndIndex) {
-    EXPECT_EQ(SceneManager::sceneCountInBuildSettings(), 4);
-    EXPECT_EQ(SceneManager::SceneNameAt(0), "Start Screen");
-    ASSERT_NE(SceneManager::FindScene("Scenes/Start Screen"), nullptr);
-    EXPECT_EQ(SceneManager::FindScene("Scenes/Start Screen")->buildIndex, 0);
-    EXPECT_EQ(SceneManager::FindScene("Menu")->path, "Scenes/Menu");
-    EXPECT_EQ(SceneManager::FindScene(2)->name, "Arena");
-    EXPECT_FALSE(SceneManager::Exists("Scenes/Menu.json"));
-    EXPECT_FALSE(SceneManager::Exists(4));
-    EXPECT_FALSE(SceneManager::Exists(-1));
+    EXPECT_EQ(scenes.sceneCountInBuildSettings(), 4);
+    EXPECT_EQ(scenes.SceneNameAt(0), "Start Screen");
+    ASSERT_NE(scenes.FindScene("Scenes/Start Screen"), nullptr);
+    EXPECT_EQ(scenes.FindScene("Scenes/Start Screen")->buildIndex, 0);
+    EXPECT_EQ(scenes.FindScene("Menu")->path, "Scenes/Menu");
+    EXPECT_EQ(scenes.FindScene(2)->name, "Arena");
+    EXPECT_FALSE(scenes.Exists("Scenes/Menu.json"));
+    EXPECT_FALSE(scenes.Exists(4));
+    EXPECT_FALSE(scenes.Exists(-1));
 }
 
 TEST_F(SceneTest, LoadSceneSwitchesAtTheEndOfTheFrameKeepingDontDestroyOnLoad) {
@@ -81,17 +76,17 @@ TEST_F(SceneTest, LoadSceneSwitchesAtTheEndOfTheFrameKeepingDontDestroyOnLoad) {
         int buildIndex;
     };
     const std::vector<Case> cases = {
-        {[] { SceneManager::LoadScene("Menu"); }, "Menu", 1},
-        {[] { SceneManager::LoadScene("Scenes/Start Screen"); }, "Start Screen", 0},
-        {[] { SceneManager::LoadScene(2); }, "Arena", 2},
+        {[this] { scenes.LoadScene("Menu"); }, "Menu", 1},
+        {[this] { scenes.LoadScene("Scenes/Start Screen"); }, "Start Screen", 0},
+        {[this] { scenes.LoadScene(2); }, "Arena", 2},
     };
     std::string previous = "Untitled";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         c.load();
-        EXPECT_EQ(SceneManager::GetActiveScene().name, previous);  // not before the end of the frame
+        EXPECT_EQ(scenes.GetActiveScene().name, previous);  // not before the end of the frame
         world.Frame(FRAME);
-        const SceneInfo active = SceneManager::GetActiveScene();
+        const SceneInfo active = scenes.GetActiveScene();
         EXPECT_EQ(active.name, c.scene);
         EXPECT_EQ(active.buildIndex, c.buildIndex);
         ASSERT_FALSE(changes.empty());
@@ -151,7 +146,7 @@ TEST_F(SceneTest, HooksThatDestroyObjectsDuringAnUnloadAreSafe) {
     ASSERT_TRUE(scenes.LoadSceneNow("Start Screen"));
     world.Frame(FRAME);
     EXPECT_FALSE(keeper);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Start Screen");
+    EXPECT_EQ(scenes.GetActiveScene().name, "Start Screen");
     EXPECT_NE(world.Find("/Splash"), nullptr);
 }
 
@@ -164,11 +159,11 @@ TEST_F(SceneTest, UnknownScenesAndUnreadableFilesChangeNothing) {
         const char* error;
     };
     const std::vector<Case> cases = {
-        {[] { SceneManager::LoadScene("Options"); }, "LoadScene: no scene \"Options\" in the build list"},
-        {[] { SceneManager::LoadScene(9); }, "LoadScene: no scene at build index 9"},
-        {[] { EXPECT_EQ(SceneManager::LoadSceneAsync("Options"), nullptr); },
+        {[this] { scenes.LoadScene("Options"); }, "LoadScene: no scene \"Options\" in the build list"},
+        {[this] { scenes.LoadScene(9); }, "LoadScene: no scene at build index 9"},
+        {[this] { EXPECT_EQ(scenes.LoadSceneAsync("Options"), nullptr); },
          "LoadSceneAsync: no scene \"Options\""},
-        {[] { SceneManager::LoadScene("Missing"); }, "Scenes/Missing.json: cannot read the file"},
+        {[this] { scenes.LoadScene("Missing"); }, "Scenes/Missing.json: cannot read the file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -178,7 +173,7 @@ TEST_F(SceneTest, UnknownScenesAndUnreadableFilesChangeNothing) {
         const auto errors = Errors();
         ASSERT_FALSE(errors.empty());
         EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
-        EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+        EXPECT_EQ(scenes.GetActiveScene().name, "Menu");
         EXPECT_NE(world.Find("/StartMenu"), nullptr);
     }
     EXPECT_TRUE(changes.empty());
@@ -188,7 +183,7 @@ TEST_F(SceneTest, UnknownScenesAndUnreadableFilesChangeNothing) {
 TEST_F(SceneTest, AsyncLoadWaitsForActivation) {
     ASSERT_TRUE(scenes.LoadSceneNow("Start Screen"));
     Take();
-    auto op = SceneManager::LoadSceneAsync("Menu");
+    auto op = scenes.LoadSceneAsync("Menu");
     ASSERT_NE(op, nullptr);
     op->allowSceneActivation = false;
     int completed = 0;
@@ -203,7 +198,7 @@ TEST_F(SceneTest, AsyncLoadWaitsForActivation) {
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(world.Find("/StartMenu"), nullptr);
     EXPECT_EQ(FindObjectsOfType<StoreProbe>().size(), 1u);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Start Screen");
+    EXPECT_EQ(scenes.GetActiveScene().name, "Start Screen");
 
     op->allowSceneActivation = true;
     EXPECT_FALSE(op->isDone());
@@ -211,7 +206,7 @@ TEST_F(SceneTest, AsyncLoadWaitsForActivation) {
     EXPECT_TRUE(op->isDone());
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
     EXPECT_EQ(completed, 1);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    EXPECT_EQ(scenes.GetActiveScene().name, "Menu");
     EXPECT_NE(world.Find("/StartMenu"), nullptr);
     const auto events = Take();
     EXPECT_TRUE(Has(events, "OnDestroy splash"));
@@ -220,20 +215,20 @@ TEST_F(SceneTest, AsyncLoadWaitsForActivation) {
 }
 
 TEST_F(SceneTest, AsyncLoadAllowedFromTheStartActivatesOnTheNextFrame) {
-    auto op = SceneManager::LoadSceneAsync(1);
+    auto op = scenes.LoadSceneAsync(1);
     ASSERT_NE(op, nullptr);
     world.Frame(FRAME);
     EXPECT_FALSE(op->isDone());
     world.Frame(FRAME);
     EXPECT_TRUE(op->isDone());
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    EXPECT_EQ(scenes.GetActiveScene().name, "Menu");
 
     Log::Clear();
-    auto broken = SceneManager::LoadSceneAsync("Missing");
+    auto broken = scenes.LoadSceneAsync("Missing");
     world.Frame(FRAME);
     EXPECT_TRUE(broken->isDone());
     EXPECT_TRUE(broken->failed());
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    EXPECT_EQ(scenes.GetActiveScene().name, "Menu");
 }
 
 }  // namespace

@@ -684,7 +684,7 @@ TEST_F(UiEvents, ScriptClicksByPathThroughTheEventPath) {
         ] })",
                                 "Prefabs/UI/TestMenu");
     ASSERT_TRUE(prefab);
-    GameObject* menu = Instantiate(*prefab);
+    GameObject* menu = Instantiate(world, *prefab);
     ASSERT_NE(menu, nullptr);
     auto* counter = menu->GetComponent<ClickCounter>();
     ASSERT_NE(counter, nullptr);

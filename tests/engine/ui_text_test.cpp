@@ -24,8 +24,8 @@ using namespace engine;
 
 namespace {
 
-void LoadTestSprites() {
-    SpriteAtlas::Get().LoadDocuments({{"Sprites/UiTest.json", nlohmann::json::parse(R"({ "sprites": [
+void LoadTestSprites(SpriteAtlas& atlas) {
+    atlas.LoadDocuments({{"Sprites/UiTest.json", nlohmann::json::parse(R"({ "sprites": [
         { "name": "Wide", "size": [40, 20], "shapes": [
             { "type": "rect", "at": [0, 0], "size": [40, 20], "color": "#FFD000" } ] },
         { "name": "Green", "size": [8, 8], "shapes": [
@@ -56,6 +56,7 @@ class UiTextLayout : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(font, nullptr) << "DejaVu Sans must be installed"; }
     TTF_Font* font = FontLibrary::Get().Font(FontLibrary::DEFAULT_FAMILY, false, 20);
+    SpriteAtlas atlas;
     TextLayout layout;
 };
 
@@ -64,7 +65,7 @@ protected:
 TEST_F(UiTextLayout, WordsWrapGreedilyToTheWidth) {
     const std::string text = "The quick brown fox jumps over the lazy dog and keeps on running far away";
     for (float wrap : {90.0f, 160.0f, 260.0f, 2000.0f}) {
-        layout.Build(font, text, wrap);
+        layout.Build(atlas, font, text, wrap);
         ASSERT_FALSE(layout.lines.empty());
         std::vector<std::string> seen;
         for (std::size_t i = 0; i < layout.lines.size(); ++i) {
@@ -81,13 +82,13 @@ TEST_F(UiTextLayout, WordsWrapGreedilyToTheWidth) {
         }
         EXPECT_EQ(seen, Words(text)) << "at " << wrap;
     }
-    layout.Build(font, text, 2000.0f);
+    layout.Build(atlas, font, text, 2000.0f);
     EXPECT_EQ(layout.lines.size(), 1u);
     EXPECT_FLOAT_EQ(layout.width, Width(font, text));
 }
 
 TEST_F(UiTextLayout, BreaksNewlinesLongWordsAndKeepsLeadingSpaces) {
-    layout.Build(font, "one\n\ntwo", 0);
+    layout.Build(atlas, font, "one\n\ntwo", 0);
     ASSERT_EQ(layout.lines.size(), 3u);
     EXPECT_EQ(LineText(layout, 0), "one");
     EXPECT_EQ(layout.lines[1].width, 0.0f) << "an empty line is kept";
@@ -95,7 +96,7 @@ TEST_F(UiTextLayout, BreaksNewlinesLongWordsAndKeepsLeadingSpaces) {
     EXPECT_FLOAT_EQ(layout.height, 2 * layout.lineAdvance + layout.lineHeight);
 
     const std::string word = "Incomprehensibilities";
-    layout.Build(font, word, 60.0f);
+    layout.Build(atlas, font, word, 60.0f);
     ASSERT_GT(layout.lines.size(), 2u);
     std::string joined;
     for (std::size_t i = 0; i < layout.lines.size(); ++i) {
@@ -104,16 +105,16 @@ TEST_F(UiTextLayout, BreaksNewlinesLongWordsAndKeepsLeadingSpaces) {
     }
     EXPECT_EQ(joined, word) << "a word longer than the width breaks between letters";
 
-    layout.Build(font, "  indented", 0);
+    layout.Build(atlas, font, "  indented", 0);
     EXPECT_EQ(LineText(layout, 0), "  indented");
 
     // Multi-byte letters are never split.
-    layout.Build(font, "ééééééééééééééé", 30.0f);
+    layout.Build(atlas, font, "ééééééééééééééé", 30.0f);
     for (std::size_t i = 0; i < layout.lines.size(); ++i) EXPECT_EQ(LineText(layout, i).size() % 2, 0u);
 }
 
 TEST_F(UiTextLayout, AlignmentPlacesEachLineInTheBox) {
-    layout.Build(font, "wide line here\nshort", 0);
+    layout.Build(atlas, font, "wide line here\nshort", 0);
     ASSERT_EQ(layout.lines.size(), 2u);
     const float box = 400.0f;
     const float w = layout.lines[1].width;
@@ -123,14 +124,14 @@ TEST_F(UiTextLayout, AlignmentPlacesEachLineInTheBox) {
 }
 
 TEST_F(UiTextLayout, InlineSpritesTakeTheirPlaceInTheLine) {
-    LoadTestSprites();
-    layout.Build(font, "x<sprite name=Wide>y <sprite name=\"Wide\">", 0);
+    LoadTestSprites(atlas);
+    layout.Build(atlas, font, "x<sprite name=Wide>y <sprite name=\"Wide\">", 0);
     ASSERT_EQ(layout.lines.size(), 1u);
     ASSERT_EQ(layout.pieces.size(), 4u);
     const auto& p = layout.pieces;
     EXPECT_EQ(p[0].text, "x");
     ASSERT_TRUE(p[1].isSprite);
-    EXPECT_EQ(p[1].sprite, SpriteAtlas::Get().Find("Wide"));
+    EXPECT_EQ(p[1].sprite, atlas.Find("Wide"));
     EXPECT_FLOAT_EQ(p[1].height, layout.ascent);
     EXPECT_FLOAT_EQ(p[1].width, 2 * layout.ascent) << "as wide as the sprite's aspect makes it";
     EXPECT_FLOAT_EQ(p[1].x, p[0].width);
@@ -140,16 +141,16 @@ TEST_F(UiTextLayout, InlineSpritesTakeTheirPlaceInTheLine) {
     EXPECT_FLOAT_EQ(layout.width, p[3].x + p[3].width);
 
     // A sprite wraps like a word.
-    layout.Build(font, "coins <sprite name=Wide>", Width(font, "coins") + 5);
+    layout.Build(atlas, font, "coins <sprite name=Wide>", Width(font, "coins") + 5);
     ASSERT_EQ(layout.lines.size(), 2u);
     EXPECT_TRUE(layout.pieces[layout.lines[1].first].isSprite);
 
-    layout.Build(font, "<b>bold</b> <sprite>", 0);
+    layout.Build(atlas, font, "<b>bold</b> <sprite>", 0);
     ASSERT_EQ(layout.pieces.size(), 1u);
     EXPECT_EQ(layout.pieces[0].text, "<b>bold</b> <sprite>") << "other tags stay as written";
 
     Log::Clear();
-    layout.Build(font, "a<sprite name=Missing>b", 0);
+    layout.Build(atlas, font, "a<sprite name=Missing>b", 0);
     EXPECT_TRUE(Log::Contains("Missing")) << "an unknown sprite is reported";
 }
 
@@ -157,7 +158,7 @@ TEST_F(UiTextLayout, InlineSpritesTakeTheirPlaceInTheLine) {
 class UiDraw : public ::testing::Test {
 protected:
     void SetUp() override {
-        LoadTestSprites();
+        LoadTestSprites(world.sprites());
         ASSERT_TRUE(window.OpenOffscreen(320, 180));
         renderer = window.renderer();
         canvasObject->AddComponent<Canvas>();
@@ -243,7 +244,7 @@ TEST_F(UiDraw, LabelsImagesFillsAndMasksLandInTheirBoxes) {
 
     RectTransform* bar = Box(canvasObject, "Bar", {0.5f, 0.5f}, {1, 1});
     auto* fill = bar->gameObject()->AddComponent<Image>();
-    fill->sprite = SpriteAtlas::Get().Find("Green");
+    fill->sprite = world.sprites().Find("Green");
     fill->type = Image::Type::Filled;
     fill->fillAmount = 0.5f;
 

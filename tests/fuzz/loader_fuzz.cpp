@@ -88,15 +88,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         World world;
         if (auto prefab = Prefab::Parse(text, "Prefabs/Fuzz")) {
-            GameObject* first = Instantiate(*prefab);
-            GameObject* second = Instantiate(*prefab, first ? first->transform() : nullptr, {1, 2, 0});
+            GameObject* first = Instantiate(world, *prefab);
+            GameObject* second = Instantiate(world, *prefab, first ? first->transform() : nullptr, {1, 2, 0});
             world.Frame(1.0 / 60);
             world.Destroy(first);
             world.Destroy(second);
             world.Frame(1.0 / 60);
 
             std::vector<std::unique_ptr<GameObject>> roots;
-            if (ObjectLoader::BuildScene(prefab->json(), "Scenes/Fuzz.json", roots)) {
+            if (ObjectLoader::BuildScene(prefab->json(), "Scenes/Fuzz.json", roots, world)) {
                 Scene* scene = world.CreateScene("Fuzz", "Scenes/Fuzz", -1);
                 for (auto& root : roots) world.Adopt(std::move(root), nullptr, scene);
                 world.StartScene(*scene);

@@ -23,11 +23,11 @@ namespace {
 
 constexpr double FRAME = 1.0 / 60.0;
 
-const AudioClip* TestClip(const char* name, double seconds) {
+const AudioClip* TestClip(AudioClips& clips, const char* name, double seconds) {
     AudioClip clip;
     clip.name = name;
     clip.samples.assign(static_cast<std::size_t>(seconds * AudioClip::SAMPLE_RATE), 500);
-    return AudioClips::Add(std::move(clip));
+    return clips.Add(std::move(clip));
 }
 
 Sound MakeSound(AudioType name, const AudioClip* clip, float volume = 1.0f, bool loop = false) {
@@ -58,7 +58,7 @@ struct Session {
     AudioManager* StartWithShippedSounds() {
         GameObject* object = world.CreateGameObject("Audio");
         auto* manager = object->AddComponent<AudioManager>();
-        manager->sounds = Resources::LoadData<SoundList>("Data/Sounds");
+        manager->sounds = world.resources().LoadData<SoundList>("Data/Sounds");
         world.Frame(FRAME);
         return manager;
     }
@@ -71,8 +71,9 @@ struct Session {
 class AudioManagerTest : public ::testing::Test {
 protected:
     testing_support::TempDir dir;
-    const AudioClip* blip = TestClip("test_blip", 0.1);
-    const AudioClip* tune = TestClip("test_tune", 0.5);
+    AudioClips clips;
+    const AudioClip* blip = TestClip(clips, "test_blip", 0.1);
+    const AudioClip* tune = TestClip(clips, "test_tune", 0.5);
 };
 
 TEST_F(AudioManagerTest, TheShippedSoundsCoverEveryEffectTheGamePlaysAndMinuteLongMusic) {

@@ -10,6 +10,7 @@
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/render/AnimatorController.h"
 #include "engine/store/ObjectLoader.h"
@@ -71,22 +72,23 @@ std::string CaseTemplate(const std::string& partComponents) {
 // arguments that fit: a wrong binding is a load error, so this fails on it.
 TEST(Bindings, EveryShippedSceneAndTemplateLoadsWithoutAnError) {
     World world;
+    const AssetPaths& assets = world.services().assets();
     const std::size_t mark = Log::Lines().size();
     std::size_t scenes = 0;
-    for (const auto& file : JsonFilesUnder(AssetPaths::Resolve("Scenes"))) {
+    for (const auto& file : JsonFilesUnder(assets.Resolve("Scenes"))) {
         std::ifstream in(file);
         const std::string name = "Scenes/" + file.filename().string();
         std::vector<std::unique_ptr<GameObject>> roots;
-        EXPECT_TRUE(ObjectLoader::BuildScene(nlohmann::json::parse(in), name, roots)) << name;
+        EXPECT_TRUE(ObjectLoader::BuildScene(nlohmann::json::parse(in), name, roots, world)) << name;
         ++scenes;
     }
     std::size_t templates = 0;
-    const std::filesystem::path resources = AssetPaths::Resolve("Resources");
+    const std::filesystem::path resources = assets.Resolve("Resources");
     for (const auto& file : JsonFilesUnder(resources / "Prefabs")) {
         const std::string path = std::filesystem::relative(file, resources).replace_extension().string();
-        const PrefabHandle prefab = Resources::Load(path);
+        const PrefabHandle prefab = world.resources().Load(path);
         ASSERT_NE(prefab, nullptr) << path;
-        EXPECT_NE(ObjectLoader::BuildPrefab(*prefab), nullptr) << path;
+        EXPECT_NE(ObjectLoader::BuildPrefab(*prefab, world), nullptr) << path;
         ++templates;
     }
     EXPECT_GE(scenes, 5u);
@@ -138,15 +140,15 @@ TEST(Bindings, EachKindOfWrongBindingIsOneLoadErrorNamingTheFileAndTheBinding) {
          "Animations/Probe.json clip A: BindingProbe.Name: /Case/Part has no BindingProbe; "
          "Animations/Probe.json clip A: BindingProbe.Ping: no object \"Missing\""},
     };
-    World world;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Resources::Clear();
-        AnimatorController::ClearCache();
+        // Each case reads the assets afresh, so each reports its own load errors.
+        Services services(assets.path());
+        World world(services);
         const PrefabHandle prefab = Prefab::Parse(CaseTemplate(c.part), "Resources/Prefabs/Case");
         ASSERT_NE(prefab, nullptr);
         const std::size_t mark = Log::Lines().size();
-        EXPECT_NE(ObjectLoader::BuildPrefab(*prefab), nullptr);
+        EXPECT_NE(ObjectLoader::BuildPrefab(*prefab, world), nullptr);
         const std::vector<std::string> errors = ErrorsSince(mark);
         ASSERT_EQ(errors.size(), 1u) << Joined(errors);
         EXPECT_NE(errors[0].find(c.expected), std::string::npos) << errors[0];
@@ -166,7 +168,7 @@ TEST(Bindings, ASliderCallsMethodsWithAndWithoutAParameter) {
                                                              {"target": "@", "call": "BindingProbe.Take"}]})"),
         "Resources/Prefabs/Case");
     const std::size_t mark = Log::Lines().size();
-    GameObject* root = Instantiate(prefab);
+    GameObject* root = Instantiate(world, prefab);
     ASSERT_NE(root, nullptr);
     root->FindChild("Part")->GetComponent<Slider>()->SetValue(0.25f);
     EXPECT_EQ(root->GetComponent<BindingProbe>()->heard, (std::vector<std::string>{"Ping", "Take 0.25"}));

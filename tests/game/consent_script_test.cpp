@@ -28,7 +28,7 @@ struct Outcome {
 
 Outcome RunScript(const json& steps) {
     ScriptRunner runner;
-    app::AddStandardSteps(runner);
+    app::AddStandardSteps(runner, engine::World::Current().services());
     app::AddConsentScriptSteps(runner);
     Outcome outcome;
     outcome.loaded = runner.LoadText(json{{"steps", steps}}.dump(), "consent.json", outcome.message);

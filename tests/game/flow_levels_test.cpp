@@ -41,17 +41,17 @@ struct LevelAssets : testing_support::TempAssets {
 
 struct LevelsWorld {
     LevelAssets assets;
-    World world;
+    World world{assets.services()};
     SceneManager scenes{world};
 
     LevelsWorld() {
         Log::Clear();
         PlayerPrefs::DeleteAll();
-        ObjectPool::Clear();
+        world.pool().Clear();
     }
     ~LevelsWorld() {
         PlayerPrefs::DeleteAll();
-        ObjectPool::Clear();
+        world.pool().Clear();
     }
 
     void Run(double seconds) {
@@ -152,7 +152,7 @@ TEST(LevelList, EntriesComeFromThePoolAndGoBackToIt) {
                 testing::ElementsAre(IsEntry("Level 0", "0", false), IsEntry("Level 1", "1", false),
                                      IsEntry("Level 2", "2", false), IsEntry("Level 3", "3", false),
                                      IsEntry("Level 4", "4", true)));
-    EXPECT_EQ(ObjectPool::InstanceCount(entry), 5u);
+    EXPECT_EQ(w.world.pool().InstanceCount(entry), 5u);
 
     // The list is rebuilt only when a panel starts; the next one takes the same instances.
     PlayerPrefs::SetInt("LEVEL_REACHED", 1);
@@ -161,8 +161,8 @@ TEST(LevelList, EntriesComeFromThePoolAndGoBackToIt) {
     EXPECT_THAT(EntriesOf(*second),
                 testing::ElementsAre(IsEntry("Level 0", "0", false), IsEntry("Level 1", "1", false),
                                      IsEntry("Level 2", "2", true)));
-    EXPECT_EQ(ObjectPool::InstanceCount(entry), 5u);
-    EXPECT_EQ(ObjectPool::FreeCount(entry), 2u);
+    EXPECT_EQ(w.world.pool().InstanceCount(entry), 5u);
+    EXPECT_EQ(w.world.pool().FreeCount(entry), 2u);
     std::vector<std::string> shown;
     for (std::size_t i = 0; i < container->gameObject()->childCount(); ++i) {
         const GameObject* child = container->gameObject()->child(i);
@@ -182,9 +182,9 @@ TEST(LevelList, ATapPlaysThatLevelBehindTheCurtain) {
     list->listLevelItem[1]->OnClick();
     EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_SELECTED"), 1);
     w.Run(0.4);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    EXPECT_EQ(w.scenes.GetActiveScene().name, "Menu");
     w.Run(0.2);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "PlayScene");
+    EXPECT_EQ(w.scenes.GetActiveScene().name, "PlayScene");
 }
 
 LevelManager* MakeManager(World& world, std::vector<LevelName> levels) {
@@ -257,7 +257,7 @@ TEST(OlderLevels, CompletingTheActiveLevelUnlocksTheNextAndLoadsGoOnInBuildOrder
 
     manager->GoToNextLevel();
     w.world.Frame(FRAME);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Level3");
+    EXPECT_EQ(w.scenes.GetActiveScene().name, "Level3");
     manager = MakeManager(w.world, {LevelName::Level1, LevelName::Level2, LevelName::Level3});
     manager->MarkLevelComplete();
     EXPECT_EQ(Statuses(), (std::vector<S>{S::Unlocked, S::Completed, S::Completed}))
@@ -265,7 +265,7 @@ TEST(OlderLevels, CompletingTheActiveLevelUnlocksTheNextAndLoadsGoOnInBuildOrder
 
     manager->GoToLatestUnlockedLevel();
     w.world.Frame(FRAME);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "LevelTest");
+    EXPECT_EQ(w.scenes.GetActiveScene().name, "LevelTest");
 }
 
 LevelLoader* MakeLoader(World& world, LevelName level) {
@@ -293,7 +293,7 @@ TEST(OlderLevels, ALevelButtonLoadsItsSceneUnlessTheLevelIsLocked) {
     open->levelBtn->Press();
     w.world.Frame(FRAME);
     EXPECT_TRUE(Log::Contains("Can't play this level till you unlock it!"));
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    EXPECT_EQ(w.scenes.GetActiveScene().name, "Menu");
     open->RefreshLevelStatus();
     EXPECT_FALSE(open->levelBtn->interactable);
 
@@ -301,7 +301,7 @@ TEST(OlderLevels, ALevelButtonLoadsItsSceneUnlessTheLevelIsLocked) {
     open->RefreshLevelStatus();
     open->levelBtn->Press();
     w.world.Frame(FRAME);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Level1");
+    EXPECT_EQ(w.scenes.GetActiveScene().name, "Level1");
 }
 
 }  // namespace

@@ -59,7 +59,9 @@ struct MenusWorld {
     World world;
     SceneManager scenes{world};
 
-    MenusWorld() {
+    MenusWorld() { Clear(); }
+    explicit MenusWorld(testing_support::TempAssets& assets) : world(assets.services()) { Clear(); }
+    void Clear() {
         Log::Clear();
         PlayerPrefs::DeleteAll();
     }
@@ -233,7 +235,7 @@ TEST(SettingsMenu, TheShippedMenuStoresWhatThePlayerSetsAndShowsItAtTheNextOpeni
     GameObject* buttons = w.world.CreateGameObject("Buttons", touch->transform());
     touch->AddComponent<OnScreenControls>()->controls = buttons;
     touch->SetActive(true);
-    GameObject* root = Instantiate(Resources::Load("Prefabs/UI/Settings"));
+    GameObject* root = Instantiate(w.world, w.world.resources().Load("Prefabs/UI/Settings"));
     ASSERT_NE(root, nullptr);
     auto* settings = root->GetComponent<SettingsManager>();
     w.world.Frame(FRAME);
@@ -283,7 +285,7 @@ TEST(SettingsMenu, PrivacyOptionsAreUsableWhereRequiredAndResetForgetsTheConsent
     consent::ConsentSimulation::Settings().region = consent::Region::EEA;
     consent::ConsentStore::Open(data.path());
     MenusWorld w;
-    GameObject* root = Instantiate(Resources::Load("Prefabs/UI/Settings"));
+    GameObject* root = Instantiate(w.world, w.world.resources().Load("Prefabs/UI/Settings"));
     ASSERT_NE(root, nullptr);
     auto* settings = root->GetComponent<SettingsManager>();
     Button* privacy = root->FindChild("Privacy")->GetComponent<Button>();
@@ -322,7 +324,7 @@ struct StartScreenAssets : testing_support::TempAssets {
 
 TEST(RestartJourney, ConfirmResetsTheJourneyButKeepsTheLevelReached) {
     StartScreenAssets assets;
-    MenusWorld w;
+    MenusWorld w(assets);
     ASSERT_TRUE(w.scenes.LoadSceneNow("Menu"));
     GameObject* levels = w.world.CreateGameObject("LevelManager");
     levels->SetActive(false);
@@ -357,14 +359,14 @@ TEST(RestartJourney, ConfirmResetsTheJourneyButKeepsTheLevelReached) {
     EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_SELECTED"), 5);
     EXPECT_EQ(PlayerPrefs::GetString("key_user_data"), "{\"Coin\":900}");
     EXPECT_EQ(Time::timeScale(), 1.0f);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu") << "the switch completes after the call";
+    EXPECT_EQ(w.scenes.GetActiveScene().name, "Menu") << "the switch completes after the call";
     w.world.Frame(FRAME);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Start Screen");
+    EXPECT_EQ(w.scenes.GetActiveScene().name, "Start Screen");
 }
 
 TEST(RestartJourney, ConfirmWithoutTheOlderLevelManagerStillRestarts) {
     StartScreenAssets assets;
-    MenusWorld w;
+    MenusWorld w(assets);
     ASSERT_TRUE(w.scenes.LoadSceneNow("Menu"));
     auto* menu = w.world.CreateGameObject("RestartJourney")->AddComponent<RestartJourneyConfirmationMenu>();
     PlayerPrefs::SetInt("Foods", 12);
@@ -372,7 +374,7 @@ TEST(RestartJourney, ConfirmWithoutTheOlderLevelManagerStillRestarts) {
     EXPECT_TRUE(Log::Contains("no LevelManager"));
     EXPECT_EQ(PlayerPrefs::GetInt("Foods", -1), 0);
     w.world.Frame(FRAME);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Start Screen");
+    EXPECT_EQ(w.scenes.GetActiveScene().name, "Start Screen");
 }
 
 // --- rate us

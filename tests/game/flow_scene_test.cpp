@@ -79,7 +79,9 @@ struct FlowWorld {
     World world;
     SceneManager scenes{world};
 
-    FlowWorld() {
+    FlowWorld() { Clear(); }
+    explicit FlowWorld(testing_support::TempAssets& assets) : world(assets.services()) { Clear(); }
+    void Clear() {
         Log::Clear();
         PlayerPrefs::DeleteAll();
     }
@@ -260,7 +262,7 @@ TEST(Hud, LoadToSceneAsyncDropsTheEventSystemOnlyForAnotherScene) {
     for (const AsyncCase& c : cases) {
         SCOPED_TRACE(c.name);
         TestAssets assets(0);
-        FlowWorld w;
+        FlowWorld w(assets);
         ASSERT_TRUE(w.scenes.LoadSceneNow("Menu"));
         TransitionSceneManager* transition = w.MakeTransition();
         HUDManager* hud = w.MakeHud();
@@ -277,14 +279,14 @@ TEST(Hud, LoadToSceneAsyncDropsTheEventSystemOnlyForAnotherScene) {
         w.Run(0.45);
         EXPECT_NE(w.world.Find("/In Menu"), nullptr) << "the loaded scene waits for the delay";
         w.Run(0.15);
-        EXPECT_EQ(SceneManager::GetActiveScene().name, c.scene);
+        EXPECT_EQ(w.scenes.GetActiveScene().name, c.scene);
         EXPECT_NE(w.world.Find(std::string("/In ") + c.scene), nullptr);
     }
 }
 
 TEST(Hud, ASceneMissingFromTheBuildListLeavesTheSceneAndTheCurtainAlone) {
     TestAssets assets(0);
-    FlowWorld w;
+    FlowWorld w(assets);
     ASSERT_TRUE(w.scenes.LoadSceneNow("Menu"));
     TransitionSceneManager* transition = w.MakeTransition();
     HUDManager* hud = w.MakeHud();
@@ -292,37 +294,37 @@ TEST(Hud, ASceneMissingFromTheBuildListLeavesTheSceneAndTheCurtainAlone) {
     EXPECT_TRUE(Log::Contains("Nowhere"));
     EXPECT_FALSE(transition->IsActivating());
     w.Run(1.0);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    EXPECT_EQ(w.scenes.GetActiveScene().name, "Menu");
 }
 
 TEST(Hud, TheSceneChangeWaitsWhileGameTimeStands) {
     TestAssets assets(0);
-    FlowWorld w;
+    FlowWorld w(assets);
     ASSERT_TRUE(w.scenes.LoadSceneNow("Menu"));
     HUDManager* hud = w.MakeHud();
     Time::SetTimeScale(0.0f);
     hud->LoadToSceneAsync("PlayScene", 0.5f);
     w.Run(3.0);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    EXPECT_EQ(w.scenes.GetActiveScene().name, "Menu");
     Time::SetTimeScale(1.0f);
     w.Run(0.6);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "PlayScene");
+    EXPECT_EQ(w.scenes.GetActiveScene().name, "PlayScene");
 }
 
 TEST(SceneFlow, GoToNextSceneMovesOnToTheMenu) {
     TestAssets assets(0);
-    FlowWorld w;
+    FlowWorld w(assets);
     ASSERT_TRUE(w.scenes.LoadSceneNow("Start Screen"));
     w.world.CreateGameObject("Forward")->AddComponent<GoToNextScene>();
     w.world.Frame(FRAME);
-    EXPECT_EQ(SceneManager::GetActiveScene().name, "Menu");
+    EXPECT_EQ(w.scenes.GetActiveScene().name, "Menu");
 }
 
 TEST(SceneFlow, MenuStartCountsTheLevelTemplatesAndTheVisit) {
     for (int levels : {0, 3}) {
         SCOPED_TRACE(levels);
         TestAssets assets(levels);
-        FlowWorld w;
+        FlowWorld w(assets);
         PlayerPrefs::SetInt("TOTAL_LEVEL", 42);
         PlayerPrefs::SetInt("COUNT_TIME_INGAME", 4);
         HUDManager* hud = w.MakeHud();

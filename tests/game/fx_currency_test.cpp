@@ -26,12 +26,12 @@ class FxCurrencyTest : public ::testing::Test {
 protected:
     FxCurrencyTest() {
         Random::Seed(7);
-        ObjectPool::Clear();
+        world.pool().Clear();
         layer->tag = Popups::TAG_CANVAS_POPUP_4;
         coins->transform()->SetPosition({600, 450, 0});
     }
     ~FxCurrencyTest() override {
-        ObjectPool::Clear();
+        world.pool().Clear();
         Time::SetTimeScale(1);
     }
 
@@ -90,7 +90,7 @@ TEST_F(FxCurrencyTest, TwentyPiecesOnePerFrameThenOnFinishOnceWhenTheLastLaunche
     EXPECT_LE(landedAtFinish, 20);
     EXPECT_EQ(ActivePieces(*fx), 0u);
     const PrefabHandle gold = fx->preGold;
-    EXPECT_EQ(ObjectPool::FreeCount(gold), 20u) << "landed pieces go back to the pool";
+    EXPECT_EQ(world.pool().FreeCount(gold), 20u) << "landed pieces go back to the pool";
     for (std::size_t i = 0; i < 20; ++i) {
         const glm::vec3 p = fx->gameObject()->child(i)->transform()->position();
         EXPECT_NEAR(p.x, 600, 1e-3);
@@ -160,13 +160,13 @@ TEST_F(FxCurrencyTest, TwoEffectsRunIndependentlyAndReuseLandedPieces) {
     }
 
     const PrefabHandle gold = a->preGold;
-    EXPECT_EQ(ObjectPool::InstanceCount(gold), 40u);
+    EXPECT_EQ(world.pool().InstanceCount(gold), 40u);
     int finishedC = 0;
     FxCurrency::Show(
         {0, 0, 0}, 5, [&] { ++finishedC; }, nullptr, coins->transform());
     for (int i = 0; i < 200; ++i) world.Frame(FRAME);
     EXPECT_EQ(finishedC, 1);
-    EXPECT_EQ(ObjectPool::InstanceCount(gold), 40u) << "a later reward reuses the landed pieces";
+    EXPECT_EQ(world.pool().InstanceCount(gold), 40u) << "a later reward reuses the landed pieces";
 }
 
 TEST_F(FxCurrencyTest, PiecesFollowATargetThatMovesDuringTheFlight) {

@@ -171,7 +171,7 @@ TEST_F(Hud, TheLevelCompleteCelebrationKeepsOffTheHud) {
 
 TEST_F(Hud, OnScreenControlsLeaveEveryLevelsSpawnAndFinishInSight) {
     const int levels =
-        static_cast<int>(AssetManager::Instance().LoadResourcesAll(Constants::PATH_LEVEL_PREFAB).size());
+        static_cast<int>(AssetManager::LoadResourcesAll(world, Constants::PATH_LEVEL_PREFAB).size());
     ASSERT_GT(levels, 0);
     for (int level = 0; level < levels; ++level) {
         SCOPED_TRACE(level);

@@ -33,9 +33,9 @@ protected:
         level.world.AddSubsystem(&ui);
         level.AddFloor();
         level.SpawnPlayer({0, 0});
-        engine::PrefabHandle prefab = engine::Resources::Load("Prefabs/UI/OnScreenControls");
+        engine::PrefabHandle prefab = level.world.resources().Load("Prefabs/UI/OnScreenControls");
         ASSERT_TRUE(prefab);
-        root = engine::Instantiate(*prefab);
+        root = engine::Instantiate(level.world, *prefab);
         controls = root->GetComponent<game::OnScreenControls>();
         ASSERT_NE(controls, nullptr);
         level.Land();

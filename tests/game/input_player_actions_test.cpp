@@ -22,7 +22,7 @@ using testing_support::ErrorsSince;
 
 TEST(PlayerInputAsset, LoadsWholeWithItsMapsBindingsAndSchemes) {
     const std::size_t mark = engine::Log::Lines().size();
-    PlayerInputActions actions;
+    PlayerInputActions actions(engine::AssetPaths(engine::AssetPaths::Find()));
     EXPECT_TRUE(ErrorsSince(mark).empty());
     ASSERT_TRUE(actions.complete());
     EXPECT_EQ(actions.asset()->name(), "PlayerInputActions");
@@ -124,7 +124,7 @@ TEST(PlayerInputAsset, KeyboardGamepadAndOnScreenControlsDriveTheSameActions) {
         engine::InputSystem input;
         engine::World world;
         world.AddSubsystem(&input);
-        PlayerInputActions actions;
+        PlayerInputActions actions(world.services().assets());
         actions.Enable();
         std::string what = c.action;
         for (const Control& control : c.controls) {
@@ -172,7 +172,7 @@ TEST(PlayerInputAsset, CallbackReceiversGetEveryPhaseOnceEach) {
     engine::InputSystem input;
     engine::World world;
     world.AddSubsystem(&input);
-    PlayerInputActions actions;
+    PlayerInputActions actions(world.services().assets());
     actions.Player().Enable();
     EXPECT_TRUE(actions.Player().enabled());
     EXPECT_FALSE(actions.UI().enabled());

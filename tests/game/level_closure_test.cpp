@@ -8,6 +8,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/Services.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -53,10 +54,11 @@ std::vector<Piece> FloorWithHole() {
 constexpr glm::vec2 SPAWN{0.0f, -6.5f};
 
 void Build(engine::World& world, const std::vector<Piece>& pieces) {
+    const engine::Layers& layers = world.services().Get<engine::Layers>();
     for (const Piece& piece : pieces) {
         engine::GameObject* object = world.CreateGameObject("Piece");
         object->transform()->SetPosition({piece.center, 0.0f});
-        object->layer = engine::Layers::NameToLayer(piece.kind == Kind::DeathZone ? "Trigger" : "Ground");
+        object->layer = layers.NameToLayer(piece.kind == Kind::DeathZone ? "Trigger" : "Ground");
         auto* box = object->AddComponent<engine::BoxCollider2D>();
         box->size = piece.size;
         switch (piece.kind) {
@@ -68,7 +70,7 @@ void Build(engine::World& world, const std::vector<Piece>& pieces) {
                 break;
             case Kind::Spike:
                 object->tag = "Trap";
-                object->layer = engine::Layers::NameToLayer("Trap");
+                object->layer = layers.NameToLayer("Trap");
                 break;
             case Kind::OneWay:
                 object->AddComponent<engine::PlatformEffector2D>();
@@ -80,8 +82,8 @@ void Build(engine::World& world, const std::vector<Piece>& pieces) {
     }
 }
 
-tools::PlayerShape Player() {
-    return {{0.7f, 0.8f}, {0.0f, 0.0f}, engine::Layers::NameToLayer("Player")};
+tools::PlayerShape Player(engine::World& world) {
+    return {{0.7f, 0.8f}, {0.0f, 0.0f}, world.services().Get<engine::Layers>().NameToLayer("Player")};
 }
 
 std::vector<Piece> operator+(std::vector<Piece> a, const std::vector<Piece>& b) {
@@ -129,7 +131,7 @@ TEST(LevelClosure, TheFillFromTheSpawnFindsEveryWayOutAtThePlayersSize) {
         SCOPED_TRACE(c.level);
         engine::World world;
         Build(world, c.pieces);
-        const tools::LevelClosure closure = tools::FillFromSpawn(SPAWN, Player());
+        const tools::LevelClosure closure = tools::FillFromSpawn(SPAWN, Player(world));
         EXPECT_FALSE(closure.spawnBlocked);
         EXPECT_EQ(closure.leak.has_value(),
                   c.expect == LeaksUp || c.expect == LeaksDown || c.expect == LeaksLeft);
@@ -156,14 +158,14 @@ TEST(LevelClosure, TheFillFromTheSpawnFindsEveryWayOutAtThePlayersSize) {
 TEST(LevelClosure, TileMapsAreWallsAndASpawnInsideOneHasNothingToFill) {
     engine::World world;
     engine::GameObject* map = world.CreateGameObject("Ground");
-    map->layer = engine::Layers::NameToLayer("Ground");
+    map->layer = world.services().Get<engine::Layers>().NameToLayer("Ground");
     auto* tiles = map->AddComponent<engine::TilemapCollider2D>();
     tiles->origin = {-2.0f, -8.0f};
     tiles->rows = {"#####", "#...#", "#...#", "#####"};
-    EXPECT_FALSE(tools::FillFromSpawn({0.5f, -5.5f}, Player()).leak) << "a room of tiles";
+    EXPECT_FALSE(tools::FillFromSpawn({0.5f, -5.5f}, Player(world)).leak) << "a room of tiles";
     tiles->SetRows({"#####", "#...#", "#....", "#####"});
-    EXPECT_TRUE(tools::FillFromSpawn({0.5f, -5.5f}, Player()).leak) << "a missing tile";
-    EXPECT_TRUE(tools::FillFromSpawn({0.5f, -7.5f}, Player()).spawnBlocked);
+    EXPECT_TRUE(tools::FillFromSpawn({0.5f, -5.5f}, Player(world)).leak) << "a missing tile";
+    EXPECT_TRUE(tools::FillFromSpawn({0.5f, -7.5f}, Player(world)).spawnBlocked);
 }
 
 TEST(LevelClosure, LevelcheckFailsAnOpenLevelWithOneLineNamingTheFileAndTheLeak) {

@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/device/Random.h"
@@ -39,6 +40,7 @@
 #include "game/UI/PopupRateUs.h"
 #include "tests/support/LevelAssets.h"
 #include "tests/support/PlayerTestLevel.h"
+#include "tests/support/RunGame.h"
 
 using game::PlaySceneManager;
 using testing_support::PlayerTestLevel;
@@ -82,15 +84,14 @@ const char* const LEVEL_3 = R"({ "name": "Level_3", "children": [ { "name": "Spa
 
 const char* const LEVEL_4 = R"({ "name": "Level_4", "components": [ { "type": "LevelManagerNew" } ] })";
 
-// The game's assets with the level folder replaced by the fixture templates, read by the game
-// while it lives.
+// The game's assets with the level folder replaced by the fixture templates, and services on them.
 class FixtureAssets {
 public:
-    FixtureAssets() { engine::AssetPaths::SetRoot(m_levels.path()); }
-    ~FixtureAssets() { engine::AssetPaths::ResetRoot(); }
+    engine::Services& services() { return m_services; }
 
 private:
     testing_support::LevelAssets m_levels{{LEVEL_0, LEVEL_1, LEVEL_2, LEVEL_3, LEVEL_4}};
+    engine::Services m_services{m_levels.path()};
 };
 
 // A play scene in a test world: the player, the camera, the level container, the completion and
@@ -182,7 +183,7 @@ struct LoopWorld {
     }
 
     FixtureAssets assets;
-    PlayerTestLevel level;
+    PlayerTestLevel level{assets.services()};
     game::UserManager* user = nullptr;
     game::PlayerController* controller = nullptr;
     game::PlayerLife* life = nullptr;

@@ -3,10 +3,10 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/core/AssetPaths.h"
 #include "engine/store/Resources.h"
 #include "engine/store/SceneManager.h"
 #include "engine/ui/Button.h"
@@ -32,6 +32,7 @@ struct ToastWorld {
     GameObject* layer = MakeLayer();
 
     ToastWorld() { Log::Clear(); }
+    explicit ToastWorld(Services& services) : world(services) { Log::Clear(); }
     ~ToastWorld() { Time::SetTimeScale(1.0f); }
 
     GameObject* MakeLayer() {
@@ -135,7 +136,7 @@ TEST(Toast, OneToastObjectPerSceneMadeAgainAfterASceneLoad) {
     ASSERT_EQ(FindObjectsOfType<Toast>().size(), 1u);
     Toast* first = Toast::Instance();
     EXPECT_EQ(TextOf(*first), "one");
-    EXPECT_EQ(Resources::pendingAsyncLoads(), 0u);
+    EXPECT_EQ(w.world.resources().pendingAsyncLoads(), 0u);
 
     w.Run(2.6);
     Toast::Show("three");
@@ -197,16 +198,14 @@ TEST(Toast, ATemplateThatIsMissingOrNoToastShowsNothing) {
         testing_support::TempDir assets;
         std::filesystem::create_directories(assets / "Resources/Prefabs");
         if (c.file) testing_support::WriteFile(assets / "Resources/Prefabs/Toast.json", c.file);
-        AssetPaths::SetRoot(assets.path());
+        Services services(assets.path());
         {
-            ToastWorld w;
+            ToastWorld w(services);
             Toast::Show("lost");
             w.Run(0.2);
             EXPECT_EQ(Toast::Instance(), nullptr);
             EXPECT_EQ(w.layer->childCount(), 0u);
         }
-        AssetPaths::ResetRoot();
-        Resources::Clear();
     }
 }
 
@@ -217,7 +216,7 @@ TEST(Toast, ASceneWithoutTheLayerCannotHostAToast) {
     Toast::Show("nowhere");
     world.Frame(FRAME);
     EXPECT_EQ(Toast::Instance(), nullptr);
-    EXPECT_EQ(Resources::pendingAsyncLoads(), 0u);
+    EXPECT_EQ(world.resources().pendingAsyncLoads(), 0u);
     EXPECT_TRUE(Log::Contains("no active object tagged \"Canvas Popup 4\""));
 }
 

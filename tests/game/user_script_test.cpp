@@ -29,7 +29,7 @@ struct Outcome {
 
 Outcome RunScript(const json& steps) {
     ScriptRunner runner;
-    app::AddStandardSteps(runner);
+    app::AddStandardSteps(runner, engine::World::Current().services());
     app::AddUserScriptSteps(runner);
     Outcome outcome;
     outcome.loaded = runner.LoadText(json{{"steps", steps}}.dump(), "user.json", outcome.message);

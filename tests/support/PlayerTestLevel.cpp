@@ -17,6 +17,14 @@
 namespace testing_support {
 
 PlayerTestLevel::PlayerTestLevel() {
+    Init();
+}
+
+PlayerTestLevel::PlayerTestLevel(engine::Services& services) : world(services) {
+    Init();
+}
+
+void PlayerTestLevel::Init() {
     world.AddSubsystem(&input);
     m_logMark = engine::Log::Lines().size();
 }
@@ -24,7 +32,7 @@ PlayerTestLevel::PlayerTestLevel() {
 engine::GameObject* PlayerTestLevel::AddBlock(std::string_view name, glm::vec2 center, glm::vec2 size,
                                               std::string_view layer) {
     engine::GameObject* block = world.CreateGameObject(std::string(name));
-    block->layer = engine::Layers::NameToLayer(layer);
+    block->layer = world.services().Get<engine::Layers>().NameToLayer(layer);
     block->transform()->SetPosition({center, 0.0f});
     block->AddComponent<engine::BoxCollider2D>()->size = size;
     return block;
@@ -47,10 +55,10 @@ int PlayerTestLevel::SoundRequests(std::string_view soundName) const {
 }
 
 game::PlayerMovement& PlayerTestLevel::SpawnPlayer(glm::vec2 feet) {
-    const engine::PrefabHandle prefab = engine::Resources::Load("Prefabs/Player");
+    const engine::PrefabHandle prefab = world.resources().Load("Prefabs/Player");
     if (!prefab) throw std::runtime_error("no player template");
     // The collider's bottom is 0.4 below the object's origin.
-    playerObject = engine::Instantiate(*prefab, nullptr, glm::vec3(feet.x, feet.y + 0.41f, 0.0f));
+    playerObject = engine::Instantiate(world, *prefab, nullptr, glm::vec3(feet.x, feet.y + 0.41f, 0.0f));
     player = playerObject->GetComponent<game::PlayerMovement>();
     if (!player) throw std::runtime_error("no PlayerMovement on the player template");
     return *player;

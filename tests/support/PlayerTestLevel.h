@@ -27,6 +27,8 @@ public:
     static constexpr double STEP = 0.02;
 
     PlayerTestLevel();
+    // On the services of an assets folder of the test's own.
+    explicit PlayerTestLevel(engine::Services& services);
 
     // A static box; `layer` is a layer name ("Ground", "SlipperyGround").
     engine::GameObject* AddBlock(std::string_view name, glm::vec2 center, glm::vec2 size,
@@ -63,6 +65,8 @@ public:
     engine::GameObject* playerObject = nullptr;
 
 private:
+    void Init();
+
     std::size_t m_logMark = 0;
 };
 

@@ -2,9 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/core/AssetPaths.h"
-#include "engine/store/Resources.h"
-
 namespace testing_support {
 
 TempAssets::TempAssets(const std::vector<std::string>& scenes) {
@@ -15,13 +12,6 @@ TempAssets::TempAssets(const std::vector<std::string>& scenes) {
         Write(file, nlohmann::json{{"name", scene}, {"children", {{{"name", "In " + scene}}}}}.dump());
     }
     Write("Settings/Scenes.json", nlohmann::json{{"scenes", list}}.dump());
-    engine::AssetPaths::SetRoot(m_dir.path());
-    engine::Resources::Clear();
-}
-
-TempAssets::~TempAssets() {
-    engine::Resources::Clear();
-    engine::AssetPaths::ResetRoot();
 }
 
 void TempAssets::Write(const std::string& relative, const std::string& text) const {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Services.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -51,13 +52,13 @@ void Walk(engine::GameObject& object, std::vector<engine::GameObject*>& out) {
 
 }  // namespace
 
-std::optional<LevelMap> LevelMap::Load(int level, std::string& error) {
+std::optional<LevelMap> LevelMap::Load(engine::Services& services, int level, std::string& error) {
     const std::string path = fmt::format("Prefabs/Levels/Level_{}", level);
     const std::string file = engine::Resources::FileOf(path);
     const std::size_t mark = engine::Log::Lines().size();
-    engine::World world;
-    const engine::PrefabHandle prefab = engine::Resources::Load(path);
-    engine::GameObject* root = prefab ? engine::Instantiate(*prefab, nullptr, glm::vec3(0.0f)) : nullptr;
+    engine::World world(services);
+    const engine::PrefabHandle prefab = world.resources().Load(path);
+    engine::GameObject* root = prefab ? engine::Instantiate(world, *prefab, nullptr, glm::vec3(0.0f)) : nullptr;
     for (std::size_t i = mark; i < engine::Log::Lines().size(); ++i) {
         if (engine::Log::Lines()[i].level != engine::LogLevel::Error) continue;
         error = engine::Log::Lines()[i].text;
@@ -94,7 +95,7 @@ std::optional<LevelMap> LevelMap::Load(int level, std::string& error) {
     map.m_height = static_cast<int>(std::round((VIEW_MAX.y - VIEW_MIN.y) / CELL));
     map.m_ground.assign(static_cast<std::size_t>(map.m_width * map.m_height), Ground::Open);
 
-    const int playerLayer = engine::Layers::NameToLayer("Player");
+    const int playerLayer = services.Get<engine::Layers>().NameToLayer("Player");
     const engine::LayerMask blocksPlayer = engine::Physics2D::GetLayerCollisionMask(playerLayer);
     std::vector<engine::Collider2D*> hits;
     for (int cell = 0; cell < map.m_width * map.m_height; ++cell) {

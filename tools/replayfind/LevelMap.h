@@ -7,6 +7,10 @@
 
 #include <glm/glm.hpp>
 
+namespace engine {
+class Services;
+}
+
 namespace replayfind {
 
 // A level as the search sees it, read once from its template in a world of its own: where the
@@ -20,7 +24,8 @@ public:
 
     // Loads Prefabs/Levels/Level_N from the assets folder in use; empty, with `error`, when the
     // template does not load or lacks its descriptor, spawn point or finish.
-    static std::optional<LevelMap> Load(int level, std::string& error);
+    // The level as the templates of `services`' assets folder build it.
+    static std::optional<LevelMap> Load(engine::Services& services, int level, std::string& error);
 
     // The template's root object, as it appears under the play scene's level container.
     const std::string& rootName() const { return m_rootName; }

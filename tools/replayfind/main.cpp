@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include "engine/core/Services.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "tools/replayfind/LevelMap.h"
@@ -73,8 +74,8 @@ int main(int argc, char** argv) {
 
     if (level < 0) return Fail(2, fmt::format("the level index must be 0 or more, not {}", level));
     engine::Log::SetQuiet(true);
-    if (!assetsDir.empty()) engine::AssetPaths::SetRoot(assetsDir);
-    const fs::path assets = fs::absolute(engine::AssetPaths::Root());
+    engine::Services services(assetsDir.empty() ? engine::AssetPaths::Find() : fs::path(assetsDir));
+    const fs::path assets = fs::absolute(services.assets().root());
     if (!fs::is_directory(assets))
         return Fail(2, "no assets folder at " + assets.string() + " (use --assets DIR)");
     const fs::path game = gamePath.empty() ? tools::Sibling("trickstep") : fs::path(gamePath);
@@ -83,7 +84,7 @@ int main(int argc, char** argv) {
     std::string error;
     const auto route = ParseRoute(routeText, error);
     if (!route) return Fail(2, "--route: " + error);
-    const auto map = LevelMap::Load(level, error);
+    const auto map = LevelMap::Load(services, level, error);
     if (!map) return Fail(2, error);
     for (const glm::vec2 waypoint : *route) {
         if (map->OpenCellsNear(waypoint, WAYPOINT_RADIUS).empty())

@@ -3,8 +3,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "engine/core/Log.h"
 #include "engine/core/AssetPaths.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine::ads {
 namespace {
@@ -119,9 +120,12 @@ void AdSimulation::Reset() {
     Current().loaded = true;
 }
 
-void AdSimulation::Reload() {
+void AdSimulation::Reload(const AssetPaths* assets) {
     Reset();
-    auto file = AssetPaths::ReadJson(SETTINGS_FILE, true);
+    World* world = World::CurrentOrNull();
+    const AssetPaths fallback(AssetPaths::Find());
+    if (!assets) assets = world ? &world->services().assets() : &fallback;
+    auto file = assets->ReadJson(SETTINGS_FILE, true);
     if (!file) return;
     if (!file->is_object()) {
         Log::Error("{}: expected an object; the ad simulation runs on its defaults", SETTINGS_FILE);

@@ -5,6 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace engine {
+class AssetPaths;
+}
+
 namespace engine::ads {
 
 // Who sits in front of a full-screen ad: someone who watches it to the end and then closes it,
@@ -48,7 +52,8 @@ public:
     static AdSettings& Settings();
     // Reads Settings/Ads.json again over the built-in defaults. A missing file leaves the
     // defaults; a bad value gives one error line (file and key) and keeps its default.
-    static void Reload();
+    // Reads the file of `assets` again; without one, that of the current world's assets folder.
+    static void Reload(const AssetPaths* assets = nullptr);
     // The built-in defaults, without reading the file (tests).
     static void Reset();
 

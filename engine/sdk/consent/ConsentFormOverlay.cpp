@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/sdk/OverlayWidgets.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/FocusScope.h"
@@ -34,7 +35,7 @@ RectTransform* Place(GameObject& object, glm::vec2 anchor, glm::vec2 position, g
 Button* MakeButton(GameObject& panel, const char* name, glm::vec2 position, const Color& color) {
     Button* button = overlay_ui::MakeButton(panel, name, name, color);
     auto* image = button->gameObject()->GetComponent<Image>();
-    image->sprite = Sprite::Find("UIButton");
+    image->sprite = panel.world().sprites().Named("UIButton");
     image->type = Image::Type::Sliced;
     Place(*button->gameObject(), {0.5f, 0.0f}, position, {300.0f, 100.0f});
     return button;
@@ -64,7 +65,7 @@ ConsentFormOverlay::ConsentFormOverlay(Kind kind, ConsentChoice current) {
     RectTransform::Of(*overlay_ui::MakeImage(*root, "Backdrop", BACKDROP)->gameObject())->Stretch();
 
     Image* panel = overlay_ui::MakeImage(*root, "Panel", PANEL);
-    panel->sprite = Sprite::Find("UIPanel");
+    panel->sprite = root->world().sprites().Named("UIPanel");
     panel->type = Image::Type::Sliced;
     Place(*panel->gameObject(), {0.5f, 0.5f}, {0.0f, 0.0f}, {1100.0f, 620.0f});
     GameObject& box = *panel->gameObject();

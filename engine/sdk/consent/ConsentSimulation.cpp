@@ -3,8 +3,9 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/core/Log.h"
 #include "engine/core/AssetPaths.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace engine::consent {
 namespace {
@@ -31,9 +32,12 @@ void ConsentSimulation::Reset() {
     Current().loaded = true;
 }
 
-void ConsentSimulation::Reload() {
+void ConsentSimulation::Reload(const AssetPaths* assets) {
     Reset();
-    std::optional<nlohmann::json> file = AssetPaths::ReadJson(SETTINGS_FILE, true);
+    World* world = World::CurrentOrNull();
+    const AssetPaths fallback(AssetPaths::Find());
+    if (!assets) assets = world ? &world->services().assets() : &fallback;
+    std::optional<nlohmann::json> file = assets->ReadJson(SETTINGS_FILE, true);
     if (!file) return;
     const auto simulation = file->is_object() ? file->find("simulation") : file->end();
     if (!file->is_object() || simulation == file->end()) {

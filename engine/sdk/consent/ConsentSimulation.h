@@ -5,6 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+namespace engine {
+class AssetPaths;
+}
+
 namespace engine::consent {
 
 enum class Region { EEA, Other };
@@ -32,7 +36,8 @@ public:
     static ConsentSettings& Settings();
     // Reads the file again over the built-in defaults. A missing file leaves the defaults; a bad
     // value gives one error line (file and key) and keeps its default.
-    static void Reload();
+    // Reads the file of `assets` again; without one, that of the current world's assets folder.
+    static void Reload(const AssetPaths* assets = nullptr);
     // The built-in defaults, without reading the file (tests).
     static void Reset();
 

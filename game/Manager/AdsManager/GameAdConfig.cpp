@@ -3,8 +3,9 @@
 #include <array>
 #include <optional>
 
-#include "engine/core/Log.h"
 #include "engine/core/AssetPaths.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 namespace game {
 namespace {
@@ -64,7 +65,11 @@ void GameAdConfig::Reload() {
     ids.loaded = true;
     for (std::size_t i = 0; i < ID_COUNT; ++i) ids.values[i] = ENTRIES[i].fallback;
 
-    std::optional<nlohmann::json> file = engine::AssetPaths::ReadJson(SETTINGS_FILE);
+    // The identifiers are fixed for a build; they are read from the assets of the world running.
+    engine::World* world = engine::World::CurrentOrNull();
+    const engine::AssetPaths fallback(engine::AssetPaths::Find());
+    std::optional<nlohmann::json> file =
+        (world ? world->services().assets() : fallback).ReadJson(SETTINGS_FILE);
     if (!file) return;
     if (!file->is_object() || !file->contains("identifiers") || !(*file)["identifiers"].is_object()) {
         engine::Log::Error(
