@@ -387,8 +387,10 @@ Selectable* EventSystem::FindSelectable(const Selectable* from, MoveDirection di
     // Measured from the edge the move leaves by, so wide and tall controls pick neighbours
     // the way they look on screen.
     const glm::vec2 origin = fromRect->screenCenter() + dir * glm::vec2(r.w * 0.5f, r.h * 0.5f);
-    Selectable* best = nullptr;
-    float bestScore = -std::numeric_limits<float>::infinity();
+    // A move inside a scrolling list stays in it while the list goes on that way.
+    const ScrollRect* list = ScrollRect::Enclosing(*from->gameObject());
+    Selectable* best[2] = {nullptr, nullptr};  // outside the list, inside it
+    float bestScore[2] = {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
     for (Selectable* s : Selectable::AllActive()) {
         const RectTransform* rect = s->rectTransform();
         if (s == from || !rect || !rect->laidOut()) continue;
@@ -397,12 +399,13 @@ Selectable* EventSystem::FindSelectable(const Selectable* from, MoveDirection di
         if (along <= 0) continue;
         // Prefers close and straight ahead: the cosine over the distance.
         const float score = along / glm::dot(toward, toward);
+        const int inside = list && ScrollRect::Enclosing(*s->gameObject()) == list ? 1 : 0;
         // The raycast last: only a candidate that would win pays for it.
-        if (score <= bestScore || !Reachable(*s)) continue;
-        bestScore = score;
-        best = s;
+        if (score <= bestScore[inside] || !Reachable(*s)) continue;
+        bestScore[inside] = score;
+        best[inside] = s;
     }
-    return best;
+    return best[1] ? best[1] : best[0];
 }
 
 void EventSystem::Navigate(MoveDirection direction) {

@@ -622,6 +622,19 @@ TEST_F(UiScroll, TheWheelAndTheFocusScrollTheListAndTheFocusReachesEntriesOutOfS
     }
     EXPECT_EQ(events().selected(), entries[0]->gameObject());
     EXPECT_FLOAT_EQ(Scrolled(), 0);
+
+    // A button just under the view, nearer than the next row: the keys stay in the list while
+    // it goes on, and leave it at its end.
+    Button* below = MakeButton(canvasObject, "Below", 100, 502, 100, 10);
+    events().SetSelected(entries[0]->gameObject());
+    Frame();
+    for (int row = 1; row < 10; ++row) {
+        events().Navigate(MoveDirection::Down);
+        Frame();
+    }
+    EXPECT_EQ(events().selected(), entries[54]->gameObject());
+    events().Navigate(MoveDirection::Down);
+    EXPECT_EQ(events().selected(), below->gameObject());
 }
 
 TEST_F(UiEvents, ButtonTintFollowsItsState) {
