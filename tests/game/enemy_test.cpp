@@ -26,7 +26,7 @@ namespace {
 EnemyDamage* AddEnemy(PlayerTestLevel& level, float x, float diePulse = 0) {
     engine::GameObject* enemy = level.world.CreateGameObject("Enemy");
     enemy->tag = "Enemy";
-    enemy->layer = engine::Layers::NameToLayer("Enemy");
+    enemy->layer = level.world.services().Get<engine::Layers>().NameToLayer("Enemy");
     enemy->transform()->SetPosition({x, 0.5f, 0.0f});
     enemy->AddComponent<engine::Rigidbody2D>()->bodyType = engine::RigidbodyType2D::Kinematic;
     enemy->AddComponent<engine::BoxCollider2D>()->size = {0.9f, 0.9f};
