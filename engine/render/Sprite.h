@@ -31,6 +31,7 @@ struct Sprite {
 // Where a sprite lives in the atlas and how it is laid out.
 struct SpriteInfo {
     std::string name;
+    std::string sheet;                        // the recipe file it comes from, "Sprites/Pickups"
     int x = 0, y = 0, width = 0, height = 0;  // pixels in the atlas
     float pixelsPerUnit = 64;
     glm::vec2 pivot{0.5f, 0.5f};  // 0..1 from the bottom-left, as world drawing expects

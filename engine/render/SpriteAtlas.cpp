@@ -238,6 +238,7 @@ bool SpriteAtlas::AddRecipe(const nlohmann::json& own, LoadContext& ctx,
 
     Baked entry;
     entry.info.name = name;
+    entry.info.sheet = ctx.file().substr(0, ctx.file().rfind(".json"));
     glm::vec2 size(0.0f);
     {
         auto key = ctx.Key("size");
@@ -334,6 +335,14 @@ Sprite SpriteAtlas::Find(std::string_view name) {
     EnsureLoaded();
     auto it = m_byName.find(name);
     return it == m_byName.end() ? Sprite{} : Sprite{this, it->second};
+}
+
+bool SpriteAtlas::HasSheet(std::string_view sheet) {
+    EnsureLoaded();
+    for (const SpriteInfo& info : m_sprites) {
+        if (info.sheet == sheet) return true;
+    }
+    return false;
 }
 
 Sprite SpriteAtlas::Named(std::string_view name) {

@@ -47,6 +47,8 @@ public:
     Sprite Find(std::string_view name);
     // The same, with one error line when there is none.
     Sprite Named(std::string_view name);
+    // Some sprite comes from the recipe file `sheet` ("Sprites/Pickups").
+    bool HasSheet(std::string_view sheet);
     const SpriteInfo* Info(Sprite sprite) const;
     std::size_t count() const { return m_sprites.size(); }
 
@@ -55,7 +57,9 @@ public:
     // 0xAARRGGBB per pixel, rows from the top (SDL_PIXELFORMAT_ARGB8888).
     const std::vector<std::uint32_t>& pixels() const { return m_pixels; }
     // A pixel of the atlas turned white, alpha kept: tinted, such pixels paint silhouettes.
-    static constexpr std::uint32_t Flat(std::uint32_t argb) { return argb ? (argb & 0xFF000000u) | 0x00FFFFFFu : 0; }
+    static constexpr std::uint32_t Flat(std::uint32_t argb) {
+        return argb ? (argb & 0xFF000000u) | 0x00FFFFFFu : 0;
+    }
     std::uint64_t version() const { return m_version; }
 
     static constexpr int PADDING = 2;

@@ -9,7 +9,6 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/device/Random.h"
-#include "engine/render/SpriteAtlas.h"
 #include "engine/store/ObjectPool.h"
 #include "engine/store/Resources.h"
 #include "engine/tween/Tweens.h"
@@ -25,7 +24,8 @@ TRICKSTEP_REGISTER_COMPONENT(FxCurrency) {
         .Field("preGem", &FxCurrency::preGem)
         .Field("preXp", &FxCurrency::preXp)
         .Field("preStamina", &FxCurrency::preStamina)
-        .Field("material", &FxCurrency::material);
+        .Field("material", &FxCurrency::material)
+        .Field("materialAtlas", &FxCurrency::materialAtlas);
 }
 
 namespace {
@@ -92,7 +92,12 @@ FxCurrency* FxCurrency::Show(glm::vec3 start, double value, std::function<void()
 }
 
 void FxCurrency::SetMaterialSprite(std::string_view spriteName) {
-    materialSprite = engine::World::Current().sprites().Named(spriteName);
+    const FxCurrency* fx = _Instance.Get();
+    if (!fx) {
+        engine::Log::Warning("FxCurrency: no effect yet whose material atlas holds \"{}\"", spriteName);
+        return;
+    }
+    materialSprite = fx->materialAtlas.Find(spriteName);
 }
 
 glm::vec3 FxCurrency::PointOf(const engine::Transform& transform) {
@@ -156,8 +161,7 @@ void FxCurrency::Launch(engine::GameObject& piece, int n) {
     m_flights[static_cast<std::size_t>(n)].piece = &piece;
     engine::Tweens& tweens = engine::Tweens::Current();
     if (auto* image = piece.GetComponent<engine::Image>()) {
-        // Reused pieces start as clear as new ones.
-        image->color.a = 0;
+        // From the alpha the piece has: a new one the template's, a reused one where it was left.
         tweens.To(
             &piece, [image] { return image->color.a; }, [image](const float& a) { image->color.a = a; }, 1.0f,
             BURST_SECONDS);

@@ -10,6 +10,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/SpriteSheet.h"
 #include "engine/store/Prefab.h"
 #include "game/Utilities/RewardType.h"
 
@@ -39,6 +40,8 @@ public:
     engine::PrefabHandle preXp;
     engine::PrefabHandle preStamina;
     engine::PrefabHandle material;
+    // Where SetMaterialSprite finds the sprite material pieces show.
+    engine::SpriteSheet materialAtlas;
     // What material pieces show.
     static inline engine::Sprite materialSprite;
 
@@ -61,6 +64,8 @@ public:
                             RewardType type = RewardType::Gold);
     // The most recently made effect.
     static FxCurrency* Instance() { return _Instance.Get(); }
+    // Material pieces show the sprite of that name in the latest effect's materialAtlas; before
+    // any effect was made there is no atlas to look in, and nothing changes (a warning says so).
     static void SetMaterialSprite(std::string_view spriteName);
 
     // Where a transform is, in the effect's space: a laid-out UI box by its centre on screen,

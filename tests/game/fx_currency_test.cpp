@@ -7,12 +7,15 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/device/Random.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/store/ObjectPool.h"
 #include "engine/store/Resources.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/Utilities/FxCurrency.h"
 #include "game/Utilities/Popups.h"
+#include "tests/support/LogLines.h"
 
 using namespace engine;
 using namespace game;
@@ -167,6 +170,45 @@ TEST_F(FxCurrencyTest, TwoEffectsRunIndependentlyAndReuseLandedPieces) {
     for (int i = 0; i < 200; ++i) world.Frame(FRAME);
     EXPECT_EQ(finishedC, 1);
     EXPECT_EQ(world.pool().InstanceCount(gold), 40u) << "a later reward reuses the landed pieces";
+}
+
+// The burst fades a piece in from the alpha it has: a new one the template's (clear), a reused
+// one where its last flight left it.
+TEST_F(FxCurrencyTest, APieceFadesInFromItsOwnAlphaNewOrReused) {
+    auto alphaOfFirstPiece = [](const FxCurrency& fx) {
+        return fx.gameObject()->child(0)->GetComponent<Image>()->color.a;
+    };
+    FxCurrency* first = FxCurrency::Show({0, 0, 0}, 100, nullptr, nullptr, coins->transform());
+    EXPECT_FLOAT_EQ(alphaOfFirstPiece(*first), 0.0f) << "as the template has it";
+    for (int i = 0; i < 200; ++i) world.Frame(FRAME);
+    FxCurrency* second = FxCurrency::Show({0, 0, 0}, 100, nullptr, nullptr, coins->transform());
+    ASSERT_EQ(world.pool().InstanceCount(second->preGold), 20u) << "the second run reuses the pieces";
+    EXPECT_FLOAT_EQ(alphaOfFirstPiece(*second), 1.0f);
+}
+
+TEST_F(FxCurrencyTest, MaterialPiecesShowTheSpriteNamedInTheEffectsMaterialAtlas) {
+    const Sprite before = FxCurrency::materialSprite;
+    FxCurrency::SetMaterialSprite("Cherry");
+    EXPECT_EQ(FxCurrency::materialSprite, before) << "no effect yet, so no atlas to look in";
+
+    FxCurrency* fx = FxCurrency::Show({0, 0, 0}, 0, nullptr, nullptr, coins->transform());
+    EXPECT_EQ(fx->materialAtlas.name, "Sprites/Pickups");
+    FxCurrency::SetMaterialSprite("Cherry");
+    EXPECT_EQ(FxCurrency::materialSprite, world.sprites().Named("Cherry"));
+    const std::size_t mark = Log::Lines().size();
+    FxCurrency::SetMaterialSprite("TileGround");
+    EXPECT_FALSE(FxCurrency::materialSprite) << "a sprite of another sheet is not in the atlas";
+    EXPECT_EQ(testing_support::ErrorsSince(mark).size(), 1u);
+
+    FxCurrency::SetMaterialSprite("Cherry");
+    FxCurrency* material =
+        FxCurrency::Show({0, 0, 0}, 10, nullptr, nullptr, coins->transform(), RewardType::RandomMaterial);
+    EXPECT_EQ(material->gameObject()->childCount(), 0u) << "a material run starts after 0.2 s";
+    for (int i = 0; i < 14; ++i) world.Frame(FRAME);
+    ASSERT_GT(material->gameObject()->childCount(), 0u);
+    EXPECT_EQ(material->gameObject()->child(0)->GetComponent<Image>()->sprite,
+              world.sprites().Named("Cherry"));
+    FxCurrency::materialSprite = before;
 }
 
 TEST_F(FxCurrencyTest, PiecesFollowATargetThatMovesDuringTheFlight) {
