@@ -13,7 +13,8 @@
 namespace game {
 
 TRICKSTEP_REGISTER_COMPONENT(PlayerController) {
-    type.Field("playerLife", &PlayerController::playerLife)
+    type.Field("IsPersistence", &PlayerController::IsPersistence)
+        .Field("playerLife", &PlayerController::playerLife)
         .Field("playerMovement", &PlayerController::playerMovement)
         .Method("SetGravity", &PlayerController::SetGravity)
         .Method("ResetState", &PlayerController::ResetState)

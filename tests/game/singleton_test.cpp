@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/store/Preferences.h"
@@ -103,6 +104,24 @@ TEST(Singletons, PersistentSingletonIsMadeOnFirstUseAndALaterCopyLosesOnlyItsBeh
 
     SwitchScene(world, "Next");
     EXPECT_EQ(TestService::Instance(), made) << "lives for the whole run";
+}
+
+// Whether a manager outlives its scene is the scene author's choice, so every manager built on
+// the two per-scene bases takes its flag from scene data.
+TEST(Singletons, EveryPerSceneManagerTakesItsPersistenceFlagFromSceneData) {
+    const ComponentRegistry& registry = ComponentRegistry::Get();
+    const std::pair<const char*, const char*> managers[] = {
+        {"AudioManager", "IsPersistence"},     {"FirebaseManager", "IsPersistence"},
+        {"HUDManager", "IsPersistence"},       {"MenuManager", "IsPersistence"},
+        {"PlayerController", "IsPersistence"}, {"TransitionSceneManager", "IsPersistence"},
+        {"UMPManager", "IsPersistence"},       {"UserManager", "IsPersistence"},
+        {"PlaySceneManager", "persistent"},    {"LevelManager", "persistent"},
+        {"CameraShaker", "persistent"}};
+    for (const auto& [type, flag] : managers) {
+        const TypeInfo* info = registry.FindComponent(type);
+        ASSERT_NE(info, nullptr) << type;
+        EXPECT_NE(registry.FindField(*info, flag), nullptr) << type << "." << flag;
+    }
 }
 
 TEST(GameStaticsTest, DoSomeThingWaitsGameTimeAndHoldsAtTimeScaleZero) {
