@@ -15,6 +15,7 @@
 #include "game/Manager/AdsManager/AdsManager.h"
 #include "game/Manager/AdsManager/GameAdConfig.h"
 #include "game/Manager/AdsManager/VireoAds.h"
+#include "tests/support/LogLines.h"
 
 using namespace engine;
 using namespace game;
@@ -181,6 +182,43 @@ const Case CASES[] = {
          bool rewardedFailed = false;
          w.vireo().ShowRewardedAd([&](ShowResult r) { rewardedFailed = r == ShowResult::Failed; });
          EXPECT_TRUE(w.RunUntil([&] { return rewardedFailed; }, 1));
+     }},
+    {"InterstitialAskedOfTheSecondNetworkFirst", nullptr,
+     [](AdsWorld& w) {
+         // No caller of the game asks this way; it must still behave, whichever network has an ad.
+         struct Order {
+             const char* name;
+             float admobFill;
+             float vireoFill;
+             const char* network;
+             bool shows;
+         };
+         const Order orders[] = {{"the second network has one", 1, 1, "vireo", true},
+                                 {"only AdMob has one", 1, 0, "admob", true},
+                                 {"neither has one", 0, 0, "admob", false}};
+         w.Settle();
+         for (const Order& o : orders) {
+             SCOPED_TRACE(o.name);
+             ads::AdSettings& s = ads::AdSimulation::Settings();
+             s.admob.fillRate = o.admobFill;
+             s.vireo.fillRate = o.vireoFill;
+             w.admob().RequestAndLoadInterstitialAd();
+             w.vireo().isInterLoaded = false;
+             ads::VireoSdk::Load(GameAdConfig::INTER_VIREO(), &w.vireo());
+             w.Run(0.5);
+             w.manager->lastTimeInterAdShowed = static_cast<float>(Time::time()) - 60;
+             const int done = w.interstitialsDone;
+             const std::size_t mark = Log::Lines().size();
+             w.manager->ShowInterstitial(w.InterstitialCallback(), false);
+             EXPECT_EQ(w.manager->currentInterNet, o.network);
+             w.Run(FRAME);
+             EXPECT_EQ(w.OverlayUp(), o.shows);
+             w.Run(2);
+             // Without any interstitial AdMob neither shows nor calls back, and nothing fails.
+             EXPECT_EQ(w.interstitialsDone, done + (o.shows ? 1 : 0));
+             EXPECT_FALSE(w.OverlayUp());
+             EXPECT_TRUE(testing_support::ErrorsSince(mark).empty());
+         }
      }},
     {"RewardedVideoFallbackOrder", nullptr,
      [](AdsWorld& w) {

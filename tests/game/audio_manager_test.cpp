@@ -107,6 +107,19 @@ TEST_F(AudioManagerTest, TheShippedSoundsCoverEveryEffectTheGamePlaysAndMinuteLo
     EXPECT_TRUE(manager->bgSounds[static_cast<std::size_t>(manager->currBgMusicIndex)].source->isPlaying());
 }
 
+TEST_F(AudioManagerTest, AFreshInstallPlaysEverythingAtFullVolumeUnmuted) {
+    Session fresh(dir.path());
+    AudioManager* manager =
+        fresh.Start({MakeSound(AudioType::buttonClick, blip, 0.8f)}, {MakeSound(AudioType::bg1, tune, 0.5f)});
+    EXPECT_FLOAT_EQ(manager->mVol, 1.0f);
+    EXPECT_FLOAT_EQ(manager->eVol, 1.0f);
+    EXPECT_FALSE(manager->isMuted);
+    EXPECT_FALSE(AudioListener::pause());
+    EXPECT_FLOAT_EQ(manager->effectSounds[0].source->volume, 0.8f) << "a sound's own volume, times 1";
+    EXPECT_FLOAT_EQ(manager->bgSounds[0].source->volume, 0.5f);
+    EXPECT_FALSE(PlayerPrefs::HasKey(AudioManager::PREF_MUSIC_VOLUME)) << "reading writes nothing";
+}
+
 TEST_F(AudioManagerTest, StoredVolumesAndMuteSurviveARestart) {
     {
         Session first(dir.path());

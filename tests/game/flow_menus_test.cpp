@@ -560,6 +560,18 @@ TEST(LevelComplete, ShowsTheRewardAndGrowsNextAfterTwoSeconds) {
     EXPECT_FALSE(c.popup->completeCircleAnim->activeSelf());
 }
 
+TEST(LevelComplete, HomeHidesThePopupAndLeavesForTheMenuHalfASecondLater) {
+    CompleteWorld c([](ads::AdSettings&) {});
+    c.Complete();
+    c.w.Run(0.5);
+    c.popup->OnClickHome();
+    EXPECT_FALSE(c.popup->gameObject()->activeSelf());
+    c.w.Run(0.4);
+    EXPECT_NE(c.w.scenes.GetActiveScene().name, "Menu") << "the change waits out its delay";
+    c.w.Run(0.2);
+    EXPECT_EQ(c.w.scenes.GetActiveScene().name, "Menu");
+}
+
 TEST(LevelComplete, LeavingEarlyStillGrowsNextOnTheHiddenPanel) {
     CompleteWorld c([](ads::AdSettings&) {});
     c.Complete();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -22,6 +23,8 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/ads/AdSettings.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/Resources.h"
 #include "engine/ui/Text.h"
@@ -29,6 +32,7 @@
 #include "game/Camera/CameraShaker.h"
 #include "game/Level/LevelArea.h"
 #include "game/Level/LevelManagerNew.h"
+#include "game/Manager/AdsManager/AdsManager.h"
 #include "game/Manager/PlaySceneManager.h"
 #include "game/Manager/TransitionSceneManager.h"
 #include "game/Manager/UserManager.h"
@@ -406,6 +410,91 @@ TEST(InterstitialGate, TheCountCarriesOverFromAnEarlierRun) {
     EXPECT_EQ(LoopWorld::Pref(GATE), 0);
     w.loop->Replay();
     EXPECT_EQ(LoopWorld::Pref(GATE), 1) << "0 asks for the interstitial and starts over";
+}
+
+// At 0 the gate asks for an interstitial and the level loads only once the ad service reports:
+// when the ad closes, or, when no network has one, when the failure comes back.
+TEST(InterstitialGate, AtZeroTheLoadWaitsForTheInterstitialOrItsFailure) {
+    struct Case {
+        const char* name;
+        float fill;
+        bool shows;
+    };
+    for (const Case& c : {Case{"an ad fills", 1, true}, Case{"no network fills", 0, false}}) {
+        SCOPED_TRACE(c.name);
+        engine::ads::AdSimulation::Reset();
+        engine::ads::AdSettings& ads = engine::ads::AdSimulation::Settings();
+        ads.admob.latency = ads.vireo.latency = 0.1f;
+        ads.initLatency = 0.1f;
+        ads.duration = 1.0f;
+        ads.admob.fillRate = ads.vireo.fillRate = c.fill;
+        LoopWorld w;
+        w.Start();
+        w.Seconds(1);  // the networks have loaded what they can
+        game::AdsManager::Instance()->lastTimeInterAdShowed = static_cast<float>(engine::Time::time()) - 60;
+        w.container->transform()->GetChild(0)->gameObject()->name = "old";
+
+        w.loop->Replay();
+        EXPECT_EQ(LoopWorld::Pref(GATE), 1);
+        w.Frames(LOAD_FRAMES + 1);
+        EXPECT_EQ(w.level.world.Find("/AdOverlay") != nullptr, c.shows);
+        if (c.shows) {
+            EXPECT_EQ(w.LoadedLevel(), "old") << "the load waits behind the ad";
+            w.Seconds(1.0);
+            w.Frames(LOAD_FRAMES + 1);
+            EXPECT_TRUE(engine::Log::Contains("Interstitial ad full screen content closed."));
+        } else {
+            EXPECT_TRUE(engine::Log::Contains("=== Vireo Ads show failed: Interstitial_Android - NOT_READY"));
+        }
+        EXPECT_EQ(w.LoadedLevel(), "Level_0");
+    }
+    engine::ads::AdSimulation::Reset();
+}
+
+// Skipping goes on one level only after a video watched to the end; a skipped video or none at
+// all (with the ad service's toast) leaves the player on the level.
+TEST(SkipLevel, OnlyAFinishedVideoSkipsTheLevel) {
+    struct Case {
+        const char* name;
+        engine::ads::AdViewer viewer;
+        float fill;
+        bool skips;
+        bool toast;
+    };
+    const Case cases[] = {{"finished", engine::ads::AdViewer::Watch, 1, true, false},
+                          {"skipped", engine::ads::AdViewer::Skip, 1, false, false},
+                          {"failed", engine::ads::AdViewer::Watch, 0, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::ads::AdSimulation::Reset();
+        engine::ads::AdSettings& ads = engine::ads::AdSimulation::Settings();
+        ads.admob.latency = ads.vireo.latency = 0.1f;
+        ads.initLatency = 0.1f;
+        ads.duration = 1.0f;
+        ads.viewer = c.viewer;
+        ads.admob.fillRate = ads.vireo.fillRate = c.fill;
+        std::vector<std::string> toasts;
+        game::AdsManager::showToast = [&](const std::string& text) { toasts.push_back(text); };
+        engine::Analytics::ClearEvents();
+        LoopWorld w;
+        w.Start();
+        w.Seconds(1);
+
+        w.loop->SkipLevel();
+        w.Seconds(2);
+        w.Frames(LOAD_FRAMES + 1);
+        std::vector<std::string> events;
+        for (const engine::AnalyticsEvent& e : engine::Analytics::Events()) events.push_back(e.name);
+        EXPECT_EQ(events.front(), "skip_level");
+        EXPECT_EQ(std::count(events.begin(), events.end(), "ads_skip_level"), c.skips ? 1 : 0);
+        EXPECT_EQ(w.loop->CurrentLevelIndex, c.skips ? 1 : 0);
+        EXPECT_EQ(LoopWorld::Pref("LEVEL_SELECTED"), c.skips ? 1 : 0);
+        EXPECT_EQ(w.LoadedLevel(), c.skips ? "Level_1" : "Level_0");
+        EXPECT_EQ(toasts,
+                  c.toast ? std::vector<std::string>{"Video ads not ready now"} : std::vector<std::string>{});
+        game::AdsManager::showToast = nullptr;
+    }
+    engine::ads::AdSimulation::Reset();
 }
 
 TEST(RateUs, TheCountdownRunsFromLevelNineOnlyAndOffersAtFifteenTenAndFive) {

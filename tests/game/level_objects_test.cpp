@@ -11,7 +11,10 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
+#include "engine/store/Prefab.h"
 #include "engine/store/Preferences.h"
+#include "engine/store/Resources.h"
 #include "game/Objects/Checkpoint.h"
 #include "game/Objects/CheckpointManager.h"
 #include "game/Objects/DeathZone.h"
@@ -162,6 +165,28 @@ TEST(Finish, AnObjectNamedPlayerWithoutAControllerLeavesTheFinishWaiting) {
     EXPECT_TRUE(finish->levelCompleted);
     EXPECT_EQ(level.SoundRequests("levelFinish"), 1);
     EXPECT_EQ(level.playerObject->transform()->parent(), finish->transform());
+}
+
+TEST(Finish, TheShippedFinishPlaysItsCompletionAndSwitchesItsConfettiOff) {
+    Fresh fresh;
+    PlayerTestLevel level;
+    level.AddAudio();
+    level.AddFloor();
+    engine::GameObject* object =
+        engine::Instantiate(level.world, level.world.resources().Load("Prefabs/Objects/Finish"));
+    ASSERT_NE(object, nullptr);
+    object->transform()->SetPosition({4, 0, 0});
+    auto* animator = object->GetComponent<engine::Animator>();
+    engine::GameObject* confetti = object->FindChild("Confetti");
+    level.Frames(5);
+    EXPECT_TRUE(animator->IsInState("Waiting"));
+    EXPECT_TRUE(confetti->activeSelf());
+
+    level.SpawnPlayer({4, 2});
+    level.Frames(30);
+    EXPECT_TRUE(object->GetComponent<game::Finish>()->levelCompleted);
+    EXPECT_TRUE(animator->IsInState("Completed")) << "the \"OnComplete\" trigger";
+    EXPECT_FALSE(confetti->activeSelf());
 }
 
 TEST(Cherries, EachPickupWritesTheCountAtOnceOnTopOfTheStoredOne) {
