@@ -412,6 +412,17 @@ TEST(InterstitialGate, TheCountCarriesOverFromAnEarlierRun) {
     EXPECT_EQ(LoopWorld::Pref(GATE), 1) << "0 asks for the interstitial and starts over";
 }
 
+// Ad networks that answer quickly: loads take 0.1 s and a full-screen ad runs 1 s.
+void QuickAds(float fill, engine::ads::AdViewer viewer) {
+    engine::ads::AdSimulation::Reset();
+    engine::ads::AdSettings& ads = engine::ads::AdSimulation::Settings();
+    ads.admob.latency = ads.vireo.latency = 0.1f;
+    ads.initLatency = 0.1f;
+    ads.duration = 1.0f;
+    ads.viewer = viewer;
+    ads.admob.fillRate = ads.vireo.fillRate = fill;
+}
+
 // At 0 the gate asks for an interstitial and the level loads only once the ad service reports:
 // when the ad closes, or, when no network has one, when the failure comes back.
 TEST(InterstitialGate, AtZeroTheLoadWaitsForTheInterstitialOrItsFailure) {
@@ -422,12 +433,7 @@ TEST(InterstitialGate, AtZeroTheLoadWaitsForTheInterstitialOrItsFailure) {
     };
     for (const Case& c : {Case{"an ad fills", 1, true}, Case{"no network fills", 0, false}}) {
         SCOPED_TRACE(c.name);
-        engine::ads::AdSimulation::Reset();
-        engine::ads::AdSettings& ads = engine::ads::AdSimulation::Settings();
-        ads.admob.latency = ads.vireo.latency = 0.1f;
-        ads.initLatency = 0.1f;
-        ads.duration = 1.0f;
-        ads.admob.fillRate = ads.vireo.fillRate = c.fill;
+        QuickAds(c.fill, engine::ads::AdViewer::Watch);
         LoopWorld w;
         w.Start();
         w.Seconds(1);  // the networks have loaded what they can
@@ -466,13 +472,7 @@ TEST(SkipLevel, OnlyAFinishedVideoSkipsTheLevel) {
                           {"failed", engine::ads::AdViewer::Watch, 0, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        engine::ads::AdSimulation::Reset();
-        engine::ads::AdSettings& ads = engine::ads::AdSimulation::Settings();
-        ads.admob.latency = ads.vireo.latency = 0.1f;
-        ads.initLatency = 0.1f;
-        ads.duration = 1.0f;
-        ads.viewer = c.viewer;
-        ads.admob.fillRate = ads.vireo.fillRate = c.fill;
+        QuickAds(c.fill, c.viewer);
         std::vector<std::string> toasts;
         game::AdsManager::showToast = [&](const std::string& text) { toasts.push_back(text); };
         engine::Analytics::ClearEvents();
