@@ -51,8 +51,9 @@ void TransitionSceneManager::StartCloseAnim(std::function<void()> cb) {
     m_closeCb = std::move(cb);
     if (mask) mask->showMaskGraphic = false;
     if (!animator) return;
-    m_closeOpenRunning = true;
     animator->Play(animCloseClipName);
+    // Only a curtain that plays reaches the event that ends it.
+    m_closeOpenRunning = animator->IsInState(animCloseClipName);
 }
 
 void TransitionSceneManager::FinishCloseAnim() {

@@ -38,6 +38,7 @@
 #include "game/Manager/HUDManager.h"
 #include "game/Manager/PlaySceneContext.h"
 #include "game/Manager/PlaySceneManager.h"
+#include "game/Manager/TransitionSceneManager.h"
 #include "game/Manager/UserManager.h"
 #include "game/UI/LevelCompletePopup.h"
 #include "game/UI/PauseManager.h"
@@ -183,6 +184,32 @@ TEST(PauseMenu, SettingsAndControlsFromThePauseMenuKeepTimeFrozen) {
 
     m.pause->HomeMenu();
     EXPECT_EQ(Time::timeScale(), 1.0f);
+}
+
+// Behind either curtain of the shipped transition the pause menu stays shut, so a curtain
+// frozen by the pause never covers it; once the curtain is gone it opens.
+TEST(PauseMenu, ItDoesNotOpenWhileACurtainMovesOrCoversTheScreen) {
+    MenusWorld w;
+    PauseMenus m(w);
+    GameObject* root = Instantiate(w.world, w.world.resources().Load("Prefabs/UI/Transition"));
+    ASSERT_NE(root, nullptr);
+    auto* curtains = root->GetComponent<TransitionSceneManager>();
+    w.world.Frame(FRAME);
+    const std::vector<std::pair<const char*, std::function<void()>>> starts = {
+        {"the level and scene curtain", [&] { curtains->StartTransition2(nullptr); }},
+        {"the close and open curtain", [&] { curtains->StartCloseAnim(nullptr); }}};
+    for (const auto& [name, start] : starts) {
+        SCOPED_TRACE(name);
+        start();
+        w.Run(0.2);
+        m.pause->OpenPauseMenu();
+        EXPECT_FALSE(m.pause->IsPaused());
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+        ASSERT_TRUE(w.RunUntil([&] { return !curtains->CurtainShows(); }, 3));
+        m.pause->TogglePauseMenu();
+        EXPECT_TRUE(m.pause->IsPaused());
+        m.pause->TogglePauseMenu();
+    }
 }
 
 TEST(PauseMenu, RestartReplaysTheLevelThroughTheLevelChangePath) {
