@@ -10,6 +10,7 @@
 #include "engine/device/Device.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/TriggerOverlay.h"
 #include "engine/ui/UISystem.h"
 
 namespace app {
@@ -46,6 +47,8 @@ void Presentation::Attach(engine::World& world) {
     world.services().Get<engine::AudioClips>().EnsureLoaded();
     auto* render = static_cast<engine::RenderSystem*>(
         world.AddSubsystem(std::make_unique<engine::RenderSystem>(m_window.renderer())));
+    // Between the world and the UI: F3 outlines the trigger areas play leaves invisible.
+    world.AddSubsystem(std::make_unique<engine::TriggerOverlay>(world));
     world.AddSubsystem(std::make_unique<engine::UISystem>());
     // A headless run draws only the frame its screenshot is taken of.
     render->SetDrawing(!headless);

@@ -15,7 +15,12 @@ TRICKSTEP_REGISTER_ENUM(AudioType, {{"None", AudioType::None},
                                     {"itemCollect", AudioType::itemCollect},
                                     {"checkpointPass", AudioType::checkpointPass},
                                     {"trampoline", AudioType::trampoline},
-                                    {"buttonClick", AudioType::buttonClick}});
+                                    {"buttonClick", AudioType::buttonClick},
+                                    {"hiddenWallReveal", AudioType::hiddenWallReveal},
+                                    {"spikesEmerge", AudioType::spikesEmerge},
+                                    {"trapMove", AudioType::trapMove},
+                                    {"wallTrapMove", AudioType::wallTrapMove},
+                                    {"spikeSlide", AudioType::spikeSlide}});
 
 std::string AudioTypeName(AudioType id) {
     switch (id) {
@@ -43,6 +48,16 @@ std::string AudioTypeName(AudioType id) {
             return "trampoline";
         case AudioType::buttonClick:
             return "buttonClick";
+        case AudioType::hiddenWallReveal:
+            return "hiddenWallReveal";
+        case AudioType::spikesEmerge:
+            return "spikesEmerge";
+        case AudioType::trapMove:
+            return "trapMove";
+        case AudioType::wallTrapMove:
+            return "wallTrapMove";
+        case AudioType::spikeSlide:
+            return "spikeSlide";
     }
     return std::to_string(static_cast<int>(id));
 }

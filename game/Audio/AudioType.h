@@ -18,6 +18,13 @@ enum class AudioType {
     checkpointPass = 33,
     trampoline = 41,
     buttonClick = 42,
+    // The trap cues: a hidden wall showing itself, its spikes coming out, a move trap's piece
+    // and a wall trap's wall setting off, a sliding spike starting.
+    hiddenWallReveal = 51,
+    spikesEmerge = 52,
+    trapMove = 53,
+    wallTrapMove = 54,
+    spikeSlide = 55,
 };
 
 // The id's name ("characterJump"), or its number for a value that has none.

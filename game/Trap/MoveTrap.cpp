@@ -1,0 +1,103 @@
+#include "game/Trap/MoveTrap.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collision2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/tween/Tweens.h"
+#include "game/Objects/KillPlayer.h"
+#include "game/Trap/TrapSteps.h"
+
+namespace game {
+
+TRICKSTEP_REGISTER_COMPONENT(MoveTrap) {
+    type.Field("listTriggerTrapWork", &MoveTrap::listTriggerTrapWork)
+        .Field("trapObjectRigidBody", &MoveTrap::trapObjectRigidBody)
+        .Field("enableDeadTouch", &MoveTrap::enableDeadTouch)
+        .Field("triggerWorkIndex", &MoveTrap::triggerWorkIndex)
+        .Field("springCue", &MoveTrap::springCue);
+}
+
+bool MoveTrap::HasStep(int index) const {
+    return index >= 0 && index < static_cast<int>(listTriggerTrapWork.size());
+}
+
+void MoveTrap::OnEnable() {
+    SetupTrap();
+}
+
+void MoveTrap::SetupTrap() {
+    if (listTriggerTrapWork.empty()) return;
+    triggerWorkIndex = 0;
+    ArmFirstStep(listTriggerTrapWork, enableDeadTouch);
+}
+
+void MoveTrap::OnPlayerTouchTrigger() {
+    if (!HasStep(triggerWorkIndex)) return;
+    const float delay = listTriggerTrapWork[static_cast<std::size_t>(triggerWorkIndex)].delayAfterTrigger;
+    engine::DelayedCall(delay, [this] { StartStep(); }).SetTarget(this);
+}
+
+void MoveTrap::StartStep() {
+    if (!HasStep(triggerWorkIndex)) return;
+    const TriggerTrapWork& step = listTriggerTrapWork[static_cast<std::size_t>(triggerWorkIndex)];
+    engine::Rigidbody2D* body = trapObjectRigidBody.Get();
+    engine::GameObject* marker = step.targetMoveTo.Get();
+    if (body && marker) {
+        StartCoroutine(IEMove(body->transform()->position(), marker->transform()->position(),
+                              transform()->localScale(), marker->transform()->localScale(), step.duration));
+        springCue.Play();
+    } else {
+        engine::Log::Warning("MoveTrap {}: step {} needs the trap's body and the step's marker",
+                             gameObject()->Path(), triggerWorkIndex);
+    }
+    ++triggerWorkIndex;
+    SetStepTriggerActive(step, false);
+}
+
+engine::Routine MoveTrap::IEMove(glm::vec3 from, glm::vec3 to, glm::vec3 initialScale, glm::vec3 finalScale,
+                                 float moveTime) {
+    if (engine::Rigidbody2D* body = trapObjectRigidBody.Get()) {
+        body->SetPosition(glm::vec2(from));
+        body->SetVelocity(TravelVelocity(from, to, moveTime));
+    }
+    transform()->SetLocalScale(initialScale);
+    float elapsed = 0;
+    while (elapsed < moveTime) {
+        elapsed += engine::Time::deltaTime();
+        transform()->SetLocalScale(
+            glm::mix(initialScale, finalScale, std::clamp(elapsed / moveTime, 0.0f, 1.0f)));
+        co_await engine::NextFrame();
+    }
+    if (engine::Rigidbody2D* body = trapObjectRigidBody.Get()) {
+        body->SetVelocity({0.0f, 0.0f});
+        body->SetPosition(glm::vec2(to));
+    }
+    transform()->SetLocalScale(finalScale);
+
+    if (!HasStep(triggerWorkIndex)) {
+        enableDeadTouch = false;
+        co_return;
+    }
+    const int next = triggerWorkIndex;
+    const float delay = listTriggerTrapWork[static_cast<std::size_t>(next)].delayAfterTrigger;
+    engine::DelayedCall(delay, [this, next] { ArmStep(next); }).SetTarget(this);
+}
+
+void MoveTrap::ArmStep(int index) {
+    if (!HasStep(index)) return;
+    const TriggerTrapWork& step = listTriggerTrapWork[static_cast<std::size_t>(index)];
+    SetStepTriggerActive(step, true);
+    enableDeadTouch = step.isDeadTouch;
+}
+
+void MoveTrap::OnCollisionEnter2D(const engine::Collision2D& collision) {
+    if (enableDeadTouch) KillPlayer(collision.gameObject);
+}
+
+}  // namespace game
