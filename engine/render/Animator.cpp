@@ -75,12 +75,23 @@ void Animator::LateUpdate() {
 }
 
 void Animator::EnterState(int state) {
+    FinishCutClip();
     m_state = state;
     m_time = 0;
     m_totalTime = 0;
     ++m_entries;
     m_fresh = true;
     Bind();
+}
+
+void Animator::FinishCutClip() {
+    if (!m_bound || m_state < 0) return;
+    const AnimatorState& current = m_bound->states[static_cast<std::size_t>(m_state)];
+    if (current.clip < 0) return;
+    const AnimationClip& clip = m_bound->clips[static_cast<std::size_t>(current.clip)];
+    if (clip.loop || m_time >= clip.length) return;
+    m_time = clip.length;
+    Apply();
 }
 
 void Animator::Bind() {

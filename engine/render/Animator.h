@@ -16,8 +16,10 @@ namespace engine {
 // then takes at most one transition whose conditions hold: "Any" transitions first, then the
 // current state's, in file order. A transition on a trigger consumes it, so one SetTrigger
 // takes its transition once; a trigger whose "Any" transition leads to the state already
-// playing is consumed too (firing "run" every frame while running is harmless). Enabling the
-// animator starts over in the default state.
+// playing is consumed too (firing "run" every frame while running is harmless). A one-shot clip
+// left before its end is finished first: its curves take their end values (a sword the swing
+// drew is put away when a jump cuts the swing short), its remaining events do not fire. Enabling
+// the animator starts over in the default state.
 class Animator final : public Behaviour {
 public:
     AnimatorControllerRef controller;
@@ -57,6 +59,8 @@ public:
 private:
     int Parameter(std::string_view name, AnimatorParameterType type) const;
     void EnterState(int state);
+    // Applies the current one-shot clip at its end when it has not got there.
+    void FinishCutClip();
     void Bind();
     void Apply();
     bool ConditionsHold(const AnimatorTransition& t) const;

@@ -198,6 +198,31 @@ TEST_F(RenderAnimator, CallCurvesHandTheirValueToARegisteredMethodWhenItChanges)
     EXPECT_LE(probe->levels.size(), 32u);  // nothing more once the value holds at the end
 }
 
+// What a one-shot clip switches on or moves for a moment must not stay when a transition cuts
+// it short; what was still to happen in it does not happen.
+TEST_F(RenderAnimator, AOneShotClipCutShortEndsWhereItWouldHaveWithoutItsLaterEvents) {
+    animator->Play("Jump");
+    for (int i = 0; i < 5; ++i) world.Frame(FRAME);
+    ASSERT_FALSE(shadow->activeSelf());
+    animator->Play("Still");
+    EXPECT_TRUE(shadow->activeSelf());
+    EXPECT_EQ(body->transform()->localPosition().y, 2.0f);
+    EXPECT_EQ(sprite->color.a, 1.0f);
+
+    animator->Play("Fade");
+    world.Frame(FRAME);
+    animator->SetTrigger("Jump");
+    world.Frame(FRAME);
+    ASSERT_EQ(animator->currentStateName(), "Jump");
+    EXPECT_EQ(probe->levels.back(), 1.0f) << "the call curve was handed its end value";
+
+    animator->Play("Land");
+    world.Frame(FRAME);
+    animator->Play("Still");
+    for (int i = 0; i < 30; ++i) world.Frame(FRAME);
+    EXPECT_EQ(probe->landed, 0);
+}
+
 TEST_F(RenderAnimator, ReenablingStartsOverInTheDefaultState) {
     animator->Play("Still");
     animator->SetBool("running", true);
