@@ -267,7 +267,10 @@ void Canvas::Draw(Renderer& renderer) const {
         const Color color = graphic->DrawColor(rect->groupAlpha());
         if (color.a <= 0.0f) continue;
         // Entries of a long list scrolled out of sight cost nothing.
-        if (rect->clipped() && !Overlap(rect->screenRect(), rect->clipRect())) continue;
+        if (rect->clipped() && !Overlap(rect->screenRect(), rect->clipRect())) {
+            graphic->Culled();
+            continue;
+        }
         if (rect->clipped()) {
             const RectI clip = PixelBounds(rect->clipRect());
             if (!pushed || !(clip == current)) {

@@ -24,6 +24,9 @@ public:
 
     // Draws the graphic in its RectTransform's box. Called by the canvas, clip already set.
     virtual void Draw(Renderer& renderer, const Color& drawColor) = 0;
+    // A drawn frame passed it over because a mask hides it entirely (a list entry scrolled out of
+    // sight); what it keeps only for drawing may go.
+    virtual void Culled() {}
 
     UIRole role() const override { return UIRole::Graphic; }
 

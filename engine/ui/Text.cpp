@@ -49,6 +49,13 @@ void Text::ReleaseTexture() {
     std::erase(s_textured, this);
 }
 
+void Text::Culled() {
+    if (!m_built) return;
+    FreeSurface();
+    ReleaseTexture();
+    m_built = false;
+}
+
 void Text::ReleaseTextures() {
     const std::vector<Text*> textured = s_textured;
     for (Text* t : textured) t->ReleaseTexture();

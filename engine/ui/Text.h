@@ -45,6 +45,8 @@ public:
     SDL_Surface* surface() const { return m_surface; }
 
     void Draw(Renderer& renderer, const Color& drawColor) override;
+    // Out of sight, a label lets its picture go and renders it again when it comes back.
+    void Culled() override;
 
     // Labels rendered since the program started.
     static std::uint64_t rasterisationCount() { return s_rasterisations; }

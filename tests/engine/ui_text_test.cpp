@@ -344,6 +344,8 @@ TEST_F(UiDraw, OnlyTheLabelsInSightOfAMaskAreRendered) {
     DrawFrame();
     EXPECT_EQ(Text::rasterisationCount(), before + 3) << "and three others once it has scrolled";
     EXPECT_EQ(labels[10]->surface(), nullptr) << "rows scrolled past were never rendered";
+    EXPECT_EQ(labels[0]->surface(), nullptr) << "rows scrolled out of sight let their pictures go";
+    EXPECT_NE(labels[50]->surface(), nullptr);
 }
 
 }  // namespace
