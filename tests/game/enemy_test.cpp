@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -11,9 +13,13 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/store/Prefab.h"
+#include "engine/store/Resources.h"
 #include "game/Camera/CameraShaker.h"
 #include "game/Enemy/EnemyDamage.h"
+#include "game/Enemy/EnemyMovement.h"
 #include "game/Player/PlayerLife.h"
 #include "tests/support/PlayerTestLevel.h"
 
@@ -39,6 +45,25 @@ game::CameraShaker* AddShaker(PlayerTestLevel& level) {
     engine::GameObject* camera = level.world.CreateGameObject("Camera");
     camera->AddComponent<engine::Camera>();
     return camera->AddComponent<game::CameraShaker>();
+}
+
+// The patrolling enemy's template between two edge markers, on the floor.
+game::EnemyMovement* AddPatrol(PlayerTestLevel& level, float x, float left, float right,
+                               game::MovementDirection initMoveDir = game::MovementDirection::left) {
+    auto marker = [&](const char* name, float at) {
+        engine::GameObject* edge = level.world.CreateGameObject(name);
+        edge->transform()->SetPosition({at, 7.0f, 0.0f});
+        return edge->transform();
+    };
+    engine::Transform* leftEdge = marker("Left", left);
+    engine::Transform* rightEdge = marker("Right", right);
+    const engine::PrefabHandle prefab = level.world.resources().Load("Prefabs/Objects/Enemy");
+    engine::GameObject* enemy = engine::Instantiate(level.world, *prefab, nullptr, glm::vec3(x, 0.44f, 0.0f));
+    auto* patrol = enemy->GetComponent<game::EnemyMovement>();
+    patrol->leftEdge = leftEdge;
+    patrol->rightEdge = rightEdge;
+    patrol->initMoveDir = initMoveDir;
+    return patrol;
 }
 
 bool Dying(const PlayerTestLevel& level) {
@@ -146,4 +171,103 @@ TEST(EnemyStomp, FallingOnAnEnemyKillsItAndBouncesThePlayer) {
         level.Frames(5);
         EXPECT_FALSE(body) << "gone 1.25 s after its death";
     }
+}
+
+// Where the patrol is each frame: its x, which way its art faces and whether it walks.
+struct PatrolTrace {
+    std::vector<float> x;
+    std::vector<float> scaleX;
+    std::vector<bool> moving;
+
+    void Record(PlayerTestLevel& level, const game::EnemyMovement& patrol, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            level.Frames(1);
+            x.push_back(patrol.transform()->position().x);
+            scaleX.push_back(patrol.transform()->localScale().x);
+            moving.push_back(patrol.animator->GetBool("Moving"));
+        }
+    }
+    // Frames in a row, from `from`, in which the patrol stood still.
+    int StillFrom(std::size_t from) const {
+        int count = 0;
+        for (std::size_t i = from + 1; i < x.size() && x[i] == x[i - 1]; ++i) ++count;
+        return count;
+    }
+};
+
+TEST(EnemyPatrol, WalksToEachMarkerWaitsThereAndTurnsFacingTheWayItWalks) {
+    PlayerTestLevel level;
+    level.AddFloor();
+    game::EnemyMovement* patrol = AddPatrol(level, 0, -2, 2);
+    PatrolTrace trace;
+    trace.Record(level, *patrol, 300);  // six seconds
+
+    const auto leftmost = std::min_element(trace.x.begin(), trace.x.end());
+    const auto rightmost = std::max_element(trace.x.begin(), trace.x.end());
+    EXPECT_NEAR(*leftmost, -2.0f, 0.05f) << "one step past the left marker at most";
+    EXPECT_NEAR(*rightmost, 2.0f, 0.05f);
+    const std::size_t turnLeft = static_cast<std::size_t>(leftmost - trace.x.begin());
+    EXPECT_NEAR(turnLeft, 50, 2) << "two units at 2 u/s";
+    // idleDuration of one second: 50 frames of 0.02 s, and one more since it must be exceeded.
+    EXPECT_NEAR(trace.StillFrom(turnLeft), 51, 1);
+    EXPECT_FALSE(trace.moving[turnLeft + 10]);
+    EXPECT_TRUE(trace.moving[turnLeft - 10]);
+    EXPECT_TRUE(trace.moving[turnLeft + 70]);
+    // The art faces left (defaultSpriteFacing -1), so walking left keeps the scale and walking
+    // right mirrors it.
+    EXPECT_EQ(trace.scaleX[turnLeft - 10], 1.0f);
+    EXPECT_EQ(trace.scaleX[turnLeft + 10], 1.0f) << "still facing the marker while it waits";
+    EXPECT_EQ(trace.scaleX[turnLeft + 70], -1.0f);
+    const std::size_t turnRight = static_cast<std::size_t>(rightmost - trace.x.begin());
+    EXPECT_NEAR(turnRight - turnLeft, 51 + 100, 3) << "the wait, then four units";
+    EXPECT_NEAR(trace.StillFrom(turnRight), 51, 1);
+}
+
+TEST(EnemyPatrol, StartsLeftwardUnlessToldRightAndFirstWaitsWhenBeyondItsEdge) {
+    using game::MovementDirection;
+    struct Case {
+        MovementDirection initMoveDir;
+        float x;
+        float firstStep;  // sign of the first move; 0 while it waits
+        const char* why;
+    };
+    const Case cases[] = {
+        {MovementDirection::left, 0, -1, "left"},
+        {MovementDirection::right, 0, 1, "right"},
+        {MovementDirection::up, 0, -1, "up starts leftward"},
+        {MovementDirection::down, 0, -1, "down starts leftward"},
+        {MovementDirection::none, 0, -1, "none starts leftward"},
+        {static_cast<MovementDirection>(9), 0, -1, "a value outside the enumeration"},
+        {MovementDirection::left, -3, 0, "beyond the left edge: waits, then turns right"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        PlayerTestLevel level;
+        game::EnemyMovement* patrol = AddPatrol(level, c.x, -2, 2, c.initMoveDir);
+        PatrolTrace trace;
+        trace.Record(level, *patrol, 60);
+        const float firstStep = trace.x[1] - trace.x[0];
+        EXPECT_EQ((firstStep > 0) - (firstStep < 0), c.firstStep);
+        if (c.firstStep == 0) {
+            EXPECT_NEAR(trace.StillFrom(0), 50, 1);
+            EXPECT_GT(trace.x.back(), c.x);
+        }
+    }
+}
+
+TEST(EnemyPatrol, ARangedEnemysHolderIsMirroredOppositeAndDisablingStopsTheWalk) {
+    PlayerTestLevel level;
+    game::EnemyMovement* patrol = AddPatrol(level, 0, -2, 2, game::MovementDirection::right);
+    engine::GameObject* holder = level.world.CreateGameObject("Bullets", patrol->transform());
+    patrol->isRangedEnemy = true;
+    patrol->bulletsHolder = holder->transform();
+    level.Frames(3);
+    EXPECT_EQ(patrol->transform()->localScale(), glm::vec3(-1, 1, 1));
+    EXPECT_EQ(holder->transform()->localScale(), glm::vec3(1, -1, -1));
+    ASSERT_TRUE(patrol->animator->GetBool("Moving"));
+    patrol->SetEnabled(false);
+    EXPECT_FALSE(patrol->animator->GetBool("Moving"));
+    const float x = patrol->transform()->position().x;
+    level.Frames(10);
+    EXPECT_EQ(patrol->transform()->position().x, x);
 }
