@@ -5,9 +5,12 @@
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
 namespace engine {
+
+TRICKSTEP_REGISTER_ENUM(Space, {{"World", Space::World}, {"Self", Space::Self}});
 
 glm::quat Transform::EulerToQuat(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);
@@ -44,8 +47,12 @@ void Transform::SetLocalRotation(const glm::quat& rotation) {
     MarkDirty();
 }
 
-glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(m_localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::localEulerAngles() const {
+    return QuatToEuler(m_localRotation);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(EulerToQuat(degrees));
+}
 
 void Transform::SetLocalScale(const glm::vec3& scale) {
     m_localScale = scale;
@@ -63,9 +70,13 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     return m_world;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
-glm::vec3 Transform::position() const { return glm::vec3(localToWorldMatrix()[3]); }
+glm::vec3 Transform::position() const {
+    return glm::vec3(localToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const glm::vec3& position) {
     const Transform* p = parent();
@@ -82,8 +93,12 @@ void Transform::SetRotation(const glm::quat& rotation) {
     SetLocalRotation(p ? glm::inverse(p->rotation()) * rotation : rotation);
 }
 
-glm::vec3 Transform::eulerAngles() const { return QuatToEuler(rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::eulerAngles() const {
+    return QuatToEuler(rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(EulerToQuat(degrees));
+}
 
 glm::vec3 Transform::lossyScale() const {
     const Transform* p = parent();
@@ -98,10 +113,16 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {
+    return rotation() * local;
+}
 
-void Transform::Rotate(const glm::vec3& eulerDegrees) {
-    SetLocalRotation(m_localRotation * EulerToQuat(eulerDegrees));
+void Transform::Rotate(const glm::vec3& eulerDegrees, Space relativeTo) {
+    if (relativeTo == Space::Self) {
+        SetLocalRotation(m_localRotation * EulerToQuat(eulerDegrees));
+    } else {
+        SetRotation(EulerToQuat(eulerDegrees) * rotation());
+    }
 }
 
 Transform* Transform::parent() const {
@@ -130,7 +151,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject()->childCount()); }
+int Transform::childCount() const {
+    return static_cast<int>(gameObject()->childCount());
+}
 
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
@@ -156,7 +179,9 @@ void Transform::SetSiblingIndex(int index) {
     list.insert(list.begin() + index, std::move(moved));
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(gameObject()->OwnerList().size()) - 1); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(static_cast<int>(gameObject()->OwnerList().size()) - 1);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     GameObject* found = gameObject()->FindChild(path);

@@ -9,6 +9,9 @@
 
 namespace engine {
 
+// The axes a turn is taken about: the world's or the object's own.
+enum class Space { World = 0, Self = 1 };
+
 // Position, rotation and scale of a game object, relative to its parent. Full 3D TRS, so a
 // mirror turn (0, 180, 0) or an upside-down turn (180, 0, 0) draws correctly.
 class Transform final : public Component {
@@ -40,7 +43,8 @@ public:
     glm::vec3 up() const { return TransformDirection({0, 1, 0}); }
 
     void Translate(const glm::vec3& delta) { SetPosition(position() + delta); }
-    void Rotate(const glm::vec3& eulerDegrees);
+    // Turns by Euler angles about the object's own axes (Self) or the world's.
+    void Rotate(const glm::vec3& eulerDegrees, Space relativeTo = Space::Self);
 
     Transform* parent() const;
     void SetParent(Transform* parent, bool worldPositionStays = true);
