@@ -66,7 +66,17 @@ void Animator::OnEnable() {
     m_targets.reserve(most);
     m_called.reserve(most);
     EnterState(m_bound->defaultState);
+    StartPartWay();
     Apply();
+}
+
+void Animator::StartPartWay() {
+    const int clip = m_bound->states[static_cast<std::size_t>(m_state)].clip;
+    if (cycleOffset <= 0 || clip < 0) return;
+    // Events before the starting point are skipped, as if that part of the clip had played.
+    m_time = m_totalTime =
+        std::fmod(cycleOffset, 1.0f) * m_bound->clips[static_cast<std::size_t>(clip)].length;
+    m_fresh = m_time == 0;
 }
 
 void Animator::LateUpdate() {
@@ -335,6 +345,7 @@ TRICKSTEP_REGISTER_COMPONENT(Animator) {
     type.Field("controller", &Animator::controller)
         .Field("speed", &Animator::speed)
         .Field("useUnscaledTime", &Animator::useUnscaledTime)
+        .Field("cycleOffset", &Animator::cycleOffset)
         .Method("SetTrigger", &Animator::SetTriggerByName)
         .Method("ResetTrigger", &Animator::ResetTriggerByName)
         .Method("Play", &Animator::PlayByName)

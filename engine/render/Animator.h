@@ -25,6 +25,9 @@ public:
     AnimatorControllerRef controller;
     float speed = 1;
     bool useUnscaledTime = false;  // keeps animating while the game is paused
+    // Where in its clip the default state starts, as a fraction of the clip (0..1): copies of
+    // one looping object out of step with each other.
+    float cycleOffset = 0;
 
     void OnEnable() override;
     void LateUpdate() override;
@@ -61,6 +64,7 @@ private:
     void EnterState(int state);
     // Applies the current one-shot clip at its end when it has not got there.
     void FinishCutClip();
+    void StartPartWay();
     void Bind();
     void Apply();
     bool ConditionsHold(const AnimatorTransition& t) const;

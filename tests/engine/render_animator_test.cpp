@@ -223,6 +223,35 @@ TEST_F(RenderAnimator, AOneShotClipCutShortEndsWhereItWouldHaveWithoutItsLaterEv
     EXPECT_EQ(probe->landed, 0);
 }
 
+TEST_F(RenderAnimator, ACycleOffsetStartsTheDefaultClipPartWayWithoutItsEarlierEvents) {
+    const AnimatorControllerRef cycle = AnimatorController::Parse(nlohmann::json::parse(R"({
+      "states": [ { "name": "Cycle", "clip": "Cycle" } ],
+      "clips": { "Cycle": { "frames": ["F0", "F1", "F2", "F0"], "fps": 4,
+                            "events": [ { "t": 0.1, "call": "AnimEventProbe.Hit", "args": [1] },
+                                        { "t": 0.9, "call": "AnimEventProbe.Hit", "args": [9] } ] } } })"),
+                                                                  "Animations/Cycle.json", &world.services());
+    ASSERT_NE(cycle, nullptr);
+    struct Case {
+        float offset;
+        const char* firstFrame;
+        std::vector<int> hitsInFirstSecond;
+    };
+    for (const Case& c : {Case{0, "F0", {1, 9}}, Case{0.5f, "F2", {9, 1}}, Case{1.5f, "F2", {9, 1}}}) {
+        SCOPED_TRACE(c.offset);
+        GameObject* fire = world.CreateGameObject("Fire");
+        auto* fireSprite = fire->AddComponent<SpriteRenderer>();
+        auto* fireProbe = fire->AddComponent<AnimEventProbe>();
+        fire->SetActive(false);
+        auto* fireAnimator = fire->AddComponent<Animator>();
+        fireAnimator->controller = cycle;
+        fireAnimator->cycleOffset = c.offset;
+        fire->SetActive(true);
+        EXPECT_EQ(fireSprite->sprite.name(), c.firstFrame);
+        for (int i = 0; i < 60; ++i) world.Frame(FRAME);
+        EXPECT_EQ(fireProbe->hits, c.hitsInFirstSecond);
+    }
+}
+
 TEST_F(RenderAnimator, ReenablingStartsOverInTheDefaultState) {
     animator->Play("Still");
     animator->SetBool("running", true);
