@@ -16,6 +16,8 @@ TRICKSTEP_REGISTER_ENUM(AudioType, {{"None", AudioType::None},
                                     {"checkpointPass", AudioType::checkpointPass},
                                     {"trampoline", AudioType::trampoline},
                                     {"buttonClick", AudioType::buttonClick},
+                                    {"platformFall", AudioType::platformFall},
+                                    {"sawSpin", AudioType::sawSpin},
                                     {"hiddenWallReveal", AudioType::hiddenWallReveal},
                                     {"spikesEmerge", AudioType::spikesEmerge},
                                     {"trapMove", AudioType::trapMove},
@@ -48,6 +50,10 @@ std::string AudioTypeName(AudioType id) {
             return "trampoline";
         case AudioType::buttonClick:
             return "buttonClick";
+        case AudioType::platformFall:
+            return "platformFall";
+        case AudioType::sawSpin:
+            return "sawSpin";
         case AudioType::hiddenWallReveal:
             return "hiddenWallReveal";
         case AudioType::spikesEmerge:

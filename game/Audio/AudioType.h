@@ -18,6 +18,9 @@ enum class AudioType {
     checkpointPass = 33,
     trampoline = 41,
     buttonClick = 42,
+    // A falling platform letting go, a saw whirring.
+    platformFall = 43,
+    sawSpin = 44,
     // The trap cues: a hidden wall showing itself, its spikes coming out, a move trap's piece
     // and a wall trap's wall setting off, a sliding spike starting.
     hiddenWallReveal = 51,

@@ -1,0 +1,17 @@
+#include "game/Objects/Rotate_Auto.h"
+
+#include "engine/core/Registry.h"
+#include "engine/core/Time.h"
+
+namespace game {
+
+TRICKSTEP_REGISTER_COMPONENT(Rotate_Auto) {
+    type.Field("rotation", &Rotate_Auto::rotation).Field("space", &Rotate_Auto::space);
+}
+
+void Rotate_Auto::Update() {
+    if (rotation == glm::vec3(0.0f)) return;
+    transform()->Rotate(rotation * engine::Time::deltaTime(), space);
+}
+
+}  // namespace game
