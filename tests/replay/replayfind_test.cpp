@@ -60,6 +60,7 @@ TEST(ReplayScript, PressesExactlyThePlannedKeysAtTheirFrames) {
         {{1, false, false}, {1, true, false}, {1, true, false}, {1, false, false}},
         {{0, false, false}, {-1, true, true}, {-1, false, false}, {1, false, true}, {0, true, false}},
         {{-1, false, false}, {-1, false, false}, {1, true, false}},
+        {{1, false, false, true}, {1, true, false, true}, {0, false, false, true}, {-1, false, true, false}},
     };
     for (const Plan& plan : plans) {
         SCOPED_TRACE(testing::Message() << "plan of " << plan.size() << " slices");
@@ -80,6 +81,7 @@ TEST(ReplayScript, PressesExactlyThePlannedKeysAtTheirFrames) {
             EXPECT_EQ(down("d"), slice.run > 0) << "frame " << f;
             EXPECT_EQ(down("space"), slice.jump && tapping) << "frame " << f;
             EXPECT_EQ(down("leftShift"), slice.dash && tapping) << "frame " << f;
+            EXPECT_EQ(down("k"), slice.attack && tapping) << "frame " << f;
         }
         for (std::size_t i = 0; i < played.dumps.size(); ++i)
             EXPECT_EQ(played.dumps[i], static_cast<long>((i + 1) * SLICE_FRAMES));

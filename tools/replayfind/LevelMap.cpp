@@ -5,10 +5,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/Services.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
@@ -36,7 +36,13 @@ constexpr int JUMP_REACH_CELLS = 15;
 constexpr int JUMP_REACH_SIDE_CELLS = 4;
 
 bool Deadly(const engine::GameObject& object) {
-    return object.CompareTag("Trap") || object.CompareTag("Enemy") || object.GetComponent<game::DeathZone>();
+    return object.CompareTag("Trap") || object.GetComponent<game::DeathZone>();
+}
+
+// Enemies patrol away from where they start and die to a stomp or the sword: the way on may
+// lead through them, so they neither block nor kill in the map.
+bool Enemy(const engine::GameObject& object) {
+    return object.CompareTag("Enemy");
 }
 
 bool Overlap(const engine::Bounds2D& a, glm::vec2 center, glm::vec2 size) {
@@ -58,7 +64,8 @@ std::optional<LevelMap> LevelMap::Load(engine::Services& services, int level, st
     const std::size_t mark = engine::Log::Lines().size();
     engine::World world(services);
     const engine::PrefabHandle prefab = world.resources().Load(path);
-    engine::GameObject* root = prefab ? engine::Instantiate(world, *prefab, nullptr, glm::vec3(0.0f)) : nullptr;
+    engine::GameObject* root =
+        prefab ? engine::Instantiate(world, *prefab, nullptr, glm::vec3(0.0f)) : nullptr;
     for (std::size_t i = mark; i < engine::Log::Lines().size(); ++i) {
         if (engine::Log::Lines()[i].level != engine::LogLevel::Error) continue;
         error = engine::Log::Lines()[i].text;
@@ -88,6 +95,8 @@ std::optional<LevelMap> LevelMap::Load(engine::Services& services, int level, st
 
     LevelMap map;
     map.m_rootName = root->name;
+    map.m_hasEnemies =
+        std::any_of(objects.begin(), objects.end(), [](const engine::GameObject* o) { return Enemy(*o); });
     map.m_spawn = glm::vec2(spawn->position());
     const engine::Bounds2D finishBounds = finish->bounds();
     map.m_finishCenter = finishBounds.center;
@@ -104,6 +113,7 @@ std::optional<LevelMap> LevelMap::Load(engine::Services& services, int level, st
         Ground ground = Ground::Open;
         for (const engine::Collider2D* hit : hits) {
             const engine::GameObject& object = *hit->gameObject();
+            if (Enemy(object)) continue;
             if (Deadly(object)) {
                 ground = Ground::Deadly;
                 break;

@@ -32,6 +32,8 @@ public:
     glm::vec2 spawn() const { return m_spawn; }
     glm::vec2 finishCenter() const { return m_finishCenter; }
     const std::vector<int>& finishCells() const { return m_finishCells; }
+    // Something tagged "Enemy" is in the level, so the sword is worth swinging.
+    bool hasEnemies() const { return m_hasEnemies; }
 
     int width() const { return m_width; }
     int height() const { return m_height; }
@@ -55,6 +57,7 @@ private:
     std::vector<Ground> m_ground;
     std::vector<std::uint8_t> m_withinJump;
     std::vector<int> m_finishCells;
+    bool m_hasEnemies = false;
 };
 
 }  // namespace replayfind

@@ -41,6 +41,7 @@ std::vector<Simplification> Simplifications(const Plan& plan) {
     for (std::size_t i = 0; i < plan.size(); ++i) {
         if (plan[i].jump) edits.push_back({Simplification::Kind::DropJump, i, i + 1, 0});
         if (plan[i].dash) edits.push_back({Simplification::Kind::DropDash, i, i + 1, 0});
+        if (plan[i].attack) edits.push_back({Simplification::Kind::DropAttack, i, i + 1, 0});
     }
     return edits;
 }
@@ -55,6 +56,7 @@ Plan Apply(Plan plan, const Simplification& edit) {
     for (std::size_t i = edit.begin; i < end; ++i) {
         if (edit.kind == Simplification::Kind::DropJump) plan[i].jump = false;
         if (edit.kind == Simplification::Kind::DropDash) plan[i].dash = false;
+        if (edit.kind == Simplification::Kind::DropAttack) plan[i].attack = false;
         if (edit.kind == Simplification::Kind::SetRun) plan[i].run = edit.run;
     }
     return plan;

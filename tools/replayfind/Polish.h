@@ -13,7 +13,7 @@ namespace replayfind {
 
 // One edit of a plan that makes it read more like a person played it.
 struct Simplification {
-    enum class Kind { DropWait, SetRun, DropJump, DropDash };
+    enum class Kind { DropWait, SetRun, DropJump, DropDash, DropAttack };
     Kind kind = Kind::DropJump;
     std::size_t begin = 0, end = 0;  // the slices it touches
     std::int8_t run = 0;             // for SetRun
@@ -22,7 +22,7 @@ struct Simplification {
 
 // The edits worth trying on `plan`: every wait (slices with no key at all) cut out, every stretch
 // of a run direction shorter than a fifth of a second turned into the direction before or after
-// it (a flicker of the keys), and every jump and dash tap taken out.
+// it (a flicker of the keys), and every jump, dash and sword tap taken out.
 std::vector<Simplification> Simplifications(const Plan& plan);
 Plan Apply(Plan plan, const Simplification& edit);
 

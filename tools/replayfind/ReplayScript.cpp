@@ -72,12 +72,14 @@ void ReplayScript::Play(const Slice& slice) {
         m_run = slice.run;
     }
     long left = SLICE_FRAMES;
-    if (slice.jump || slice.dash) {
+    if (slice.jump || slice.dash || slice.attack) {
         if (slice.jump) Key("space", true);
         if (slice.dash) Key("leftShift", true);
+        if (slice.attack) Key("k", true);
         m_wait = TAP_FRAMES;
         if (slice.jump) Key("space", false);
         if (slice.dash) Key("leftShift", false);
+        if (slice.attack) Key("k", false);
         left -= TAP_FRAMES;
     }
     m_wait += left;

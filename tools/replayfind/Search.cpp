@@ -38,6 +38,9 @@ constexpr double JUMP_CHANCE = 0.12;
 constexpr int JUMP_GAP_SLICES = 2;
 constexpr double DASH_CHANCE = 0.04;
 constexpr int DASH_GAP_SLICES = 15;
+// The sword, on levels with enemies: a swing lasts about a fifth of a second.
+constexpr double ATTACK_CHANCE = 0.12;
+constexpr int ATTACK_GAP_SLICES = 4;
 // Levels are played in 20 to 90 seconds; a plan longer than this is not worth following.
 constexpr long MAX_PLAN_SLICES = 180L * 60 / SLICE_FRAMES;
 // A character put back at the spawn from farther than a slice's move away died there.
@@ -189,15 +192,19 @@ Search::Job Search::MakeJob(int base) {
     job.waitSlices = chance(WAIT_CHANCE) ? between(MIN_WAIT_SLICES, MAX_WAIT_SLICES) : 0;
     const std::int8_t lastRun = node.slices.empty() ? 0 : node.slices.back().run;
     std::int8_t run = job.waitSlices == 0 && chance(KEEP_RUN_CHANCE) ? lastRun : draw();
-    int sinceJump = JUMP_GAP_SLICES, sinceDash = DASH_GAP_SLICES;
+    int sinceJump = JUMP_GAP_SLICES, sinceDash = DASH_GAP_SLICES, sinceAttack = ATTACK_GAP_SLICES;
     const int length = between(MIN_RUN_SLICES, MAX_RUN_SLICES);
     for (int i = 0; i < length; ++i) {
         if (i > 0 && chance(TURN_CHANCE)) run = draw();
-        Slice slice{run, false, false};
+        Slice slice{run, false, false, false};
         slice.jump = sinceJump >= JUMP_GAP_SLICES && chance(JUMP_CHANCE);
         sinceJump = slice.jump ? 0 : sinceJump + 1;
         slice.dash = sinceDash >= DASH_GAP_SLICES && chance(DASH_CHANCE);
         sinceDash = slice.dash ? 0 : sinceDash + 1;
+        if (m_map.hasEnemies()) {
+            slice.attack = sinceAttack >= ATTACK_GAP_SLICES && chance(ATTACK_CHANCE);
+            sinceAttack = slice.attack ? 0 : sinceAttack + 1;
+        }
         job.slices.push_back(slice);
     }
     return job;
