@@ -23,6 +23,7 @@
 #include "engine/device/Random.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/ads/AdSettings.h"
+#include "engine/sdk/consent/ConsentStore.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SceneManager.h"
 
@@ -37,7 +38,11 @@ extern "C" void OnQuitSignal(int) { g_quitRequested.store(true); }
 // Writes changed preferences at the end of every frame, after the scene switch.
 class PrefsFlush final : public engine::Subsystem {
 public:
-    void EndOfFrame() override { engine::PlayerPrefs::Current().FlushIfDirty(); }
+    explicit PrefsFlush(engine::World& world) : m_world(world) {}
+    void EndOfFrame() override { m_world.prefs().FlushIfDirty(); }
+
+private:
+    engine::World& m_world;
 };
 
 int RunSession(const Options& options, engine::Services& services, const std::string& firstScene,
@@ -112,16 +117,16 @@ namespace {
 
 int RunSession(const Options& options, engine::Services& services, const std::string& firstScene,
                ScriptRunner& script, long& frames) {
-    // Without a data folder the game still runs, on a store that lives in memory.
-    std::unique_ptr<engine::PreferencesStore> prefs;
+    // Without a data folder the game still runs, on a store that lives in memory. Every session
+    // reads the store again, as an app started anew would.
     if (auto dataDir = engine::DataDir::Resolve(options.dataDir)) {
         engine::Device::Open(*dataDir);
         engine::Analytics::Open(*dataDir);
-        prefs = std::make_unique<engine::PreferencesStore>(*dataDir);
+        engine::consent::ConsentStore::Open(*dataDir);
+        services.Provide(std::make_unique<engine::PreferencesStore>(*dataDir));
     } else {
-        prefs = std::make_unique<engine::PreferencesStore>();
+        services.Provide(std::make_unique<engine::PreferencesStore>());
     }
-    engine::PlayerPrefs::Use(prefs.get());
 
     int exitCode = 0;
     {
@@ -130,7 +135,7 @@ int RunSession(const Options& options, engine::Services& services, const std::st
         engine::World world(services);
         presentation.Attach(world);
         engine::SceneManager scenes(world);
-        world.AddSubsystem(std::make_unique<PrefsFlush>());
+        world.AddSubsystem(std::make_unique<PrefsFlush>(world));
         scenes.LoadSceneNow(firstScene);
 
         while (!g_quitRequested.load() && !presentation.closeRequested()) {
@@ -158,9 +163,8 @@ int RunSession(const Options& options, engine::Services& services, const std::st
         }
 
         world.ApplicationQuit();
-        engine::PlayerPrefs::Current().FlushIfDirty();
+        world.prefs().FlushIfDirty();
     }
-    engine::PlayerPrefs::Use(nullptr);
     return exitCode;
 }
 

@@ -58,7 +58,7 @@ void CollectActive(const engine::GameObject& object, std::vector<std::string>& o
 
 json PrefsJson() {
     json prefs = json::object();
-    for (const auto& [key, value] : engine::PlayerPrefs::Current().All()) {
+    for (const auto& [key, value] : engine::World::Current().prefs().All()) {
         std::visit([&, k = key](const auto& v) { prefs[k] = v; }, value);
     }
     return prefs;
@@ -66,7 +66,7 @@ json PrefsJson() {
 
 std::string EvaluatePref(const json& expected) {
     std::string problems;
-    auto& store = engine::PlayerPrefs::Current();
+    auto& store = engine::World::Current().prefs();
     for (const auto& [key, want] : expected.items()) {
         std::string problem;
         if (!store.HasKey(key)) {
@@ -167,11 +167,13 @@ void AddStandardSteps(ScriptRunner& runner, engine::Services& services) {
                                 [](const json& step) {
                                     for (const auto& [key, value] : step["set_pref"].items()) {
                                         if (value.is_number_integer()) {
-                                            engine::PlayerPrefs::SetInt(key, value.get<int>());
+                                            engine::World::Current().prefs().SetInt(key, value.get<int>());
                                         } else if (value.is_number()) {
-                                            engine::PlayerPrefs::SetFloat(key, value.get<float>());
+                                            engine::World::Current().prefs().SetFloat(key,
+                                                                                      value.get<float>());
                                         } else {
-                                            engine::PlayerPrefs::SetString(key, value.get<std::string>());
+                                            engine::World::Current().prefs().SetString(
+                                                key, value.get<std::string>());
                                         }
                                     }
                                 },

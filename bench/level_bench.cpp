@@ -36,7 +36,6 @@ constexpr int LEVEL_COUNT = 8;
 // The play scene as the headless game runs it (input, silent audio, UI layout, no drawing), on a
 // store that lives in memory, with LEVEL_SELECTED set to `level`.
 struct HeadlessPlay {
-    PreferencesStore prefs;
     World world;
     InputSystem* input = nullptr;
     std::unique_ptr<SceneManager> scenes;
@@ -44,19 +43,15 @@ struct HeadlessPlay {
     explicit HeadlessPlay(int level) {
         Device::SetHeadless(true);
         Clock::UseFrameTime(true);
-        PlayerPrefs::Use(&prefs);
-        PlayerPrefs::SetInt("LEVEL_SELECTED", level);
-        PlayerPrefs::SetInt("LEVEL_REACHED", level);
+        world.prefs().SetInt("LEVEL_SELECTED", level);
+        world.prefs().SetInt("LEVEL_REACHED", level);
         input = static_cast<InputSystem*>(world.AddSubsystem(std::make_unique<InputSystem>(false)));
         world.AddSubsystem(std::make_unique<AudioSystem>(true));
         static_cast<RenderSystem*>(world.AddSubsystem(std::make_unique<RenderSystem>()))->SetDrawing(false);
         world.AddSubsystem(std::make_unique<UISystem>());
         scenes = std::make_unique<SceneManager>(world);
     }
-    ~HeadlessPlay() {
-        scenes.reset();
-        PlayerPrefs::Use(nullptr);
-    }
+    ~HeadlessPlay() { scenes.reset(); }
     bool Start() { return scenes->LoadSceneNow("PlayScene"); }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {

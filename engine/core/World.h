@@ -17,6 +17,7 @@ namespace engine {
 // A part of the engine that takes a turn at fixed points of the frame (input, physics, tweens,
 // camera, drawing, scene switching, saving). Subsystems run in the order they were added.
 class ObjectPool;
+class PreferencesStore;
 class Resources;
 class SceneManager;
 class SpriteAtlas;
@@ -58,6 +59,7 @@ public:
     ObjectPool& pool();
     SceneManager& scenes();
     SpriteAtlas& sprites();
+    PreferencesStore& prefs();
 
     // --- scenes
     Scene& ActiveScene() { return *m_activeScene; }

@@ -15,6 +15,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/NamedTable.h"
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
 #include "engine/device/Clock.h"
 #include "engine/device/DataDir.h"
 
@@ -22,11 +24,6 @@ namespace engine {
 namespace {
 
 using Json = nlohmann::json;
-
-PreferencesStore*& Installed() {
-    static PreferencesStore* store = nullptr;
-    return store;
-}
 
 // "/entries/<key>" with the key escaped as a JSON pointer token.
 std::string EntryPath(std::string_view key) {
@@ -213,9 +210,7 @@ PreferencesStore::PreferencesStore(const std::filesystem::path& dataDir) : m_fil
     Load();
 }
 
-PreferencesStore::~PreferencesStore() {
-    if (Installed() == this) Installed() = nullptr;
-}
+PreferencesStore::~PreferencesStore() = default;
 
 int PreferencesStore::GetInt(std::string_view key, int defaultValue) const {
     const auto it = m_entries.find(key);
@@ -425,14 +420,8 @@ void PreferencesStore::Serialize() {
     m_text += first ? "}\n}\n" : "\n  }\n}\n";
 }
 
-void PlayerPrefs::Use(PreferencesStore* store) {
-    Installed() = store;
-}
-
-PreferencesStore& PlayerPrefs::Current() {
-    static PreferencesStore memoryStore;
-    PreferencesStore* store = Installed();
-    return store ? *store : memoryStore;
+PreferencesStore& World::prefs() {
+    return services().Get<PreferencesStore>();
 }
 
 }  // namespace engine

@@ -83,32 +83,4 @@ private:
     bool m_corruptFileInPlace = false;
 };
 
-// The game-facing face of the current store. Until a store is installed with Use(), a built-in
-// memory-only store answers, so game code runs in unit tests without files.
-class PlayerPrefs {
-public:
-    // nullptr goes back to the built-in memory store. The store must outlive its use here (a store
-    // being destroyed uninstalls itself).
-    static void Use(PreferencesStore* store);
-    static PreferencesStore& Current();
-
-    static int GetInt(std::string_view key, int defaultValue = 0) {
-        return Current().GetInt(key, defaultValue);
-    }
-    static float GetFloat(std::string_view key, float defaultValue = 0.0f) {
-        return Current().GetFloat(key, defaultValue);
-    }
-    static std::string GetString(std::string_view key, std::string_view defaultValue = {}) {
-        return Current().GetString(key, defaultValue);
-    }
-    static void SetInt(std::string_view key, int value) { Current().SetInt(key, value); }
-    static void SetFloat(std::string_view key, float value) { Current().SetFloat(key, value); }
-    static void SetString(std::string_view key, std::string_view value) { Current().SetString(key, value); }
-    static bool HasKey(std::string_view key) { return Current().HasKey(key); }
-    static void DeleteKey(std::string_view key) { Current().DeleteKey(key); }
-    static void DeleteAll() { Current().DeleteAll(); }
-    // Flushes now instead of at the end of the frame.
-    static bool Save() { return Current().FlushIfDirty(); }
-};
-
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/device/Random.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SceneManager.h"
@@ -41,8 +42,8 @@ void AudioManager::Start() {
         effectSounds.insert(effectSounds.end(), sounds->effectSounds.begin(), sounds->effectSounds.end());
         bgSounds.insert(bgSounds.end(), sounds->bgSounds.begin(), sounds->bgSounds.end());
     }
-    mVol = VolumeOrDefault(engine::PlayerPrefs::GetFloat(PREF_MUSIC_VOLUME, 1.0f));
-    eVol = VolumeOrDefault(engine::PlayerPrefs::GetFloat(PREF_EFFECTS_VOLUME, 1.0f));
+    mVol = VolumeOrDefault(world().prefs().GetFloat(PREF_MUSIC_VOLUME, 1.0f));
+    eVol = VolumeOrDefault(world().prefs().GetFloat(PREF_EFFECTS_VOLUME, 1.0f));
     // A track that cannot sound would be picked again every frame: it is left out (the data
     // reader already reported the missing clip).
     std::erase_if(bgSounds, [](const Sound& s) { return !s.clip || s.clip->samples.empty(); });
@@ -138,7 +139,7 @@ void AudioManager::StopMusic() {
 void AudioManager::musicVolumeChanged(float val) {
     if (!std::isfinite(val)) return;
     mVol = std::clamp(val, 0.0f, 1.0f);
-    engine::PlayerPrefs::SetFloat(PREF_MUSIC_VOLUME, mVol);
+    world().prefs().SetFloat(PREF_MUSIC_VOLUME, mVol);
     for (Sound& sound : bgSounds) {
         if (engine::AudioSource* source = sound.source.Get()) source->volume = mVol * sound.volume;
     }
@@ -147,7 +148,7 @@ void AudioManager::musicVolumeChanged(float val) {
 void AudioManager::effectVolumeChanged(float val) {
     if (!std::isfinite(val)) return;
     eVol = std::clamp(val, 0.0f, 1.0f);
-    engine::PlayerPrefs::SetFloat(PREF_EFFECTS_VOLUME, eVol);
+    world().prefs().SetFloat(PREF_EFFECTS_VOLUME, eVol);
     for (Sound& sound : effectSounds) {
         if (engine::AudioSource* source = sound.source.Get()) source->volume = eVol * sound.volume;
     }
@@ -155,12 +156,12 @@ void AudioManager::effectVolumeChanged(float val) {
 
 void AudioManager::ToggleMuteState() {
     isMuted = !isMuted;
-    engine::PlayerPrefs::SetInt(PREF_MUTED, isMuted ? 1 : 0);
+    world().prefs().SetInt(PREF_MUTED, isMuted ? 1 : 0);
     engine::AudioListener::SetPause(isMuted);
 }
 
 void AudioManager::SetMuteState() {
-    isMuted = engine::PlayerPrefs::GetInt(PREF_MUTED, 0) == 1;
+    isMuted = world().prefs().GetInt(PREF_MUTED, 0) == 1;
     engine::AudioListener::SetPause(isMuted);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/store/Preferences.h"
@@ -20,12 +21,12 @@ bool OnScreenControls::shown() const {
 
 void OnScreenControls::SetAlwaysShown(bool alwaysShown) {
     m_alwaysShown = alwaysShown;
-    engine::PlayerPrefs::SetInt(PREF_SHOW_TOUCH_CONTROLS, alwaysShown ? 1 : 0);
+    world().prefs().SetInt(PREF_SHOW_TOUCH_CONTROLS, alwaysShown ? 1 : 0);
     Apply();
 }
 
 void OnScreenControls::OnEnable() {
-    m_alwaysShown = engine::PlayerPrefs::GetInt(PREF_SHOW_TOUCH_CONTROLS, 0) == 1;
+    m_alwaysShown = world().prefs().GetInt(PREF_SHOW_TOUCH_CONTROLS, 0) == 1;
     m_touched = engine::Input::lastDevice() == engine::InputDeviceKind::Touchscreen;
     m_input = engine::InputSystem::Current();
     if (m_input) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/store/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -24,7 +25,7 @@ void LevelLoadItem::Setup(int levelIndex, bool isLocked) {
 
 void LevelLoadItem::OnClick() {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioType::buttonClick);
-    PlayerPrefsManager::SetLevelSelected(_levelIndex);
+    PlayerPrefsManager::SetLevelSelected(world().prefs(), _levelIndex);
     if (HUDManager* hud = HUDManager::Instance()) {
         hud->LoadToSceneAsync(Constants::SCENE_PLAY_NAME, LOAD_DELAY);
         return;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/store/SceneManager.h"
 #include "engine/ui/Button.h"
 #include "game/Level/LevelManager.h"
@@ -23,11 +24,13 @@ void LevelLoader::Start() {
 }
 
 void LevelLoader::RefreshLevelStatus() {
-    if (levelBtn) levelBtn->interactable = LevelManager::GetLevelStatus(levelName) != LevelStatus::Locked;
+    if (levelBtn)
+        levelBtn->interactable =
+            LevelManager::GetLevelStatus(world().prefs(), levelName) != LevelStatus::Locked;
 }
 
 void LevelLoader::onLevelBtnClick() {
-    if (LevelManager::GetLevelStatus(levelName) == LevelStatus::Locked) {
+    if (LevelManager::GetLevelStatus(world().prefs(), levelName) == LevelStatus::Locked) {
         engine::Log::Info(LOCKED_MSG);
         return;
     }

@@ -1,18 +1,18 @@
 #include "game/Level/LevelManager.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SceneManager.h"
 
 namespace game {
 
-LevelStatus LevelManager::GetLevelStatus(LevelName level) {
-    return static_cast<LevelStatus>(
-        engine::PlayerPrefs::GetInt(ToString(level), static_cast<int>(LevelStatus::Locked)));
+LevelStatus LevelManager::GetLevelStatus(const engine::PreferencesStore& prefs, LevelName level) {
+    return static_cast<LevelStatus>(prefs.GetInt(ToString(level), static_cast<int>(LevelStatus::Locked)));
 }
 
-void LevelManager::SetLevelStatus(LevelName level, LevelStatus levelStatus) {
-    engine::PlayerPrefs::SetInt(ToString(level), static_cast<int>(levelStatus));
+void LevelManager::SetLevelStatus(engine::PreferencesStore& prefs, LevelName level, LevelStatus levelStatus) {
+    prefs.SetInt(ToString(level), static_cast<int>(levelStatus));
 }
 
 void LevelManager::Start() {
@@ -21,22 +21,22 @@ void LevelManager::Start() {
 
 void LevelManager::ResetLevelProgress() {
     for (std::size_t i = 0; i < Levels.size(); ++i) {
-        SetLevelStatus(Levels[i], i == 0 ? LevelStatus::Unlocked : LevelStatus::Locked);
+        SetLevelStatus(world().prefs(), Levels[i], i == 0 ? LevelStatus::Unlocked : LevelStatus::Locked);
     }
 }
 
 void LevelManager::UnlockFirstLevel() {
     if (Levels.empty()) return;
-    if (GetLevelStatus(Levels.front()) == LevelStatus::Locked)
-        SetLevelStatus(Levels.front(), LevelStatus::Unlocked);
+    if (GetLevelStatus(world().prefs(), Levels.front()) == LevelStatus::Locked)
+        SetLevelStatus(world().prefs(), Levels.front(), LevelStatus::Unlocked);
 }
 
 void LevelManager::MarkLevelComplete() {
     const engine::SceneInfo active = world().scenes().GetActiveScene();
     for (std::size_t i = 0; i < Levels.size(); ++i) {
         if (ToString(Levels[i]) != active.name) continue;
-        SetLevelStatus(Levels[i], LevelStatus::Completed);
-        if (i + 1 < Levels.size()) SetLevelStatus(Levels[i + 1], LevelStatus::Unlocked);
+        SetLevelStatus(world().prefs(), Levels[i], LevelStatus::Completed);
+        if (i + 1 < Levels.size()) SetLevelStatus(world().prefs(), Levels[i + 1], LevelStatus::Unlocked);
         return;
     }
 }
@@ -44,13 +44,13 @@ void LevelManager::MarkLevelComplete() {
 int LevelManager::GetLatestUnlockedLevelNo() const {
     int latest = 0;
     for (std::size_t i = 0; i < Levels.size(); ++i) {
-        if (GetLevelStatus(Levels[i]) == LevelStatus::Unlocked) latest = static_cast<int>(i);
+        if (GetLevelStatus(world().prefs(), Levels[i]) == LevelStatus::Unlocked) latest = static_cast<int>(i);
     }
     return latest;
 }
 
 void LevelManager::UnlockAllLevels() {
-    for (LevelName level : Levels) SetLevelStatus(level, LevelStatus::Unlocked);
+    for (LevelName level : Levels) SetLevelStatus(world().prefs(), level, LevelStatus::Unlocked);
 }
 
 void LevelManager::GoToNextLevel() {

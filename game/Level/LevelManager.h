@@ -6,6 +6,10 @@
 #include "game/Level/LevelStatus.h"
 #include "game/Utilities/SceneSingleton.h"
 
+namespace engine {
+class PreferencesStore;
+}
+
 namespace game {
 
 // The older level system: a status per named level scene in the preferences, and direct loads of
@@ -17,8 +21,8 @@ public:
     // In play order.
     std::vector<LevelName> Levels;
 
-    static LevelStatus GetLevelStatus(LevelName level);
-    static void SetLevelStatus(LevelName level, LevelStatus levelStatus);
+    static LevelStatus GetLevelStatus(const engine::PreferencesStore& prefs, LevelName level);
+    static void SetLevelStatus(engine::PreferencesStore& prefs, LevelName level, LevelStatus levelStatus);
 
     // The first level unlocked, every other one locked.
     void ResetLevelProgress();

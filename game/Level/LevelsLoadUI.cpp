@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/store/ObjectPool.h"
 #include "game/Level/LevelLoadItem.h"
 #include "game/Utilities/Constants.h"
@@ -25,7 +26,7 @@ void LevelsLoadUI::Start() {
             gameObject()->Path());
         return;
     }
-    const int reached = PlayerPrefsManager::LevelReached();
+    const int reached = PlayerPrefsManager::LevelReached(world().prefs());
     // In 64 bits: the entry after the largest int does not exist.
     const std::int64_t last =
         std::min<std::int64_t>(std::int64_t{reached} + 1, std::numeric_limits<int>::max());

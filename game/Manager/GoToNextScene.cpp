@@ -1,6 +1,7 @@
 #include "game/Manager/GoToNextScene.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/store/SceneManager.h"
 #include "game/Manager/HUDManager.h"
 #include "game/Utilities/Constants.h"

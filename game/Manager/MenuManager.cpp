@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "game/Manager/AssetManager.h"
 #include "game/Manager/HUDManager.h"
 #include "game/Utilities/Constants.h"
@@ -16,9 +17,10 @@ void MenuManager::Start() {
     const int count =
         static_cast<int>(AssetManager::LoadResourcesAll(world(), Constants::PATH_LEVEL_PREFAB).size());
     engine::Log::Info(TOTAL_LEVEL_MSG + std::to_string(count));
-    PlayerPrefsManager::SetTotalLevel(count);
-    TotalLevel = PlayerPrefsManager::TotalLevel();
-    PlayerPrefsManager::SetCountTimeInGame(PlayerPrefsManager::CountTimeInGame() + 1);
+    PlayerPrefsManager::SetTotalLevel(world().prefs(), count);
+    TotalLevel = PlayerPrefsManager::TotalLevel(world().prefs());
+    PlayerPrefsManager::SetCountTimeInGame(world().prefs(),
+                                           PlayerPrefsManager::CountTimeInGame(world().prefs()) + 1);
 }
 
 TRICKSTEP_REGISTER_COMPONENT(MenuManager) {

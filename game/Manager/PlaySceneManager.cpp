@@ -91,7 +91,7 @@ void PlaySceneManager::Start() {
     // The pause menu answers from the first frame, before a level is there.
     HandPlayerContext();
     AdsManager::Instance()->ShowBanner();
-    CurrentLevelIndex = engine::PlayerPrefs::GetInt(Constants::PREF_LEVEL_SELECTED, 0);
+    CurrentLevelIndex = world().prefs().GetInt(Constants::PREF_LEVEL_SELECTED, 0);
     LoadLevelByIndex(CurrentLevelIndex);
     levelState = LevelState::Playing;
     DoResetPlayer();
@@ -123,7 +123,7 @@ void PlaySceneManager::LoadStep(int levelIndex) {
     if (!TryLoadTemplate(levelIndex, error)) {
         engine::Log::Error("=== ERROR : Cannot load level by path : " +
                            Constants::LevelPrefabPath(levelIndex) + " with err :" + error);
-        const int total = engine::PlayerPrefs::GetInt(Constants::PREF_TOTAL_LEVEL, 0);
+        const int total = world().prefs().GetInt(Constants::PREF_TOTAL_LEVEL, 0);
         const int fallback = total - 1 <= 0 ? 0 : engine::Random::Range(0, total - 1);
         engine::Log::Info("=== Now load old randomly level: " + std::to_string(fallback));
         CurrentLevelPrefabIndex = fallback;
@@ -134,7 +134,7 @@ void PlaySceneManager::LoadStep(int levelIndex) {
         }
     }
 
-    isOnFirstLevel = engine::PlayerPrefs::GetInt(Constants::PREF_LEVEL_REACHED, 0) == CurrentLevelIndex;
+    isOnFirstLevel = world().prefs().GetInt(Constants::PREF_LEVEL_REACHED, 0) == CurrentLevelIndex;
     HandPlayerContext();
     PlayerController* controller = playerController.Get();
     if (controller) controller->SetPosition(levelManager->PlayerSpawnTransform->position());
@@ -206,34 +206,33 @@ void PlaySceneManager::ClearOldLevel() {
 }
 
 void PlaySceneManager::SetupLevel() {
-    CurrentLevelIndex = engine::PlayerPrefs::GetInt(Constants::PREF_LEVEL_SELECTED, 0);
+    CurrentLevelIndex = world().prefs().GetInt(Constants::PREF_LEVEL_SELECTED, 0);
     LoadLevelByIndex(CurrentLevelIndex);
 }
 
 // --- progress
 
 void PlaySceneManager::SaveLevelToPref(bool isWinCheck) {
-    engine::PlayerPrefs::SetInt(Constants::PREF_LEVEL_SELECTED, CurrentLevelIndex);
-    const int selected = engine::PlayerPrefs::GetInt(Constants::PREF_LEVEL_SELECTED, 0);
-    const int reached = engine::PlayerPrefs::GetInt(Constants::PREF_LEVEL_REACHED, 0);
+    world().prefs().SetInt(Constants::PREF_LEVEL_SELECTED, CurrentLevelIndex);
+    const int selected = world().prefs().GetInt(Constants::PREF_LEVEL_SELECTED, 0);
+    const int reached = world().prefs().GetInt(Constants::PREF_LEVEL_REACHED, 0);
     if (isWinCheck && selected >= reached) {
-        engine::PlayerPrefs::SetInt(Constants::PREF_LEVEL_REACHED, selected + 1);
+        world().prefs().SetInt(Constants::PREF_LEVEL_REACHED, selected + 1);
     } else if (!isWinCheck && reached < selected) {
-        engine::PlayerPrefs::SetInt(Constants::PREF_LEVEL_REACHED, selected);
+        world().prefs().SetInt(Constants::PREF_LEVEL_REACHED, selected);
     }
 }
 
 void PlaySceneManager::CheckAndShowInterThenLoadGame(std::function<void()> callback) {
-    const int count = engine::PlayerPrefs::GetInt(PREF_TIME_LOAD_GAME_SCENE, 0);
+    const int count = world().prefs().GetInt(PREF_TIME_LOAD_GAME_SCENE, 0);
     engine::Log::Info(std::to_string(count));
     engine::Log::Info("CheckAndShowInterThenLoadGame");
     if (count != 0) {
-        engine::PlayerPrefs::SetInt(PREF_TIME_LOAD_GAME_SCENE,
-                                    count < INTERSTITIAL_PERIOD - 1 ? count + 1 : 0);
+        world().prefs().SetInt(PREF_TIME_LOAD_GAME_SCENE, count < INTERSTITIAL_PERIOD - 1 ? count + 1 : 0);
         if (callback) callback();
         return;
     }
-    engine::PlayerPrefs::SetInt(PREF_TIME_LOAD_GAME_SCENE, 1);
+    world().prefs().SetInt(PREF_TIME_LOAD_GAME_SCENE, 1);
     auto finished = std::make_shared<bool>(false);
     AdsManager::Instance()->ShowInterstitial([finished] { *finished = true; }, true);
     StartCoroutine(IEWaitInterstitial(finished, std::move(callback)));
@@ -247,8 +246,7 @@ engine::Routine PlaySceneManager::IEWaitInterstitial(std::shared_ptr<bool> finis
 }
 
 void PlaySceneManager::CheckShowRateUsPopup() {
-    if (engine::PlayerPrefs::GetInt(GameStatics::IS_GAME_RATED, 0) > 0 ||
-        CurrentLevelIndex < RATE_US_MIN_LEVEL) {
+    if (world().prefs().GetInt(GameStatics::IS_GAME_RATED, 0) > 0 || CurrentLevelIndex < RATE_US_MIN_LEVEL) {
         return;
     }
     popupRateShowCountDown -= 1;
@@ -335,7 +333,7 @@ void PlaySceneManager::NextLevel() {
     SaveLevelToPref(false);
     CheckShowRateUsPopup();
     CheckAndShowInterThenLoadGame(
-        [this] { LoadLevelByIndex(engine::PlayerPrefs::GetInt(Constants::PREF_LEVEL_SELECTED, 0)); });
+        [this] { LoadLevelByIndex(world().prefs().GetInt(Constants::PREF_LEVEL_SELECTED, 0)); });
 }
 
 void PlaySceneManager::PrevLevel() {
@@ -343,14 +341,14 @@ void PlaySceneManager::PrevLevel() {
     CurrentLevelIndex = std::clamp(CurrentLevelIndex - 1, 0, MAX_LEVEL_INDEX);
     SaveLevelToPref(false);
     CheckAndShowInterThenLoadGame(
-        [this] { LoadLevelByIndex(engine::PlayerPrefs::GetInt(Constants::PREF_LEVEL_SELECTED, 0)); });
+        [this] { LoadLevelByIndex(world().prefs().GetInt(Constants::PREF_LEVEL_SELECTED, 0)); });
 }
 
 void PlaySceneManager::GoToLevel(int targetLevel) {
     DoResetPlayer();
     CurrentLevelIndex = targetLevel;
     SaveLevelToPref(false);
-    LoadLevelByIndex(engine::PlayerPrefs::GetInt(Constants::PREF_LEVEL_SELECTED, 0));
+    LoadLevelByIndex(world().prefs().GetInt(Constants::PREF_LEVEL_SELECTED, 0));
 }
 
 void PlaySceneManager::SkipLevel() {

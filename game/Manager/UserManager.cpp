@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/device/Clock.h"
 #include "engine/device/DataDir.h"
 #include "engine/store/Preferences.h"
@@ -86,11 +87,11 @@ void UserManager::SaveData() {
         if (!keptAs.empty())
             engine::Log::Info("User record: kept the unreadable record aside as {}", keptAs.string());
     }
-    engine::PlayerPrefs::SetString(KEY_USER_DATA, m_userData.ToJson());
+    world().prefs().SetString(KEY_USER_DATA, m_userData.ToJson());
 }
 
 void UserManager::Load() {
-    engine::PreferencesStore& store = engine::PlayerPrefs::Current();
+    engine::PreferencesStore& store = world().prefs();
     const auto entry = store.All().find(KEY_USER_DATA);
     if (entry == store.All().end()) return;
 
@@ -126,7 +127,7 @@ void UserManager::Load() {
 }
 
 bool UserManager::KeepUnreadableAside(std::filesystem::path& keptAs, std::string& error) {
-    const std::filesystem::path& prefsFile = engine::PlayerPrefs::Current().File();
+    const std::filesystem::path& prefsFile = world().prefs().File();
     if (prefsFile.empty()) {
         // A store in memory holds nothing that outlives the run.
         m_unreadable.reset();

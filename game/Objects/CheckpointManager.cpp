@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/store/Preferences.h"
 
 namespace game {
@@ -24,7 +25,7 @@ void CollectTransforms(engine::Transform& root, std::vector<engine::Ref<engine::
 
 void CheckpointManager::Awake() {
     if (CheckPoints.empty()) CollectTransforms(*transform(), CheckPoints);
-    latestCheckpointIndex = engine::PlayerPrefs::GetInt(PREF_LATEST_CHECKPOINT_INDEX, 0);
+    latestCheckpointIndex = world().prefs().GetInt(PREF_LATEST_CHECKPOINT_INDEX, 0);
 }
 
 void CheckpointManager::SetLatestCheckpoint(engine::Transform* point) {
@@ -36,7 +37,7 @@ void CheckpointManager::SetLatestCheckpoint(engine::Transform* point) {
         }
     }
     latestCheckpointIndex = index;
-    engine::PlayerPrefs::SetInt(PREF_LATEST_CHECKPOINT_INDEX, index);
+    world().prefs().SetInt(PREF_LATEST_CHECKPOINT_INDEX, index);
 }
 
 engine::Transform* CheckpointManager::GetLatestCheckPoint() const {
@@ -48,7 +49,7 @@ engine::Transform* CheckpointManager::GetLatestCheckPoint() const {
 
 void CheckpointManager::ClearCheckpoints() {
     latestCheckpointIndex = 0;
-    engine::PlayerPrefs::SetInt(PREF_LATEST_CHECKPOINT_INDEX, 0);
+    world().prefs().SetInt(PREF_LATEST_CHECKPOINT_INDEX, 0);
 }
 
 }  // namespace game

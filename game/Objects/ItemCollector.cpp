@@ -15,7 +15,7 @@ TRICKSTEP_REGISTER_COMPONENT(ItemCollector) {
 }
 
 void ItemCollector::Start() {
-    cherries = engine::PlayerPrefs::GetInt(PREF_FOODS, cherries);
+    cherries = world().prefs().GetInt(PREF_FOODS, cherries);
 }
 
 void ItemCollector::OnTriggerEnter2D(engine::Collider2D& other) {
@@ -25,7 +25,7 @@ void ItemCollector::OnTriggerEnter2D(engine::Collider2D& other) {
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioType::itemCollect);
     engine::Destroy(cherry);
     cherries += 1;
-    engine::PlayerPrefs::SetInt(PREF_FOODS, cherries);
+    world().prefs().SetInt(PREF_FOODS, cherries);
 }
 
 }  // namespace game

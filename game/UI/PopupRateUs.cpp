@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/store/Preferences.h"
 #include "engine/tween/Tweens.h"
@@ -79,7 +80,7 @@ void PopupRateUs::OnRateUsButtonClick() {
     const std::string appId(engine::Device::ApplicationId());
     engine::Log::Info(appId);
     engine::Device::OpenURL(STORE_URL_PREFIX + appId);
-    engine::PlayerPrefs::SetInt(GameStatics::IS_GAME_RATED, 1);
+    world().prefs().SetInt(GameStatics::IS_GAME_RATED, 1);
     OnCloseButtonClick();
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SceneManager.h"
 #include "engine/ui/Canvas.h"
@@ -27,9 +28,9 @@ void RestartJourneyConfirmationMenu::OnConfirm() {
             gameObject()->Path());
     }
     world().scenes().LoadScene(START_SCENE);
-    engine::PlayerPrefs::SetInt(PREF_CHARACTER, 0);
-    engine::PlayerPrefs::SetInt(PREF_LIFE_COUNT, START_LIFE_COUNT);
-    engine::PlayerPrefs::SetInt(PREF_FOODS, 0);
+    world().prefs().SetInt(PREF_CHARACTER, 0);
+    world().prefs().SetInt(PREF_LIFE_COUNT, START_LIFE_COUNT);
+    world().prefs().SetInt(PREF_FOODS, 0);
     engine::Time::SetTimeScale(1.0f);
 }
 

@@ -15,13 +15,13 @@ namespace game {
 
 namespace {
 
-bool TouchControlsAlwaysShown() {
-    return engine::PlayerPrefs::GetInt(OnScreenControls::PREF_SHOW_TOUCH_CONTROLS, 0) == 1;
+bool TouchControlsAlwaysShown(const engine::PreferencesStore& prefs) {
+    return prefs.GetInt(OnScreenControls::PREF_SHOW_TOUCH_CONTROLS, 0) == 1;
 }
 
-bool Muted() {
+bool Muted(const engine::PreferencesStore& prefs) {
     if (const AudioManager* audio = AudioManager::Instance()) return audio->isMuted;
-    return engine::PlayerPrefs::GetInt(AudioManager::PREF_MUTED, 0) == 1;
+    return prefs.GetInt(AudioManager::PREF_MUTED, 0) == 1;
 }
 
 }  // namespace
@@ -56,11 +56,11 @@ void SettingsManager::SetVolumeSliderValues() {
     // Showing the stored value is not a change by the player: nothing is written back.
     if (musicVolumeSlider) {
         musicVolumeSlider->SetValueWithoutNotify(
-            engine::PlayerPrefs::GetFloat(AudioManager::PREF_MUSIC_VOLUME, 1.0f));
+            world().prefs().GetFloat(AudioManager::PREF_MUSIC_VOLUME, 1.0f));
     }
     if (effectsVolumeSlider) {
         effectsVolumeSlider->SetValueWithoutNotify(
-            engine::PlayerPrefs::GetFloat(AudioManager::PREF_EFFECTS_VOLUME, 1.0f));
+            world().prefs().GetFloat(AudioManager::PREF_EFFECTS_VOLUME, 1.0f));
     }
 }
 
@@ -70,11 +70,11 @@ void SettingsManager::ToggleMuteState() {
 }
 
 void SettingsManager::ToggleTouchControls() {
-    const bool alwaysShown = !TouchControlsAlwaysShown();
+    const bool alwaysShown = !TouchControlsAlwaysShown(world().prefs());
     if (OnScreenControls* controls = engine::FindObjectOfType<OnScreenControls>()) {
         controls->SetAlwaysShown(alwaysShown);
     } else {
-        engine::PlayerPrefs::SetInt(OnScreenControls::PREF_SHOW_TOUCH_CONTROLS, alwaysShown ? 1 : 0);
+        world().prefs().SetInt(OnScreenControls::PREF_SHOW_TOUCH_CONTROLS, alwaysShown ? 1 : 0);
     }
     ShowSwitches();
 }
@@ -91,10 +91,10 @@ void SettingsManager::ResetConsentInformation() {
 }
 
 void SettingsManager::ShowSwitches() {
-    if (muteLabel) muteLabel->text = Muted() ? "SOUND: OFF" : "SOUND: ON";
+    if (muteLabel) muteLabel->text = Muted(world().prefs()) ? "SOUND: OFF" : "SOUND: ON";
     if (touchControlsLabel)
         touchControlsLabel->text =
-            TouchControlsAlwaysShown() ? "TOUCH BUTTONS: ALWAYS" : "TOUCH BUTTONS: AUTO";
+            TouchControlsAlwaysShown(world().prefs()) ? "TOUCH BUTTONS: ALWAYS" : "TOUCH BUTTONS: AUTO";
 }
 
 void SettingsManager::UpdatePrivacyButton() {

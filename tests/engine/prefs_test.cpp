@@ -15,6 +15,8 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
+#include "engine/core/World.h"
 #include "engine/device/Clock.h"
 #include "engine/store/Preferences.h"
 #include "tests/support/RunGame.h"
@@ -22,7 +24,6 @@
 namespace fs = std::filesystem;
 using engine::Log;
 using engine::LogLevel;
-using engine::PlayerPrefs;
 using engine::PreferencesStore;
 
 namespace {
@@ -61,7 +62,6 @@ protected:
         Log::Clear();
     }
     void TearDown() override {
-        PlayerPrefs::Use(nullptr);
         engine::Clock::Reset();
         Log::SetQuiet(false);
         std::error_code ec;
@@ -334,29 +334,21 @@ TEST_F(PrefsTest, FailedSaveKeepsChangesForTheNextAttempt) {
     EXPECT_FALSE(fs::exists(sub / "prefs.json.tmp"));
 }
 
-TEST_F(PrefsTest, PlayerPrefsUsesTheInstalledStoreElseMemory) {
-    PlayerPrefs::DeleteAll();
-    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_REACHED", 1), 1);
-    PlayerPrefs::SetInt("LEVEL_REACHED", 4);
-    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_REACHED", 1), 4);
-    EXPECT_TRUE(PlayerPrefs::Save());
-
+TEST_F(PrefsTest, AWorldKeepsItsPreferencesInTheStoreItsServicesHoldElseInMemory) {
     {
-        PreferencesStore store(dir);
-        PlayerPrefs::Use(&store);
-        EXPECT_FALSE(PlayerPrefs::HasKey("LEVEL_REACHED"));
-        PlayerPrefs::SetFloat("MusicVolume", 0.25f);
-        PlayerPrefs::SetString("Name", "n");
-        EXPECT_EQ(store.GetFloat("MusicVolume"), 0.25f);
-        EXPECT_TRUE(PlayerPrefs::Save());
-        EXPECT_FALSE(store.Dirty());
-        EXPECT_EQ(PreferencesStore(dir).GetString("Name"), "n");
+        engine::World world;
+        world.prefs().SetInt("LEVEL_REACHED", 4);
+        EXPECT_EQ(world.prefs().GetInt("LEVEL_REACHED", 1), 4);
+        EXPECT_TRUE(world.prefs().File().empty()) << "a memory store";
     }
-    // The destroyed store uninstalled itself; the memory store kept its value.
-    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_REACHED", 1), 4);
-    EXPECT_FALSE(PlayerPrefs::HasKey("MusicVolume"));
-    PlayerPrefs::DeleteKey("LEVEL_REACHED");
-    EXPECT_FALSE(PlayerPrefs::HasKey("LEVEL_REACHED"));
+    engine::Services services;
+    PreferencesStore& store = services.Provide(std::make_unique<PreferencesStore>(dir));
+    engine::World world(services);
+    EXPECT_EQ(&world.prefs(), &store);
+    EXPECT_FALSE(world.prefs().HasKey("LEVEL_REACHED")) << "nothing carried over from another world";
+    world.prefs().SetString("Name", "n");
+    EXPECT_TRUE(world.prefs().FlushIfDirty());
+    EXPECT_EQ(PreferencesStore(dir).GetString("Name"), "n");
 }
 
 // A writer killed at random moments must leave a file that parses and holds every save it reported.

@@ -41,11 +41,10 @@ Sound MakeSound(AudioType name, const AudioClip* clip, float volume = 1.0f, bool
 
 // One run of the game against a preferences file in `dir`: the manager starts on the first frame.
 struct Session {
-    explicit Session(const std::filesystem::path& dir) : store(dir) {
-        PlayerPrefs::Use(&store);
+    explicit Session(const std::filesystem::path& dir)
+        : store(services.Provide(std::make_unique<PreferencesStore>(dir))) {
         world.AddSubsystem(&audio);
     }
-    ~Session() { PlayerPrefs::Use(nullptr); }
 
     AudioManager* Start(std::vector<Sound> effects, std::vector<Sound> tracks) {
         GameObject* object = world.CreateGameObject("Audio");
@@ -63,9 +62,10 @@ struct Session {
         return manager;
     }
 
-    PreferencesStore store;
+    Services services;
+    PreferencesStore& store;
     AudioSystem audio{true};
-    World world;
+    World world{services};
 };
 
 class AudioManagerTest : public ::testing::Test {
@@ -117,7 +117,7 @@ TEST_F(AudioManagerTest, AFreshInstallPlaysEverythingAtFullVolumeUnmuted) {
     EXPECT_FALSE(AudioListener::pause());
     EXPECT_FLOAT_EQ(manager->effectSounds[0].source->volume, 0.8f) << "a sound's own volume, times 1";
     EXPECT_FLOAT_EQ(manager->bgSounds[0].source->volume, 0.5f);
-    EXPECT_FALSE(PlayerPrefs::HasKey(AudioManager::PREF_MUSIC_VOLUME)) << "reading writes nothing";
+    EXPECT_FALSE(fresh.store.HasKey(AudioManager::PREF_MUSIC_VOLUME)) << "reading writes nothing";
 }
 
 TEST_F(AudioManagerTest, StoredVolumesAndMuteSurviveARestart) {
@@ -143,7 +143,7 @@ TEST_F(AudioManagerTest, StoredVolumesAndMuteSurviveARestart) {
     EXPECT_TRUE(AudioListener::pause());
     EXPECT_FLOAT_EQ(manager->bgSounds[0].source->volume, 0.125f);
     EXPECT_FLOAT_EQ(manager->effectSounds[0].source->volume, 0.4f);
-    EXPECT_EQ(PlayerPrefs::GetInt(AudioManager::PREF_MUTED, 0), 1);
+    EXPECT_EQ(second.store.GetInt(AudioManager::PREF_MUTED, 0), 1);
 }
 
 TEST_F(AudioManagerTest, AnIdWithoutAnEffectOnlyLogsAWarning) {
@@ -240,7 +240,7 @@ TEST_F(AudioManagerTest, MutingTwiceResumesWhereTheMusicStopped) {
     manager->ToggleMuteState();
     EXPECT_FALSE(manager->isMuted);
     EXPECT_FALSE(AudioListener::pause());
-    EXPECT_EQ(PlayerPrefs::GetInt(AudioManager::PREF_MUTED, -1), 0);
+    EXPECT_EQ(game.store.GetInt(AudioManager::PREF_MUTED, -1), 0);
     game.world.Frame(FRAME);
     EXPECT_GT(source->time(), heldAt);
 }

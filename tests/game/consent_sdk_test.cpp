@@ -277,7 +277,7 @@ TEST(ConsentSdk, AnUnreadableFileGivesOneErrorAndCountsAsNoConsent) {
 
 TEST(ConsentSdk, TheDefaultFolderIsThePreferencesFolderElseMemory) {
     ConsentStore::Open({});
-    // Unit tests run on the memory-only preferences store: consent lives in memory too.
+    // Without a folder opened for it consent lives in memory.
     EXPECT_TRUE(ConsentStore::File().empty());
     ConsentStore::Write(ConsentChoice::Declined);
     EXPECT_EQ(ConsentStore::Read(), ConsentChoice::Declined);
@@ -285,12 +285,9 @@ TEST(ConsentSdk, TheDefaultFolderIsThePreferencesFolderElseMemory) {
     EXPECT_EQ(ConsentStore::Read(), ConsentChoice::None);
 
     testing_support::TempDir data;
-    {
-        PreferencesStore prefs(data.path());
-        PlayerPrefs::Use(&prefs);
-        EXPECT_EQ(ConsentStore::File(), data / ConsentStore::FILE_NAME);
-        PlayerPrefs::Use(nullptr);
-    }
+    ConsentStore::Open(data.path());
+    EXPECT_EQ(ConsentStore::File(), data / ConsentStore::FILE_NAME);
+    ConsentStore::Open({});
 }
 
 TEST(ConsentSdk, SettingsFileValuesAreCheckedOneByOne) {

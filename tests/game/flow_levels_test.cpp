@@ -46,11 +46,11 @@ struct LevelsWorld {
 
     LevelsWorld() {
         Log::Clear();
-        PlayerPrefs::DeleteAll();
+        world.prefs().DeleteAll();
         world.pool().Clear();
     }
     ~LevelsWorld() {
-        PlayerPrefs::DeleteAll();
+        world.prefs().DeleteAll();
         world.pool().Clear();
     }
 
@@ -129,7 +129,7 @@ TEST(LevelList, AnyStoredValueListsAtMostAThousandLevelsUpToIt) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reached);
         LevelsWorld w;
-        PlayerPrefs::SetInt("LEVEL_REACHED", c.reached);
+        w.world.prefs().SetInt("LEVEL_REACHED", c.reached);
         Transform* container = w.world.CreateGameObject("Container")->transform();
         LevelsLoadUI* list = MakeList(w.world, container, EntryTemplate());
         const std::vector<Entry> entries = EntriesOf(*list);
@@ -146,7 +146,7 @@ TEST(LevelList, EntriesComeFromThePoolAndGoBackToIt) {
     LevelsWorld w;
     Transform* container = w.world.CreateGameObject("Container")->transform();
     const PrefabHandle entry = EntryTemplate();
-    PlayerPrefs::SetInt("LEVEL_REACHED", 3);
+    w.world.prefs().SetInt("LEVEL_REACHED", 3);
     LevelsLoadUI* first = MakeList(w.world, container, entry);
     EXPECT_THAT(EntriesOf(*first),
                 testing::ElementsAre(IsEntry("Level 0", "0", false), IsEntry("Level 1", "1", false),
@@ -155,7 +155,7 @@ TEST(LevelList, EntriesComeFromThePoolAndGoBackToIt) {
     EXPECT_EQ(w.world.pool().InstanceCount(entry), 5u);
 
     // The list is rebuilt only when a panel starts; the next one takes the same instances.
-    PlayerPrefs::SetInt("LEVEL_REACHED", 1);
+    w.world.prefs().SetInt("LEVEL_REACHED", 1);
     EXPECT_EQ(first->listLevelItem.size(), 5u);
     LevelsLoadUI* second = MakeList(w.world, container, entry);
     EXPECT_THAT(EntriesOf(*second),
@@ -177,10 +177,10 @@ TEST(LevelList, ATapPlaysThatLevelBehindTheCurtain) {
     ASSERT_TRUE(w.scenes.LoadSceneNow("Menu"));
     w.world.CreateGameObject("HUDManager")->AddComponent<HUDManager>();
     Transform* container = w.world.CreateGameObject("Container")->transform();
-    PlayerPrefs::SetInt("LEVEL_REACHED", 2);
+    w.world.prefs().SetInt("LEVEL_REACHED", 2);
     LevelsLoadUI* list = MakeList(w.world, container, EntryTemplate());
     list->listLevelItem[1]->OnClick();
-    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_SELECTED"), 1);
+    EXPECT_EQ(w.world.prefs().GetInt("LEVEL_SELECTED"), 1);
     w.Run(0.4);
     EXPECT_EQ(w.scenes.GetActiveScene().name, "Menu");
     w.Run(0.2);
@@ -197,9 +197,10 @@ LevelManager* MakeManager(World& world, std::vector<LevelName> levels) {
     return manager;
 }
 
-std::vector<LevelStatus> Statuses() {
-    return {LevelManager::GetLevelStatus(LevelName::Level1), LevelManager::GetLevelStatus(LevelName::Level2),
-            LevelManager::GetLevelStatus(LevelName::Level3)};
+std::vector<LevelStatus> Statuses(World& world) {
+    return {LevelManager::GetLevelStatus(world.prefs(), LevelName::Level1),
+            LevelManager::GetLevelStatus(world.prefs(), LevelName::Level2),
+            LevelManager::GetLevelStatus(world.prefs(), LevelName::Level3)};
 }
 
 using S = LevelStatus;
@@ -207,26 +208,26 @@ using S = LevelStatus;
 TEST(OlderLevels, StartUnlocksTheFirstLevelAndResetLocksTheRest) {
     LevelsWorld w;
     LevelManager* manager = MakeManager(w.world, {LevelName::Level1, LevelName::Level2, LevelName::Level3});
-    EXPECT_EQ(Statuses(), (std::vector<S>{S::Unlocked, S::Locked, S::Locked}));
-    EXPECT_EQ(PlayerPrefs::GetInt("Level1"), 1) << "stored as an int under the level's name";
+    EXPECT_EQ(Statuses(w.world), (std::vector<S>{S::Unlocked, S::Locked, S::Locked}));
+    EXPECT_EQ(w.world.prefs().GetInt("Level1"), 1) << "stored as an int under the level's name";
 
     manager->UnlockAllLevels();
-    EXPECT_EQ(Statuses(), (std::vector<S>{S::Unlocked, S::Unlocked, S::Unlocked}));
-    LevelManager::SetLevelStatus(LevelName::Level1, S::Completed);
+    EXPECT_EQ(Statuses(w.world), (std::vector<S>{S::Unlocked, S::Unlocked, S::Unlocked}));
+    LevelManager::SetLevelStatus(w.world.prefs(), LevelName::Level1, S::Completed);
     manager->ResetLevelProgress();
-    EXPECT_EQ(Statuses(), (std::vector<S>{S::Unlocked, S::Locked, S::Locked}));
+    EXPECT_EQ(Statuses(w.world), (std::vector<S>{S::Unlocked, S::Locked, S::Locked}));
 }
 
 TEST(OlderLevels, AnEmptyListChangesNothing) {
     LevelsWorld w;
-    LevelManager::SetLevelStatus(LevelName::Level1, S::Completed);
-    LevelManager::SetLevelStatus(LevelName::Level2, S::Unlocked);
+    LevelManager::SetLevelStatus(w.world.prefs(), LevelName::Level1, S::Completed);
+    LevelManager::SetLevelStatus(w.world.prefs(), LevelName::Level2, S::Unlocked);
     LevelManager* manager = MakeManager(w.world, {});
     manager->ResetLevelProgress();
     manager->UnlockAllLevels();
     manager->MarkLevelComplete();
     EXPECT_EQ(manager->GetLatestUnlockedLevelNo(), 0);
-    EXPECT_EQ(Statuses(), (std::vector<S>{S::Completed, S::Unlocked, S::Locked}));
+    EXPECT_EQ(Statuses(w.world), (std::vector<S>{S::Completed, S::Unlocked, S::Locked}));
 }
 
 TEST(OlderLevels, LatestUnlockedCountsOnlyUnlockedEntries) {
@@ -241,9 +242,9 @@ TEST(OlderLevels, LatestUnlockedCountsOnlyUnlockedEntries) {
     LevelsWorld w;
     LevelManager* manager = MakeManager(w.world, {LevelName::Level1, LevelName::Level2, LevelName::Level3});
     for (const Case& c : cases) {
-        LevelManager::SetLevelStatus(LevelName::Level1, c.statuses[0]);
-        LevelManager::SetLevelStatus(LevelName::Level2, c.statuses[1]);
-        LevelManager::SetLevelStatus(LevelName::Level3, c.statuses[2]);
+        LevelManager::SetLevelStatus(w.world.prefs(), LevelName::Level1, c.statuses[0]);
+        LevelManager::SetLevelStatus(w.world.prefs(), LevelName::Level2, c.statuses[1]);
+        LevelManager::SetLevelStatus(w.world.prefs(), LevelName::Level3, c.statuses[2]);
         EXPECT_EQ(manager->GetLatestUnlockedLevelNo(), c.latest);
     }
 }
@@ -253,14 +254,14 @@ TEST(OlderLevels, CompletingTheActiveLevelUnlocksTheNextAndLoadsGoOnInBuildOrder
     ASSERT_TRUE(w.scenes.LoadSceneNow("Level2"));
     LevelManager* manager = MakeManager(w.world, {LevelName::Level1, LevelName::Level2, LevelName::Level3});
     manager->MarkLevelComplete();
-    EXPECT_EQ(Statuses(), (std::vector<S>{S::Unlocked, S::Completed, S::Unlocked}));
+    EXPECT_EQ(Statuses(w.world), (std::vector<S>{S::Unlocked, S::Completed, S::Unlocked}));
 
     manager->GoToNextLevel();
     w.world.Frame(FRAME);
     EXPECT_EQ(w.scenes.GetActiveScene().name, "Level3");
     manager = MakeManager(w.world, {LevelName::Level1, LevelName::Level2, LevelName::Level3});
     manager->MarkLevelComplete();
-    EXPECT_EQ(Statuses(), (std::vector<S>{S::Unlocked, S::Completed, S::Completed}))
+    EXPECT_EQ(Statuses(w.world), (std::vector<S>{S::Unlocked, S::Completed, S::Completed}))
         << "the last level has no next";
 
     manager->GoToLatestUnlockedLevel();
@@ -284,12 +285,12 @@ TEST(OlderLevels, ALevelButtonLoadsItsSceneUnlessTheLevelIsLocked) {
     ASSERT_TRUE(w.scenes.LoadSceneNow("Menu"));
     LevelLoader* locked = MakeLoader(w.world, LevelName::Level2);
     EXPECT_FALSE(locked->levelBtn->interactable);
-    LevelManager::SetLevelStatus(LevelName::Level1, S::Unlocked);
+    LevelManager::SetLevelStatus(w.world.prefs(), LevelName::Level1, S::Unlocked);
     LevelLoader* open = MakeLoader(w.world, LevelName::Level1);
     EXPECT_TRUE(open->levelBtn->interactable) << "the button on the same object is taken when none is set";
 
     // Locked after the button was set up: the tap only says so.
-    LevelManager::SetLevelStatus(LevelName::Level1, S::Locked);
+    LevelManager::SetLevelStatus(w.world.prefs(), LevelName::Level1, S::Locked);
     open->levelBtn->Press();
     w.world.Frame(FRAME);
     EXPECT_TRUE(Log::Contains("Can't play this level till you unlock it!"));
@@ -297,7 +298,7 @@ TEST(OlderLevels, ALevelButtonLoadsItsSceneUnlessTheLevelIsLocked) {
     open->RefreshLevelStatus();
     EXPECT_FALSE(open->levelBtn->interactable);
 
-    LevelManager::SetLevelStatus(LevelName::Level1, S::Completed);
+    LevelManager::SetLevelStatus(w.world.prefs(), LevelName::Level1, S::Completed);
     open->RefreshLevelStatus();
     open->levelBtn->Press();
     w.world.Frame(FRAME);

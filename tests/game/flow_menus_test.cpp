@@ -64,11 +64,11 @@ struct MenusWorld {
     explicit MenusWorld(testing_support::TempAssets& assets) : world(assets.services()) { Clear(); }
     void Clear() {
         Log::Clear();
-        PlayerPrefs::DeleteAll();
+        world.prefs().DeleteAll();
     }
     ~MenusWorld() {
         Time::SetTimeScale(1.0f);
-        PlayerPrefs::DeleteAll();
+        world.prefs().DeleteAll();
     }
 
     void Run(double seconds) {
@@ -152,7 +152,7 @@ TEST(PauseMenu, ThePauseActionTwiceComesBackToPlay) {
 TEST(PauseMenu, SettingsAndControlsFromThePauseMenuKeepTimeFrozen) {
     MenusWorld w;
     PauseMenus m(w);
-    PlayerPrefs::SetFloat(AudioManager::PREF_MUSIC_VOLUME, 0.25f);
+    w.world.prefs().SetFloat(AudioManager::PREF_MUSIC_VOLUME, 0.25f);
 
     m.pause->OpenPauseMenu();
     m.pause->Settings();
@@ -221,13 +221,13 @@ TEST(PauseMenu, RestartReplaysTheLevelThroughTheLevelChangePath) {
     auto* loop = loopObject->AddComponent<PlaySceneManager>();
     PlaySceneManager::SetInstance(loop);
     loop->CurrentLevelIndex = 10;
-    PlayerPrefs::SetInt("LEVEL_REACHED", 12);
-    PlayerPrefs::SetInt(PlaySceneManager::PREF_TIME_LOAD_GAME_SCENE, 1);
+    w.world.prefs().SetInt("LEVEL_REACHED", 12);
+    w.world.prefs().SetInt(PlaySceneManager::PREF_TIME_LOAD_GAME_SCENE, 1);
 
     m.pause->OpenPauseMenu();
     m.pause->Restart();
     EXPECT_EQ(loop->popupRateShowCountDown, 18) << "the rate-us countdown ran";
-    EXPECT_EQ(PlayerPrefs::GetInt(PlaySceneManager::PREF_TIME_LOAD_GAME_SCENE), 2)
+    EXPECT_EQ(w.world.prefs().GetInt(PlaySceneManager::PREF_TIME_LOAD_GAME_SCENE), 2)
         << "through the interstitial gate";
     bool reported = false;
     for (const AnalyticsEvent& e : Analytics::Events()) reported |= e.name == "restart_level";
@@ -247,8 +247,8 @@ TEST(SettingsMenu, SliderChangesReachTheStoredVolumes) {
     m.settings->OnMusicVolumeChange();
     m.settings->effectsVolumeSlider->SetValue(0.6f);
     m.settings->OnEffectsVolumeChange();
-    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(AudioManager::PREF_MUSIC_VOLUME, 1.0f), 0.4f);
-    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(AudioManager::PREF_EFFECTS_VOLUME, 1.0f), 0.6f);
+    EXPECT_FLOAT_EQ(w.world.prefs().GetFloat(AudioManager::PREF_MUSIC_VOLUME, 1.0f), 0.4f);
+    EXPECT_FLOAT_EQ(w.world.prefs().GetFloat(AudioManager::PREF_EFFECTS_VOLUME, 1.0f), 0.6f);
 }
 
 // The shipped settings menu: what the player sets through its controls is stored and shown
@@ -272,22 +272,22 @@ TEST(SettingsMenu, TheShippedMenuStoresWhatThePlayerSetsAndShowsItAtTheNextOpeni
     settings->OpenMenu();
     settings->musicVolumeSlider->SetValue(0.4f);  // as a drag does
     settings->effectsVolumeSlider->SetValue(0.6f);
-    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(AudioManager::PREF_MUSIC_VOLUME, 1.0f), 0.4f);
-    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(AudioManager::PREF_EFFECTS_VOLUME, 1.0f), 0.6f);
+    EXPECT_FLOAT_EQ(w.world.prefs().GetFloat(AudioManager::PREF_MUSIC_VOLUME, 1.0f), 0.4f);
+    EXPECT_FLOAT_EQ(w.world.prefs().GetFloat(AudioManager::PREF_EFFECTS_VOLUME, 1.0f), 0.6f);
     EXPECT_FLOAT_EQ(audio->mVol, 0.4f);
 
     EXPECT_EQ(label("Mute/Text"), "SOUND: ON");
     press("Mute");
     EXPECT_TRUE(audio->isMuted);
     EXPECT_TRUE(AudioListener::pause());
-    EXPECT_EQ(PlayerPrefs::GetInt(AudioManager::PREF_MUTED, 0), 1);
+    EXPECT_EQ(w.world.prefs().GetInt(AudioManager::PREF_MUTED, 0), 1);
     EXPECT_EQ(label("Mute/Text"), "SOUND: OFF");
 
     EXPECT_FALSE(buttons->activeSelf()) << "nothing touched the screen";
     EXPECT_EQ(label("TouchControls/Text"), "TOUCH BUTTONS: AUTO");
     press("TouchControls");
     EXPECT_TRUE(buttons->activeSelf()) << "the buttons in the scene show at once";
-    EXPECT_EQ(PlayerPrefs::GetInt(std::string(OnScreenControls::PREF_SHOW_TOUCH_CONTROLS), 0), 1);
+    EXPECT_EQ(w.world.prefs().GetInt(std::string(OnScreenControls::PREF_SHOW_TOUCH_CONTROLS), 0), 1);
     EXPECT_EQ(label("TouchControls/Text"), "TOUCH BUTTONS: ALWAYS");
 
     press("Close");
@@ -366,25 +366,25 @@ TEST(RestartJourney, ConfirmResetsTheJourneyButKeepsTheLevelReached) {
     menu->OnReject();
     EXPECT_FALSE(menu->confirmationCanvas->enabled());
 
-    PlayerPrefs::SetInt("LEVEL_REACHED", 7);
-    PlayerPrefs::SetInt("LEVEL_SELECTED", 5);
-    PlayerPrefs::SetInt("Character", 4);
-    PlayerPrefs::SetInt("LifeCount", 0);
-    PlayerPrefs::SetInt("Foods", 12);
-    PlayerPrefs::SetString("key_user_data", "{\"Coin\":900}");
-    LevelManager::SetLevelStatus(LevelName::Level2, LevelStatus::Completed);
+    w.world.prefs().SetInt("LEVEL_REACHED", 7);
+    w.world.prefs().SetInt("LEVEL_SELECTED", 5);
+    w.world.prefs().SetInt("Character", 4);
+    w.world.prefs().SetInt("LifeCount", 0);
+    w.world.prefs().SetInt("Foods", 12);
+    w.world.prefs().SetString("key_user_data", "{\"Coin\":900}");
+    LevelManager::SetLevelStatus(w.world.prefs(), LevelName::Level2, LevelStatus::Completed);
     Time::SetTimeScale(0.0f);
 
     menu->OpenConfirmationPanel();
     menu->OnConfirm();
-    EXPECT_EQ(LevelManager::GetLevelStatus(LevelName::Level1), LevelStatus::Unlocked);
-    EXPECT_EQ(LevelManager::GetLevelStatus(LevelName::Level2), LevelStatus::Locked);
-    EXPECT_EQ(PlayerPrefs::GetInt("Character", -1), 0);
-    EXPECT_EQ(PlayerPrefs::GetInt("LifeCount"), 3);
-    EXPECT_EQ(PlayerPrefs::GetInt("Foods", -1), 0);
-    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_REACHED"), 7);
-    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_SELECTED"), 5);
-    EXPECT_EQ(PlayerPrefs::GetString("key_user_data"), "{\"Coin\":900}");
+    EXPECT_EQ(LevelManager::GetLevelStatus(w.world.prefs(), LevelName::Level1), LevelStatus::Unlocked);
+    EXPECT_EQ(LevelManager::GetLevelStatus(w.world.prefs(), LevelName::Level2), LevelStatus::Locked);
+    EXPECT_EQ(w.world.prefs().GetInt("Character", -1), 0);
+    EXPECT_EQ(w.world.prefs().GetInt("LifeCount"), 3);
+    EXPECT_EQ(w.world.prefs().GetInt("Foods", -1), 0);
+    EXPECT_EQ(w.world.prefs().GetInt("LEVEL_REACHED"), 7);
+    EXPECT_EQ(w.world.prefs().GetInt("LEVEL_SELECTED"), 5);
+    EXPECT_EQ(w.world.prefs().GetString("key_user_data"), "{\"Coin\":900}");
     EXPECT_EQ(Time::timeScale(), 1.0f);
     EXPECT_EQ(w.scenes.GetActiveScene().name, "Menu") << "the switch completes after the call";
     w.world.Frame(FRAME);
@@ -396,10 +396,10 @@ TEST(RestartJourney, ConfirmWithoutTheOlderLevelManagerStillRestarts) {
     MenusWorld w(assets);
     ASSERT_TRUE(w.scenes.LoadSceneNow("Menu"));
     auto* menu = w.world.CreateGameObject("RestartJourney")->AddComponent<RestartJourneyConfirmationMenu>();
-    PlayerPrefs::SetInt("Foods", 12);
+    w.world.prefs().SetInt("Foods", 12);
     menu->OnConfirm();
     EXPECT_TRUE(Log::Contains("no LevelManager"));
-    EXPECT_EQ(PlayerPrefs::GetInt("Foods", -1), 0);
+    EXPECT_EQ(w.world.prefs().GetInt("Foods", -1), 0);
     w.world.Frame(FRAME);
     EXPECT_EQ(w.scenes.GetActiveScene().name, "Start Screen");
 }
@@ -463,7 +463,7 @@ TEST(RateUsPopup, GrowsInOverTheFogThenTheFogCloses) {
     EXPECT_FALSE(r.popup->gameObject()->activeSelf());
     EXPECT_FALSE(r.panel->activeSelf());
     EXPECT_FALSE(r.fog->gameObject()->activeSelf());
-    EXPECT_EQ(PlayerPrefs::GetInt("isGameRated"), 0) << "closing is not rating";
+    EXPECT_EQ(w.world.prefs().GetInt("isGameRated"), 0) << "closing is not rating";
 
     r.popup->ShowPopup();
     w.Run(0.4);
@@ -492,7 +492,7 @@ TEST(RateUsPopup, RatingOpensTheStorePageAndSetsTheFlag) {
     w.Run(0.4);
     r.popup->OnRateUsButtonClick();
     EXPECT_TRUE(Log::Contains("Open URL: market://details?id=" + std::string(Device::ApplicationId())));
-    EXPECT_EQ(PlayerPrefs::GetInt("isGameRated"), 1);
+    EXPECT_EQ(w.world.prefs().GetInt("isGameRated"), 1);
     w.Run(0.5);
     EXPECT_FALSE(r.popup->gameObject()->activeSelf());
 }
@@ -528,7 +528,7 @@ struct CompleteWorld {
         loop = loopObject->AddComponent<PlaySceneManager>();
         loop->isOnFirstLevel = true;
         PlaySceneManager::SetInstance(loop);
-        PlayerPrefs::SetInt(PlaySceneManager::PREF_TIME_LOAD_GAME_SCENE, 1);
+        w.world.prefs().SetInt(PlaySceneManager::PREF_TIME_LOAD_GAME_SCENE, 1);
 
         GameObject* panel = w.world.CreateGameObject("LevelComplete");
         panel->SetActive(false);
@@ -582,7 +582,7 @@ TEST(LevelComplete, ShowsTheRewardAndGrowsNextAfterTwoSeconds) {
     // Next goes on one level and hides the popup; the ring stops with it.
     c.next->Press();
     EXPECT_EQ(c.loop->CurrentLevelIndex, 1);
-    EXPECT_EQ(PlayerPrefs::GetInt("LEVEL_SELECTED"), 1);
+    EXPECT_EQ(c.w.world.prefs().GetInt("LEVEL_SELECTED"), 1);
     EXPECT_FALSE(c.popup->gameObject()->activeSelf());
     EXPECT_FALSE(c.popup->completeCircleAnim->activeSelf());
 }

@@ -83,11 +83,11 @@ struct FlowWorld {
     explicit FlowWorld(testing_support::TempAssets& assets) : world(assets.services()) { Clear(); }
     void Clear() {
         Log::Clear();
-        PlayerPrefs::DeleteAll();
+        world.prefs().DeleteAll();
     }
     ~FlowWorld() {
         Time::SetTimeScale(1.0f);
-        PlayerPrefs::DeleteAll();
+        world.prefs().DeleteAll();
     }
 
     void Run(double seconds) {
@@ -325,14 +325,14 @@ TEST(SceneFlow, MenuStartCountsTheLevelTemplatesAndTheVisit) {
         SCOPED_TRACE(levels);
         TestAssets assets(levels);
         FlowWorld w(assets);
-        PlayerPrefs::SetInt("TOTAL_LEVEL", 42);
-        PlayerPrefs::SetInt("COUNT_TIME_INGAME", 4);
+        w.world.prefs().SetInt("TOTAL_LEVEL", 42);
+        w.world.prefs().SetInt("COUNT_TIME_INGAME", 4);
         HUDManager* hud = w.MakeHud();
         auto* menu = w.world.CreateGameObject("MenuManager")->AddComponent<MenuManager>();
         w.world.Frame(FRAME);
-        EXPECT_EQ(PlayerPrefs::GetInt("TOTAL_LEVEL"), levels);
+        EXPECT_EQ(w.world.prefs().GetInt("TOTAL_LEVEL"), levels);
         EXPECT_EQ(menu->TotalLevel, levels);
-        EXPECT_EQ(PlayerPrefs::GetInt("COUNT_TIME_INGAME"), 5);
+        EXPECT_EQ(w.world.prefs().GetInt("COUNT_TIME_INGAME"), 5);
         EXPECT_TRUE(Log::Contains("=== Total Level : " + std::to_string(levels)));
         EXPECT_TRUE(hud->_leftPanel->activeSelf());
     }

@@ -53,11 +53,11 @@ bool DiscTouches(const RectF& box, const RectF& r) {
 class Hud : public ::testing::Test {
 protected:
     void SetUp() override {
-        PlayerPrefs::DeleteAll();
+        world.prefs().DeleteAll();
         ASSERT_TRUE(window.OpenOffscreen(1280, 720));
         world.AddSubsystem(&ui);
     }
-    void TearDown() override { PlayerPrefs::DeleteAll(); }
+    void TearDown() override { world.prefs().DeleteAll(); }
 
     void Draw() {
         Renderer& renderer = *window.renderer();
@@ -133,7 +133,7 @@ TEST_F(Hud, CoinsAndLivesFitTheirPanelsForAnyStoredValue) {
 TEST_F(Hud, TheLevelLabelFitsItsBarForAnyLevel) {
     for (int level : {0, 123456, std::numeric_limits<int>::max()}) {
         SCOPED_TRACE(level);
-        PlayerPrefs::SetInt("LEVEL_SELECTED", level);
+        world.prefs().SetInt("LEVEL_SELECTED", level);
         ASSERT_TRUE(scenes.LoadSceneNow("PlayScene"));
         for (int i = 0; i < 60; ++i) world.Frame(FRAME);
         Draw();
@@ -175,7 +175,7 @@ TEST_F(Hud, OnScreenControlsLeaveEveryLevelsSpawnAndFinishInSight) {
     ASSERT_GT(levels, 0);
     for (int level = 0; level < levels; ++level) {
         SCOPED_TRACE(level);
-        PlayerPrefs::SetInt("LEVEL_SELECTED", level);
+        world.prefs().SetInt("LEVEL_SELECTED", level);
         ASSERT_TRUE(scenes.LoadSceneNow("PlayScene"));
         for (int i = 0; i < 60; ++i) world.Frame(FRAME);
         world.Find("/OnScreenControls/Controls")->SetActive(true);

@@ -27,7 +27,7 @@ constexpr glm::vec2 EMPTY_SCREEN{0.5f, 0.4f};
 class OnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::PlayerPrefs::DeleteKey(game::OnScreenControls::PREF_SHOW_TOUCH_CONTROLS);
+        level.world.prefs().DeleteKey(game::OnScreenControls::PREF_SHOW_TOUCH_CONTROLS);
         engine::Canvas::SetScreen({1280, 720}, {0, 0, 1280, 720});
         level.input.SetScreenSize(1280, 720);
         level.world.AddSubsystem(&ui);
@@ -43,7 +43,7 @@ protected:
     void TearDown() override {
         // The UI system goes before the world does.
         level.world.RemoveSubsystem(&ui);
-        engine::PlayerPrefs::DeleteKey(game::OnScreenControls::PREF_SHOW_TOUCH_CONTROLS);
+        level.world.prefs().DeleteKey(game::OnScreenControls::PREF_SHOW_TOUCH_CONTROLS);
         EXPECT_TRUE(level.Errors().empty()) << level.Errors().front();
     }
 
@@ -96,7 +96,7 @@ TEST_F(OnScreen, ShownByATouchHiddenByAKeyOrAPadAndKeptByTheSetting) {
     EXPECT_TRUE(controls->shown());
     level.Tap("d");
     EXPECT_TRUE(controls->shown()) << "the setting keeps them";
-    EXPECT_EQ(engine::PlayerPrefs::GetInt(game::OnScreenControls::PREF_SHOW_TOUCH_CONTROLS), 1);
+    EXPECT_EQ(level.world.prefs().GetInt(game::OnScreenControls::PREF_SHOW_TOUCH_CONTROLS), 1);
     controls->SetAlwaysShown(false);
     EXPECT_FALSE(controls->shown());
 }

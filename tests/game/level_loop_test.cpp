@@ -103,7 +103,7 @@ private:
 // Start(): the loop reads them before its first frame.
 struct LoopWorld {
     explicit LoopWorld(bool withTransition = false) {
-        engine::PlayerPrefs::DeleteAll();
+        level.world.prefs().DeleteAll();
         engine::Random::Seed(7);
         level.AddAudio();
         user = level.world.CreateGameObject("UserManager")->AddComponent<game::UserManager>();
@@ -173,7 +173,7 @@ struct LoopWorld {
     game::PlayerMovement& Movement() const { return *level.player; }
     int Lives() const { return user->userData().LifeCount; }
     int Coins() const { return user->userData().Coin; }
-    static int Pref(const std::string& key) { return engine::PlayerPrefs::GetInt(key, 0); }
+    int Pref(const std::string& key) { return level.world.prefs().GetInt(key, 0); }
 
     // Steps until the coin total stops changing for two seconds (every coin flight has landed).
     void LetCoinsLand() {
@@ -237,8 +237,8 @@ TEST(LevelLoad, AFreshInstallPlaysLevelZeroAfterTheCurtainDelayAtItsSpawnWithIts
 
     // The descriptor's gravity offset and a spawn point nested in the template.
     w.loop->GoToLevel(1);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("LEVEL_SELECTED"), 1);
-    EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), 1) << "a level change never leaves the reached level behind";
+    EXPECT_EQ(w.level.world.prefs().GetInt("LEVEL_SELECTED"), 1);
+    EXPECT_EQ(w.Pref("LEVEL_REACHED"), 1) << "a level change never leaves the reached level behind";
     w.Frames(LOAD_FRAMES);
     ASSERT_EQ(w.LoadedLevel(), "Level_1");
     EXPECT_EQ(w.levelText->text, "LEVEL 1");
@@ -291,8 +291,8 @@ TEST(LevelLoad, AMissingTemplateFallsBackToAnOlderOneAndReplayPlaysThatOneAgain)
         SCOPED_TRACE("TOTAL_LEVEL " + std::to_string(c.totalLevel) + ", level " +
                      std::to_string(c.requested));
         LoopWorld w;
-        engine::PlayerPrefs::SetInt("TOTAL_LEVEL", c.totalLevel);
-        engine::PlayerPrefs::SetInt("LEVEL_SELECTED", c.requested);
+        w.level.world.prefs().SetInt("TOTAL_LEVEL", c.totalLevel);
+        w.level.world.prefs().SetInt("LEVEL_SELECTED", c.requested);
         const std::size_t mark = engine::Log::Lines().size();
         w.Start();
 
@@ -344,11 +344,11 @@ TEST(LevelProgress, SaveLevelToPrefRaisesTheReachedLevelOnlyFromTheFrontier) {
     };
     for (const Case& c : cases) {
         LoopWorld w;
-        engine::PlayerPrefs::SetInt("LEVEL_REACHED", c.reached);
+        w.level.world.prefs().SetInt("LEVEL_REACHED", c.reached);
         w.loop->CurrentLevelIndex = c.selected;
         w.loop->SaveLevelToPref(c.win);
-        EXPECT_EQ(LoopWorld::Pref("LEVEL_SELECTED"), c.selected);
-        EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), c.expectReached)
+        EXPECT_EQ(w.Pref("LEVEL_SELECTED"), c.selected);
+        EXPECT_EQ(w.Pref("LEVEL_REACHED"), c.expectReached)
             << c.selected << " / " << c.reached << (c.win ? " won" : " changed");
     }
 }
@@ -359,7 +359,7 @@ TEST(LevelProgress, NextHasNoUpperBoundPrevStopsAtZeroAndGoToTakesAnyIndex) {
     w.loop->PrevLevel();
     w.Frames(LOAD_FRAMES);
     EXPECT_EQ(w.loop->CurrentLevelIndex, 0);
-    EXPECT_EQ(LoopWorld::Pref("LEVEL_SELECTED"), 0);
+    EXPECT_EQ(w.Pref("LEVEL_SELECTED"), 0);
     EXPECT_EQ(w.LoadedLevel(), "Level_0");
 
     w.loop->NextLevel();
@@ -367,13 +367,13 @@ TEST(LevelProgress, NextHasNoUpperBoundPrevStopsAtZeroAndGoToTakesAnyIndex) {
     w.Frames(LOAD_FRAMES);
     EXPECT_EQ(w.loop->CurrentLevelIndex, 2);
     EXPECT_EQ(w.LoadedLevel(), "Level_2");
-    EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), 2);
+    EXPECT_EQ(w.Pref("LEVEL_REACHED"), 2);
     EXPECT_TRUE(w.loop->isOnFirstLevel) << "moving past the frontier makes it the frontier";
 
     w.loop->PrevLevel();
     w.Frames(LOAD_FRAMES);
     EXPECT_EQ(w.loop->CurrentLevelIndex, 1);
-    EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), 2);
+    EXPECT_EQ(w.Pref("LEVEL_REACHED"), 2);
     EXPECT_FALSE(w.loop->isOnFirstLevel);
 }
 
@@ -386,30 +386,30 @@ TEST(InterstitialGate, CountsZeroToFourAcrossEveryKindOfLevelChangeAndLoadsEachT
     };
     std::vector<int> seen;
     for (const auto& change : changes) {
-        seen.push_back(LoopWorld::Pref(GATE));
+        seen.push_back(w.Pref(GATE));
         w.container->transform()->GetChild(0)->gameObject()->name = "old";
         change();
         w.Frames(LOAD_FRAMES + 1);
         EXPECT_EQ(w.LoadedLevel().find("old"), std::string::npos) << "every change loads a level";
     }
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3, 4, 0}));
-    EXPECT_EQ(LoopWorld::Pref(GATE), 1);
+    EXPECT_EQ(w.Pref(GATE), 1);
 
-    const int before = LoopWorld::Pref(GATE);
+    const int before = w.Pref(GATE);
     w.loop->GoToLevel(2);
     w.Frames(LOAD_FRAMES);
-    EXPECT_EQ(LoopWorld::Pref(GATE), before) << "a jump from the cheat panel passes no gate";
+    EXPECT_EQ(w.Pref(GATE), before) << "a jump from the cheat panel passes no gate";
     EXPECT_EQ(w.LoadedLevel(), "Level_2");
 }
 
 TEST(InterstitialGate, TheCountCarriesOverFromAnEarlierRun) {
     LoopWorld w;
-    engine::PlayerPrefs::SetInt(GATE, 4);
+    w.level.world.prefs().SetInt(GATE, 4);
     w.Start();
     w.loop->Replay();
-    EXPECT_EQ(LoopWorld::Pref(GATE), 0);
+    EXPECT_EQ(w.Pref(GATE), 0);
     w.loop->Replay();
-    EXPECT_EQ(LoopWorld::Pref(GATE), 1) << "0 asks for the interstitial and starts over";
+    EXPECT_EQ(w.Pref(GATE), 1) << "0 asks for the interstitial and starts over";
 }
 
 // Ad networks that answer quickly: loads take 0.1 s and a full-screen ad runs 1 s.
@@ -441,7 +441,7 @@ TEST(InterstitialGate, AtZeroTheLoadWaitsForTheInterstitialOrItsFailure) {
         w.container->transform()->GetChild(0)->gameObject()->name = "old";
 
         w.loop->Replay();
-        EXPECT_EQ(LoopWorld::Pref(GATE), 1);
+        EXPECT_EQ(w.Pref(GATE), 1);
         w.Frames(LOAD_FRAMES + 1);
         EXPECT_EQ(w.level.world.Find("/AdOverlay") != nullptr, c.shows);
         if (c.shows) {
@@ -488,7 +488,7 @@ TEST(SkipLevel, OnlyAFinishedVideoSkipsTheLevel) {
         EXPECT_EQ(events.front(), "skip_level");
         EXPECT_EQ(std::count(events.begin(), events.end(), "ads_skip_level"), c.skips ? 1 : 0);
         EXPECT_EQ(w.loop->CurrentLevelIndex, c.skips ? 1 : 0);
-        EXPECT_EQ(LoopWorld::Pref("LEVEL_SELECTED"), c.skips ? 1 : 0);
+        EXPECT_EQ(w.Pref("LEVEL_SELECTED"), c.skips ? 1 : 0);
         EXPECT_EQ(w.LoadedLevel(), c.skips ? "Level_1" : "Level_0");
         EXPECT_EQ(toasts,
                   c.toast ? std::vector<std::string>{"Video ads not ready now"} : std::vector<std::string>{});
@@ -512,9 +512,9 @@ TEST(RateUs, TheCountdownRunsFromLevelNineOnlyAndOffersAtFifteenTenAndFive) {
     for (const Case& c : cases) {
         SCOPED_TRACE("level " + std::to_string(c.level) + (c.rated ? ", rated" : ""));
         LoopWorld w;
-        engine::PlayerPrefs::SetInt("LEVEL_SELECTED", c.level);
-        engine::PlayerPrefs::SetInt("TOTAL_LEVEL", 3);
-        engine::PlayerPrefs::SetInt("isGameRated", c.rated);
+        w.level.world.prefs().SetInt("LEVEL_SELECTED", c.level);
+        w.level.world.prefs().SetInt("TOTAL_LEVEL", 3);
+        w.level.world.prefs().SetInt("isGameRated", c.rated);
         w.Start();
         std::vector<int> offered;
         for (int i = 0; i < 22; ++i) {
@@ -557,11 +557,11 @@ TEST(LevelComplete, TheFinishFreezesThePlayerAndAfterOneRealSecondShowsThePopupA
     engine::Time::SetTimeScale(0);
     w.Frames(COMPLETE_FRAMES - 6);
     EXPECT_FALSE(w.popup->gameObject()->activeSelf());
-    EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), 0);
+    EXPECT_EQ(w.Pref("LEVEL_REACHED"), 0);
     w.Frames(6);
     EXPECT_TRUE(w.popup->gameObject()->activeSelf());
     EXPECT_EQ(w.popup->coinReceive, 100);
-    EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), 1);
+    EXPECT_EQ(w.Pref("LEVEL_REACHED"), 1);
     EXPECT_EQ(w.camera->follow.Get(), w.level.playerObject->transform());
     EXPECT_FLOAT_EQ(w.camera->orthographicSize, 7.0f);
     engine::Time::SetTimeScale(1);
@@ -583,7 +583,7 @@ TEST(LevelComplete, TheFinishFreezesThePlayerAndAfterOneRealSecondShowsThePopupA
     EXPECT_EQ(w.LoadedLevel(), "Level_1");
     EXPECT_EQ(w.Body().bodyType, engine::RigidbodyType2D::Dynamic);
     EXPECT_TRUE(w.Movement().CanMove());
-    EXPECT_EQ(LoopWorld::Pref("LEVEL_REACHED"), 1);
+    EXPECT_EQ(w.Pref("LEVEL_REACHED"), 1);
 }
 
 TEST(LevelComplete, ALevelChangeRightAfterTheFinishTakesThePlayerAlongToTheNextLevel) {
@@ -668,7 +668,7 @@ TEST(LevelReward, TheFrontierPaysOneHundredAReplayAThirdAndTheVideoMakesEitherTh
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.frontier ? "frontier" : "replayed") + (c.video ? " with video" : ""));
         LoopWorld w;
-        if (!c.frontier) engine::PlayerPrefs::SetInt("LEVEL_REACHED", 2);
+        if (!c.frontier) w.level.world.prefs().SetInt("LEVEL_REACHED", 2);
         w.Start();
         EXPECT_EQ(w.loop->isOnFirstLevel, c.frontier);
         const int before = w.Coins();
@@ -706,7 +706,7 @@ TEST(PlayerDeath, TwoTrapsTouchedInOneStepGiveOneDeathOneLifeAndOneReplay) {
     const int lives = w.Lives();
     const std::size_t deaths = LogCount("Die here");
     const std::size_t replays = LogCount("firebase: restart_level 0");
-    const int gate = LoopWorld::Pref(GATE);
+    const int gate = w.Pref(GATE);
     // Two spikes just under the character's feet, one under each half.
     const glm::vec2 p = w.level.Position();
     for (float dx : {-0.3f, 0.3f}) {
@@ -738,7 +738,7 @@ TEST(PlayerDeath, TwoTrapsTouchedInOneStepGiveOneDeathOneLifeAndOneReplay) {
     EXPECT_EQ(LogCount("Die here") - deaths, 1u);
     EXPECT_EQ(w.Lives(), lives - 1);
     EXPECT_EQ(LogCount("firebase: restart_level 0") - replays, 1u);
-    EXPECT_EQ(LoopWorld::Pref(GATE), gate + 1);
+    EXPECT_EQ(w.Pref(GATE), gate + 1);
     EXPECT_FLOAT_EQ(w.camera->noise.amplitudeGain, 0.0f);
     EXPECT_FALSE(w.life->IsDying());
 }
@@ -780,7 +780,7 @@ TEST(PlayerDeath, GodModeRefusesEveryDeathWithItsLogLine) {
     EXPECT_FALSE(LogHas(mark, "Die here"));
     EXPECT_FALSE(w.life->IsDying());
     EXPECT_EQ(w.Lives(), lives);
-    EXPECT_EQ(LoopWorld::Pref(GATE), 0) << "no replay";
+    EXPECT_EQ(w.Pref(GATE), 0) << "no replay";
 }
 
 TEST(PlayerDeath, ADeathWithNoLivesLeftStillRestartsAndTheCountGoesBelowZero) {
@@ -798,7 +798,7 @@ TEST(PlayerDeath, ADeathWithNoLivesLeftStillRestartsAndTheCountGoesBelowZero) {
 
 TEST(PlayerDeath, OnAFlipLevelTheRestartIsUprightAndFallsWithTheLevelGravity) {
     LoopWorld w;
-    engine::PlayerPrefs::SetInt("LEVEL_SELECTED", 2);
+    w.level.world.prefs().SetInt("LEVEL_SELECTED", 2);
     w.Start();
     ASSERT_EQ(w.LoadedLevel(), "Level_2");
     w.level.Land();

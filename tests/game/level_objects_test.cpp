@@ -51,12 +51,7 @@ engine::GameObject* AddCrate(PlayerTestLevel& level, const std::string& name, co
     return crate;
 }
 
-struct Fresh {
-    Fresh() { engine::PlayerPrefs::DeleteAll(); }
-};
-
 TEST(Checkpoints, EachFlagFiresOnceAndTheManagerStoresItsPlaceInHierarchyOrder) {
-    Fresh fresh;
     PlayerTestLevel level;
     level.AddAudio();
     level.AddFloor();
@@ -72,11 +67,11 @@ TEST(Checkpoints, EachFlagFiresOnceAndTheManagerStoresItsPlaceInHierarchyOrder) 
     level.Land();
     level.Key("d", true);
     level.Frames(25);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("LatestCheckpointIndex"), 1);
+    EXPECT_EQ(level.world.prefs().GetInt("LatestCheckpointIndex"), 1);
     EXPECT_FALSE(first->checkpointCollider->enabled());
     level.Frames(30);
     level.Key("d", false);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("LatestCheckpointIndex"), 2);
+    EXPECT_EQ(level.world.prefs().GetInt("LatestCheckpointIndex"), 2);
     EXPECT_TRUE(manager->hasPassedAnyCheckPoints());
 
     // Back through the first flag: its trigger is off.
@@ -86,15 +81,14 @@ TEST(Checkpoints, EachFlagFiresOnceAndTheManagerStoresItsPlaceInHierarchyOrder) 
     level.Frames(1);
     ASSERT_LT(level.Position().x, 1.0f);
     EXPECT_EQ(manager->latestCheckpointIndex, 2);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("LatestCheckpointIndex"), 2);
+    EXPECT_EQ(level.world.prefs().GetInt("LatestCheckpointIndex"), 2);
     EXPECT_EQ(level.SoundRequests("checkpointPass"), 2);
     EXPECT_EQ(manager->GetLatestCheckPoint()->gameObject()->name, "B");
 }
 
 TEST(Checkpoints, AFlagOutsideTheListStoresMinusOneAndAnotherLevelsIndexFindsNoPoint) {
-    Fresh fresh;
-    engine::PlayerPrefs::SetInt("LatestCheckpointIndex", 7);
     PlayerTestLevel level;
+    level.world.prefs().SetInt("LatestCheckpointIndex", 7);
     engine::GameObject* flags = level.world.CreateGameObject("Checkpoints");
     engine::GameObject* listed = level.world.CreateGameObject("Listed", flags->transform());
     engine::GameObject* stray = level.world.CreateGameObject("Stray", flags->transform());
@@ -106,13 +100,13 @@ TEST(Checkpoints, AFlagOutsideTheListStoresMinusOneAndAnotherLevelsIndexFindsNoP
 
     manager->SetLatestCheckpoint(stray->transform());
     EXPECT_EQ(manager->latestCheckpointIndex, -1);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("LatestCheckpointIndex"), -1);
+    EXPECT_EQ(level.world.prefs().GetInt("LatestCheckpointIndex"), -1);
     EXPECT_EQ(manager->GetLatestCheckPoint(), nullptr);
     manager->SetLatestCheckpoint(listed->transform());
     EXPECT_EQ(manager->GetLatestCheckPoint(), listed->transform());
     EXPECT_FALSE(manager->hasPassedAnyCheckPoints()) << "index 0 counts as none passed";
     manager->ClearCheckpoints();
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("LatestCheckpointIndex", -5), 0);
+    EXPECT_EQ(level.world.prefs().GetInt("LatestCheckpointIndex", -5), 0);
 }
 
 // Checkpoints and the finish know the player by name, the death zone by tag.
@@ -130,7 +124,6 @@ TEST(PlayerRecognition, CheckpointsGoByNameAndTheDeathZoneByTag) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " tagged " + c.tag);
-        Fresh fresh;
         PlayerTestLevel level;
         level.AddFloor();
         engine::GameObject* flags = level.world.CreateGameObject("Checkpoints");
@@ -142,13 +135,12 @@ TEST(PlayerRecognition, CheckpointsGoByNameAndTheDeathZoneByTag) {
         auto* life = b->AddComponent<game::PlayerLife>();
         a->AddComponent<game::PlayerLife>();
         level.Frames(50);
-        EXPECT_EQ(engine::PlayerPrefs::GetInt("LatestCheckpointIndex"), c.passesCheckpoint ? 1 : 0);
+        EXPECT_EQ(level.world.prefs().GetInt("LatestCheckpointIndex"), c.passesCheckpoint ? 1 : 0);
         EXPECT_EQ(life->IsDying(), c.dies);
     }
 }
 
 TEST(Finish, AnObjectNamedPlayerWithoutAControllerLeavesTheFinishWaiting) {
-    Fresh fresh;
     PlayerTestLevel level;
     level.AddAudio();
     level.AddFloor();
@@ -168,7 +160,6 @@ TEST(Finish, AnObjectNamedPlayerWithoutAControllerLeavesTheFinishWaiting) {
 }
 
 TEST(Finish, TheShippedFinishPlaysItsCompletionAndSwitchesItsConfettiOff) {
-    Fresh fresh;
     PlayerTestLevel level;
     level.AddAudio();
     level.AddFloor();
@@ -190,9 +181,8 @@ TEST(Finish, TheShippedFinishPlaysItsCompletionAndSwitchesItsConfettiOff) {
 }
 
 TEST(Cherries, EachPickupWritesTheCountAtOnceOnTopOfTheStoredOne) {
-    Fresh fresh;
-    engine::PlayerPrefs::SetInt("Foods", 5);
     PlayerTestLevel level;
+    level.world.prefs().SetInt("Foods", 5);
     level.AddAudio();
     level.AddFloor();
     level.SpawnPlayer({0, 0});
@@ -222,8 +212,8 @@ TEST(Cherries, EachPickupWritesTheCountAtOnceOnTopOfTheStoredOne) {
     leafBox->isTrigger = true;
 
     level.Key("d", true);
-    for (int i = 0; i < 60 && engine::PlayerPrefs::GetInt("Foods") < 7; ++i) level.Frames(1);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("Foods"), 7) << "two cherries side by side, two pickups";
+    for (int i = 0; i < 60 && level.world.prefs().GetInt("Foods") < 7; ++i) level.Frames(1);
+    EXPECT_EQ(level.world.prefs().GetInt("Foods"), 7) << "two cherries side by side, two pickups";
     EXPECT_FALSE(cherries[0]) << "picked up";
     EXPECT_FALSE(cherries[1]);
     EXPECT_TRUE(cherries[2]);
@@ -232,7 +222,7 @@ TEST(Cherries, EachPickupWritesTheCountAtOnceOnTopOfTheStoredOne) {
     level.Frames(1);
     EXPECT_TRUE(leaf) << "only cherries are collected";
     EXPECT_EQ(collector->cherries, 8);
-    EXPECT_EQ(engine::PlayerPrefs::GetInt("Foods"), 8);
+    EXPECT_EQ(level.world.prefs().GetInt("Foods"), 8);
     EXPECT_EQ(level.SoundRequests("itemCollect"), 3);
 }
 

@@ -145,19 +145,17 @@ TEST(GameStaticsTest, DoSomeThingWaitsGameTimeAndHoldsAtTimeScaleZero) {
 
 TEST(PlayerPrefsManagerTest, FreshInstallDefaults) {
     PreferencesStore store;
-    PlayerPrefs::Use(&store);
-    EXPECT_EQ(PlayerPrefsManager::LevelSelected(), 0);
-    EXPECT_EQ(PlayerPrefsManager::LevelReached(), 0);
-    EXPECT_EQ(PlayerPrefsManager::PlayerLife(), 3);
-    EXPECT_EQ(PlayerPrefsManager::CountTimeInGame(), 0);
-    EXPECT_EQ(PlayerPrefsManager::TotalLevel(), 0);
-    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("MusicVolume", 1.0f), 1.0f);
-    EXPECT_EQ(PlayerPrefs::GetInt(GameStatics::IS_GAME_RATED, 0), 0);
-    PlayerPrefsManager::SetLevelReached(4);
+    EXPECT_EQ(PlayerPrefsManager::LevelSelected(store), 0);
+    EXPECT_EQ(PlayerPrefsManager::LevelReached(store), 0);
+    EXPECT_EQ(PlayerPrefsManager::PlayerLife(store), 3);
+    EXPECT_EQ(PlayerPrefsManager::CountTimeInGame(store), 0);
+    EXPECT_EQ(PlayerPrefsManager::TotalLevel(store), 0);
+    EXPECT_FLOAT_EQ(store.GetFloat("MusicVolume", 1.0f), 1.0f);
+    EXPECT_EQ(store.GetInt(GameStatics::IS_GAME_RATED, 0), 0);
+    PlayerPrefsManager::SetLevelReached(store, 4);
     EXPECT_EQ(store.GetInt("LEVEL_REACHED"), 4) << "written straight to the store";
     store.SetInt("LEVEL_SELECTED", 2);
-    EXPECT_EQ(PlayerPrefsManager::LevelSelected(), 2) << "read at every access, nothing cached";
-    PlayerPrefs::Use(nullptr);
+    EXPECT_EQ(PlayerPrefsManager::LevelSelected(store), 2) << "read at every access, nothing cached";
 }
 
 }  // namespace

@@ -46,14 +46,8 @@ std::string FreshText(const UserData& data) {
 
 class UserRecord : public ::testing::Test {
 protected:
-    void SetUp() override {
-        PlayerPrefs::Use(nullptr);
-        PlayerPrefs::DeleteAll();
-        Log::Clear();
-    }
+    void SetUp() override { Log::Clear(); }
     void TearDown() override {
-        PlayerPrefs::DeleteAll();
-        PlayerPrefs::Use(nullptr);
         Log::SetEnabled(true);
         Clock::Reset();
     }
@@ -67,9 +61,9 @@ protected:
         return manager;
     }
 
-    UserData Stored() const {
+    UserData Stored() {
         std::string error;
-        auto record = UserData::FromJson(PlayerPrefs::GetString(KEY), error);
+        auto record = UserData::FromJson(world.prefs().GetString(KEY), error);
         EXPECT_TRUE(record) << error;
         return record.value_or(UserData{});
     }
@@ -91,10 +85,10 @@ TEST_F(UserRecord, FreshRecordIsStoredOnlyAtTheFirstSaveInTheExactFormat) {
 
     for (int i = 0; i < 5; ++i) world.Frame(FRAME);
     world.ApplicationPause(false);
-    EXPECT_FALSE(PlayerPrefs::HasKey(KEY)) << "a fresh record is not written before the first save";
+    EXPECT_FALSE(world.prefs().HasKey(KEY)) << "a fresh record is not written before the first save";
 
     world.ApplicationPause(true);
-    EXPECT_EQ(PlayerPrefs::GetString(KEY), FreshText(data));
+    EXPECT_EQ(world.prefs().GetString(KEY), FreshText(data));
 }
 
 TEST_F(UserRecord, EverySaveMomentWritesTheWholeRecord) {
@@ -114,12 +108,12 @@ TEST_F(UserRecord, EverySaveMomentWritesTheWholeRecord) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PlayerPrefs::DeleteAll();
+        world.prefs().DeleteAll();
         Ref<UserManager> manager = MakeManager();
         world.Frame(FRAME);
         manager->AddUserCoin(40);
         manager->AddUserCharacters(Character(7));
-        EXPECT_FALSE(PlayerPrefs::HasKey(KEY)) << "coins and characters wait for the next save";
+        EXPECT_FALSE(world.prefs().HasKey(KEY)) << "coins and characters wait for the next save";
         c.trigger(world, *manager);
         const UserData stored = Stored();
         EXPECT_EQ(stored.Coin, 140);
@@ -168,8 +162,8 @@ TEST_F(UserRecord, BalancesStopAtTheEndsOfTheRangeInsteadOfWrapping) {
 }
 
 TEST_F(UserRecord, StoredRecordReplacesTheFreshOneAndLosesUnknownKeysAtTheNextSave) {
-    PlayerPrefs::SetString(KEY, R"({"lifecount":-2,"ID":"device-7","name":"Bob","Level":4,"coin":12,)"
-                                R"("Skins":{"a":1},"listCharacterOpenned":[5,1,5]})");
+    world.prefs().SetString(KEY, R"({"lifecount":-2,"ID":"device-7","name":"Bob","Level":4,"coin":12,)"
+                                 R"("Skins":{"a":1},"listCharacterOpenned":[5,1,5]})");
     UserManager* manager = MakeManager();
     const UserData& data = manager->userData();
     EXPECT_EQ(data.Id, "device-7");
@@ -180,30 +174,30 @@ TEST_F(UserRecord, StoredRecordReplacesTheFreshOneAndLosesUnknownKeysAtTheNextSa
     EXPECT_EQ(data.ListCharacterOpenned, Characters({5, 1}));
     manager->SaveData();
     EXPECT_EQ(
-        PlayerPrefs::GetString(KEY),
+        world.prefs().GetString(KEY),
         R"({"Id":"device-7","Name":"Bob","Level":4,"Coin":12,"LifeCount":-2,"ListCharacterOpenned":[5,1]})");
 }
 
 TEST_F(UserRecord, RecordWithoutIdIsUsedButNeverWritten) {
     const std::string text = R"({"Id":null,"Coin":300})";
-    PlayerPrefs::SetString(KEY, text);
+    world.prefs().SetString(KEY, text);
     UserManager* manager = MakeManager();
     EXPECT_EQ(manager->userData().Coin, 300);
     manager->AddLives(-1);
     world.ApplicationPause(true);
     world.ApplicationQuit();
-    EXPECT_EQ(PlayerPrefs::GetString(KEY), text);
+    EXPECT_EQ(world.prefs().GetString(KEY), text);
 }
 
 TEST_F(UserRecord, DuplicatePersistentManagerNeitherLoadsNorOverwrites) {
     UserManager* kept = MakeManager(true);
     kept->AddUserCoin(10);
     kept->AddLives(-1);
-    const std::string stored = PlayerPrefs::GetString(KEY);
+    const std::string stored = world.prefs().GetString(KEY);
     MakeManager(true);
     world.Frame(FRAME);
     EXPECT_EQ(UserManager::Instance(), kept);
-    EXPECT_EQ(PlayerPrefs::GetString(KEY), stored);
+    EXPECT_EQ(world.prefs().GetString(KEY), stored);
 }
 
 TEST_F(UserRecord, DebugLogGoesOffBeforeTheFirstFrame) {
@@ -288,15 +282,9 @@ protected:
         UserRecord::SetUp();
         Clock::UseFrameTime(true);
         Clock::SetTo(1766462400000);
-        store = std::make_unique<PreferencesStore>(dir.path());
-        PlayerPrefs::Use(store.get());
-        PlayerPrefs::SetString(KEY, BROKEN);
-        ASSERT_TRUE(PlayerPrefs::Save());
-    }
-    void TearDown() override {
-        PlayerPrefs::Use(nullptr);
-        store.reset();
-        UserRecord::TearDown();
+        store = &world.services().Provide(std::make_unique<PreferencesStore>(dir.path()));
+        store->SetString(KEY, BROKEN);
+        ASSERT_TRUE(store->FlushIfDirty());
     }
 
     std::size_t ErrorLines() const {
@@ -307,7 +295,7 @@ protected:
 
     static constexpr const char* BROKEN = R"({"Coin":9000,"LifeCount":)";
     TempDir dir;
-    std::unique_ptr<PreferencesStore> store;
+    PreferencesStore* store = nullptr;
 };
 
 TEST_F(UnreadableRecord, IsKeptAsideAndTheFreshRecordTakesOver) {
@@ -322,7 +310,7 @@ TEST_F(UnreadableRecord, IsKeptAsideAndTheFreshRecordTakesOver) {
 
     EXPECT_EQ(ReadFile(dir / "user_data.corrupt-1766462400-2.json"), BROKEN);
     EXPECT_EQ(ReadFile(dir / "user_data.corrupt-1766462400.json"), "an earlier one");
-    EXPECT_EQ(PlayerPrefs::GetString(KEY), BROKEN) << "nothing is written before the next save";
+    EXPECT_EQ(world.prefs().GetString(KEY), BROKEN) << "nothing is written before the next save";
 
     manager->AddLives(-1);
     EXPECT_EQ(Stored().LifeCount, 2);
@@ -339,7 +327,7 @@ TEST_F(UnreadableRecord, IsNotOverwrittenUntilItCouldBeKeptAside) {
 
     manager->AddLives(-1);
     world.ApplicationPause(true);
-    EXPECT_EQ(PlayerPrefs::GetString(KEY), BROKEN);
+    EXPECT_EQ(world.prefs().GetString(KEY), BROKEN);
 
     std::filesystem::remove(blocker);
     manager->AddLives(-1);
@@ -348,7 +336,7 @@ TEST_F(UnreadableRecord, IsNotOverwrittenUntilItCouldBeKeptAside) {
 }
 
 TEST_F(UnreadableRecord, ANumberUnderTheKeyIsUnreadableToo) {
-    PlayerPrefs::SetInt(KEY, 42);
+    world.prefs().SetInt(KEY, 42);
     UserManager* manager = MakeManager();
     EXPECT_EQ(manager->userData().Coin, 100);
     EXPECT_EQ(ReadFile(dir / "user_data.corrupt-1766462400.json"), "42");

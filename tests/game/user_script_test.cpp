@@ -42,8 +42,6 @@ Outcome RunScript(const json& steps) {
 class UserScript : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::PlayerPrefs::Use(nullptr);
-        engine::PlayerPrefs::DeleteAll();
         engine::Analytics::Close();
         engine::Analytics::ClearEvents();
         engine::Clock::UseFrameTime(true);
@@ -51,7 +49,6 @@ protected:
     }
     void TearDown() override {
         engine::Analytics::ClearEvents();
-        engine::PlayerPrefs::DeleteAll();
         engine::Clock::Reset();
         engine::Log::SetEnabled(true);
     }

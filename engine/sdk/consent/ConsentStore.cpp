@@ -10,7 +10,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/DataDir.h"
-#include "engine/store/Preferences.h"
 
 namespace engine::consent {
 namespace {
@@ -72,10 +71,7 @@ void ConsentStore::Open(const std::filesystem::path& dataDir) {
 
 std::filesystem::path ConsentStore::File() {
     const State& state = Current();
-    if (!state.openedDir.empty()) return state.openedDir / FILE_NAME;
-    const std::filesystem::path& prefs = PlayerPrefs::Current().File();
-    if (prefs.empty()) return {};
-    return prefs.parent_path() / FILE_NAME;
+    return state.openedDir.empty() ? std::filesystem::path() : state.openedDir / FILE_NAME;
 }
 
 ConsentChoice ConsentStore::Read() {

@@ -11,8 +11,8 @@ namespace engine::consent {
 //
 //   { "version": 1, "choice": "accepted" }      ("accepted" or "declined")
 //
-// The folder is the one given to Open(), else the folder of the installed preferences store;
-// with neither (unit tests, a run without a data folder) the answer lives in memory only. The
+// The folder is the one given to Open() (the app opens the data folder); without one (unit
+// tests, a run without a data folder) the answer lives in memory only. The
 // file is read once per folder and replaced atomically on every change. A file that cannot be
 // read or has the wrong shape gives one error line and counts as no consent stored; it is
 // replaced by the next answer.
