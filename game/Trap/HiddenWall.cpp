@@ -4,9 +4,11 @@
 
 #include "engine/core/Color.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/PlatformEffector2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -26,8 +28,10 @@ TRICKSTEP_REGISTER_COMPONENT(HiddenWall) {
         .Field("isSpikeWall", &HiddenWall::isSpikeWall)
         .Field("timeToEmerge", &HiddenWall::timeToEmerge)
         .Field("isTriggered", &HiddenWall::isTriggered)
+        .Field("revealedLayer", &HiddenWall::revealedLayer)
         .Field("springCue", &HiddenWall::springCue)
-        .Field("spikeCue", &HiddenWall::spikeCue);
+        .Field("spikeCue", &HiddenWall::spikeCue)
+        .Check(&HiddenWall::CheckRevealedLayer);
 }
 
 namespace {
@@ -35,6 +39,13 @@ void SetAlpha(engine::Tilemap* map, float alpha) {
     if (map) map->color = engine::Color::White().WithAlpha(alpha);
 }
 }  // namespace
+
+bool HiddenWall::CheckRevealedLayer(std::string& error) {
+    if (revealedLayer.empty() || world().services().Get<engine::Layers>().NameToLayer(revealedLayer) >= 0)
+        return true;
+    error = "revealedLayer: no layer \"" + revealedLayer + "\"";
+    return false;
+}
 
 void HiddenWall::Start() {
     SetAlpha(tilemap.Get(), 0);
@@ -54,6 +65,10 @@ void HiddenWall::OnCollisionEnter2D(const engine::Collision2D& collision) {
 
 void HiddenWall::Reveal() {
     SetAlpha(tilemap.Get(), 1);
+    if (!revealedLayer.empty()) {
+        const int layer = world().services().Get<engine::Layers>().NameToLayer(revealedLayer);
+        if (layer >= 0) gameObject()->layer = layer;
+    }
     StartCoroutine(IEBounce());
     if (engine::PlatformEffector2D* effector = platformEffector2D.Get()) effector->useOneWay = false;
     isTriggered = true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -20,6 +22,9 @@ namespace game {
 // bounces like a struck block, becomes solid from every side and, as a spiked wall, then grows
 // deadly spikes. It never hides again.
 //
+// While hidden the wall sits on a layer the player neither stands on nor grabs (else an
+// invisible wall it passes through would give it a jump); it takes `revealedLayer` when it shows.
+//
 // The side is fixed by the `direction` marker, which must sit exactly 1 unit from the wall's
 // origin along the contact normal that springs it (the normal points from the striker into the
 // wall, so the marker sits on the far side from the striker).
@@ -39,9 +44,13 @@ public:
     float timeToEmerge = 0.1f;
     bool isTriggered = false;
     glm::vec3 incomingDirection{0.0f};
+    // The layer the wall takes when it shows itself; empty keeps its own.
+    std::string revealedLayer;
     // When the wall shows itself, and when its spikes come out.
     SpringCue springCue;
     SpringCue spikeCue;
+
+    bool CheckRevealedLayer(std::string& error);
 
     void Start() override;
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;

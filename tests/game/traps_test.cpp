@@ -161,6 +161,35 @@ TEST(HiddenWall, IsOneWayUntilStruckThenSolidFromAbove) {
     EXPECT_NEAR(t.level.FeetY(), 3.0f, 0.05f) << "the revealed tile holds the character up";
 }
 
+// Found in play: a character falling through a hidden wall took it for ground and jumped off it
+// in mid-air, or slid on it as on a wall.
+TEST(HiddenWall, WhileHiddenItIsNeitherGroundNorAWallToTheCharacter) {
+    TrapLevel t;
+    engine::GameObject* object = Place(t.level, "Prefabs/Objects/HiddenWall", {0.0f, 2.0f});
+    object->GetComponent<engine::Tilemap>()->rows = {"###", "###"};
+    object->GetComponent<engine::Tilemap>()->Rebuild();
+    MovePlayer(t.level, {1.5f, 6.0f});
+    t.level.Frames(5);
+    t.level.Tap("space");  // the air jump, spent above the wall
+    t.level.Frames(1);
+    while (t.level.FeetY() > 2.5f) t.level.Frames(1);
+    ASSERT_GT(t.level.FeetY(), 2.0f) << "inside the hidden wall";
+    t.level.Tap("space");
+    t.level.Frames(2);
+    EXPECT_LT(t.level.Velocity().y, 0.0f) << "no jump off a hidden wall";
+
+    // Revealed, it is ground like any other.
+    t.level.Land();
+    t.level.Tap("space");
+    t.level.Frames(60);
+    ASSERT_TRUE(object->GetComponent<game::HiddenWall>()->isTriggered);
+    MovePlayer(t.level, {1.5f, 5.0f});
+    t.level.Frames(60);
+    t.level.Tap("space");
+    t.level.Frames(5);
+    EXPECT_GT(t.level.FeetY(), 3.3f) << "a ground jump off the revealed wall";
+}
+
 TEST(HiddenWall, SpikesComeOutAfterTheBounceAndKillOnlyOnceOut) {
     TrapLevel t;
     engine::GameObject* object = Place(t.level, "Prefabs/Objects/HiddenSpikeWall", {0.0f, 2.0f});
