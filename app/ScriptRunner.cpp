@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 
 namespace app {
 
@@ -114,8 +115,8 @@ ScriptRunner::Status ScriptRunner::Tick() {
         const StepKind& kind = m_kinds.at(NameOf(step));
         if (!m_started) {
             m_started = true;
-            m_stepFrame = engine::Time::frameCount();
-            m_stepRealtime = engine::Time::realtimeSinceStartup();
+            m_stepFrame = engine::World::Current().time().frameCount();
+            m_stepRealtime = engine::World::Current().time().realtimeSinceStartup();
             if (kind.start) kind.start(step);
         }
         if (kind.poll) {

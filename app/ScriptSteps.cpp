@@ -110,9 +110,9 @@ json DumpState() {
     engine::World& world = engine::World::Current();
     json state;
     state["scene"] = ActiveSceneName();
-    state["frame"] = engine::Time::frameCount();
-    state["time"] = engine::Time::time();
-    state["timeScale"] = engine::Time::timeScale();
+    state["frame"] = engine::World::Current().time().frameCount();
+    state["time"] = engine::World::Current().time().time();
+    state["timeScale"] = engine::World::Current().time().timeScale();
     state["prefs"] = PrefsJson();
     std::vector<std::string> active;
     for (const auto& scene : world.loadedScenes()) {
@@ -134,7 +134,8 @@ void AddStandardSteps(ScriptRunner& runner, engine::Services& services) {
                               },
                               nullptr,
                               [&runner](const json& step, std::string&) {
-                                  return engine::Time::frameCount() - runner.stepFrame() < step["frames"].get<std::uint64_t>();
+                                  return engine::World::Current().time().frameCount() - runner.stepFrame() <
+                                         step["frames"].get<std::uint64_t>();
                               }});
     runner.AddStep("seconds", {[](const json& step) -> std::string {
                                    const json& s = step["seconds"];
@@ -142,7 +143,9 @@ void AddStandardSteps(ScriptRunner& runner, engine::Services& services) {
                                },
                                nullptr,
                                [&runner](const json& step, std::string&) {
-                                   const double waited = engine::Time::realtimeSinceStartup() - runner.stepRealtime();
+                                   const double waited =
+                                       engine::World::Current().time().realtimeSinceStartup() -
+                                       runner.stepRealtime();
                                    return waited + 1e-9 < step["seconds"].get<double>();
                                }});
     runner.AddStep("until", {[&runner](const json& step) -> std::string {
@@ -157,7 +160,9 @@ void AddStandardSteps(ScriptRunner& runner, engine::Services& services) {
                                  const std::string differences = runner.Evaluate(step["until"]);
                                  if (differences.empty()) return false;
                                  const double timeout = step.value("timeout_s", DEFAULT_UNTIL_TIMEOUT_S);
-                                 const double waited = engine::Time::realtimeSinceStartup() - runner.stepRealtime();
+                                 const double waited =
+                                     engine::World::Current().time().realtimeSinceStartup() -
+                                     runner.stepRealtime();
                                  if (waited + 1e-9 >= timeout) {
                                      failure = "not reached within " + json(timeout).dump() + " s: " + differences;
                                  }
@@ -253,13 +258,13 @@ void AddStandardSteps(ScriptRunner& runner, engine::Services& services) {
                              }
                              return problems;
                          }});
-    runner.AddCondition("time_scale",
-                        {[](const json& v) -> std::string { return v.is_number() ? "" : "expected a number"; },
-                         [](const json& v) -> std::string {
-                             const double have = engine::Time::timeScale();
-                             if (std::abs(have - v.get<double>()) < 1e-6) return {};
-                             return "is " + std::to_string(have) + ", expected " + v.dump();
-                         }});
+    runner.AddCondition(
+        "time_scale", {[](const json& v) -> std::string { return v.is_number() ? "" : "expected a number"; },
+                       [](const json& v) -> std::string {
+                           const double have = engine::World::Current().time().timeScale();
+                           if (std::abs(have - v.get<double>()) < 1e-6) return {};
+                           return "is " + std::to_string(have) + ", expected " + v.dump();
+                       }});
     runner.AddCondition("active", {CheckStrings, [](const json& v) -> std::string {
                                        std::string problems;
                                        for (const auto& path : Strings(v)) {

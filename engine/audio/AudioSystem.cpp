@@ -6,6 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerAudioBackend.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -47,7 +48,7 @@ void AudioSystem::Remove(AudioSource* source) {
 
 void AudioSystem::PollEvents() {
     if (AudioListener::pause()) return;
-    const double seconds = Time::unscaledDeltaTime();
+    const double seconds = world()->time().unscaledDeltaTime();
     for (AudioSource* source : m_sources) source->Advance(seconds);
 }
 

@@ -81,13 +81,13 @@ void Coroutine::await_suspend(Routine::Handle waiting) const {
 
 void WaitForSeconds::await_suspend(Routine::Handle waiting) const {
     RoutineTask* task = waiting.promise().task;
-    task->until = Time::time() + seconds;
+    task->until = task->scheduler->time().time() + seconds;
     task->Wait(WaitKind::Seconds);
 }
 
 void WaitForSecondsRealtime::await_suspend(Routine::Handle waiting) const {
     RoutineTask* task = waiting.promise().task;
-    task->until = Time::realtimeSinceStartup() + seconds;
+    task->until = task->scheduler->time().realtimeSinceStartup() + seconds;
     task->Wait(WaitKind::SecondsRealtime);
 }
 
@@ -212,8 +212,10 @@ void RoutineScheduler::ResumeFrame() {
     ResumeWhere([this](const RoutineTask& task) {
         switch (task.wait) {
             case WaitKind::NextFrame: return true;
-            case WaitKind::Seconds: return Time::time() >= task.until;
-            case WaitKind::SecondsRealtime: return Time::realtimeSinceStartup() >= task.until;
+            case WaitKind::Seconds:
+                return m_time.time() >= task.until;
+            case WaitKind::SecondsRealtime:
+                return m_time.realtimeSinceStartup() >= task.until;
             case WaitKind::Until: return task.predicate && task.predicate();
             case WaitKind::Routine: return !IsRunning(Coroutine{task.awaited});
             default: return false;

@@ -11,6 +11,7 @@ namespace engine {
 class Behaviour;
 class GameObject;
 class RoutineScheduler;
+class Time;
 struct RoutineTask;
 
 // The return type of a timed routine: `Routine IEShowFog(float s) { co_await WaitForSeconds(s); }`.
@@ -140,7 +141,8 @@ struct WaitUntil {
 // Owns every running routine and resumes them at the points of the frame where their waits end.
 class RoutineScheduler {
 public:
-    RoutineScheduler() = default;
+    // Waits in seconds read `time`, which must outlive the scheduler.
+    explicit RoutineScheduler(const Time& time) : m_time(time) {}
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
     ~RoutineScheduler();
@@ -159,6 +161,7 @@ public:
     void ResumeEndOfFrame();
 
     std::uint64_t pass() const { return m_pass; }
+    const Time& time() const { return m_time; }
 
 private:
     template <typename Ready>
@@ -167,6 +170,7 @@ private:
     void Kill(RoutineTask& task);
     void Compact();
 
+    const Time& m_time;
     std::vector<std::unique_ptr<RoutineTask>> m_tasks;
     std::uint64_t m_nextId = 0;
     std::uint64_t m_pass = 1;

@@ -4,45 +4,39 @@
 
 namespace engine {
 
-// The clocks of the main loop. World writes them; everything else reads them.
+// The clocks of one world's main loop. The world writes them; everything in it reads them
+// through world().time().
 class Time {
 public:
     static constexpr float FIXED_DELTA_TIME = 0.02f;
     static constexpr float MAX_DELTA_TIME = 0.1f;
 
     // Scaled and capped frame time; inside FixedUpdate it is the fixed step.
-    static float deltaTime() { return s_inFixedStep ? FIXED_DELTA_TIME : s_deltaTime; }
-    static float unscaledDeltaTime() { return s_unscaledDeltaTime; }
+    float deltaTime() const { return m_inFixedStep ? FIXED_DELTA_TIME : m_deltaTime; }
+    float unscaledDeltaTime() const { return m_unscaledDeltaTime; }
     // The game clock: the sum of scaled frame times.
-    static double time() { return s_time; }
-    static double fixedTime() { return s_fixedTime; }
-    static double unscaledTime() { return s_unscaledTime; }
-    static double realtimeSinceStartup() { return s_realtime; }
+    double time() const { return m_time; }
+    double fixedTime() const { return m_fixedTime; }
+    double unscaledTime() const { return m_unscaledTime; }
+    double realtimeSinceStartup() const { return m_realtime; }
     static float fixedDeltaTime() { return FIXED_DELTA_TIME; }
-    static float timeScale() { return s_timeScale; }
-    static void SetTimeScale(float scale) { s_timeScale = scale < 0 ? 0 : scale; }
-    static std::uint64_t frameCount() { return s_frameCount; }
-    static bool inFixedStep() { return s_inFixedStep; }
+    float timeScale() const { return m_timeScale; }
+    void SetTimeScale(float scale) { m_timeScale = scale < 0 ? 0 : scale; }
+    std::uint64_t frameCount() const { return m_frameCount; }
+    bool inFixedStep() const { return m_inFixedStep; }
 
 private:
     friend class World;
-    static void Reset() {
-        s_deltaTime = s_unscaledDeltaTime = 0;
-        s_time = s_fixedTime = s_unscaledTime = s_realtime = 0;
-        s_timeScale = 1;
-        s_frameCount = 0;
-        s_inFixedStep = false;
-    }
 
-    static inline float s_deltaTime = 0;
-    static inline float s_unscaledDeltaTime = 0;
-    static inline double s_time = 0;
-    static inline double s_fixedTime = 0;
-    static inline double s_unscaledTime = 0;
-    static inline double s_realtime = 0;
-    static inline float s_timeScale = 1;
-    static inline std::uint64_t s_frameCount = 0;
-    static inline bool s_inFixedStep = false;
+    float m_deltaTime = 0;
+    float m_unscaledDeltaTime = 0;
+    double m_time = 0;
+    double m_fixedTime = 0;
+    double m_unscaledTime = 0;
+    double m_realtime = 0;
+    float m_timeScale = 1;
+    std::uint64_t m_frameCount = 0;
+    bool m_inFixedStep = false;
 };
 
 }  // namespace engine

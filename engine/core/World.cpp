@@ -20,7 +20,6 @@ World::World(std::unique_ptr<Services> own, Services* services)
       m_services(services ? services : m_ownServices.get()),
       m_previous(g_current) {
     g_current = this;
-    Time::Reset();
     m_persistentScene = CreateScene("DontDestroyOnLoad", "", -1);
     m_persistentScene->m_live = true;
     m_activeScene = CreateScene("Untitled", "", -1);
@@ -421,7 +420,10 @@ GameObject* World::Find(std::string_view path) const {
     return nullptr;
 }
 
-void World::AddSubsystem(Subsystem* subsystem) { m_subsystems.push_back(subsystem); }
+void World::AddSubsystem(Subsystem* subsystem) {
+    subsystem->m_world = this;
+    m_subsystems.push_back(subsystem);
+}
 
 Subsystem* World::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
     Subsystem* added = subsystem.get();
@@ -436,23 +438,23 @@ void World::RemoveSubsystem(Subsystem* subsystem) { std::erase(m_subsystems, sub
 void World::Frame(double realSeconds) {
     if (realSeconds < 0) realSeconds = 0;
     const float unscaled = static_cast<float>(std::min<double>(realSeconds, Time::MAX_DELTA_TIME));
-    Time::s_unscaledDeltaTime = unscaled;
-    Time::s_deltaTime = unscaled * Time::s_timeScale;
-    Time::s_time += Time::s_deltaTime;
-    Time::s_unscaledTime += unscaled;
-    Time::s_realtime += realSeconds;
-    ++Time::s_frameCount;
+    m_time.m_unscaledDeltaTime = unscaled;
+    m_time.m_deltaTime = unscaled * m_time.m_timeScale;
+    m_time.m_time += m_time.m_deltaTime;
+    m_time.m_unscaledTime += unscaled;
+    m_time.m_realtime += realSeconds;
+    ++m_time.m_frameCount;
 
     // 1. platform events and input
     for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->PollEvents();
 
     // 2. starts, then fixed steps
     RunPendingStarts();
-    m_fixedAccumulator += Time::s_deltaTime;
+    m_fixedAccumulator += m_time.m_deltaTime;
     int steps = 0;
     constexpr double epsilon = 1e-7;
     while (m_fixedAccumulator + epsilon >= Time::FIXED_DELTA_TIME && steps < MAX_FIXED_STEPS_PER_FRAME) {
-        Time::s_inFixedStep = true;
+        m_time.m_inFixedStep = true;
         for (std::size_t i = 1; i < m_components.size(); ++i) {
             Component* c = m_components[i];
             if (c && c->m_started && c->m_wantsFixedUpdate && c->m_enabledInWorld && !c->IsDestroyed()) {
@@ -460,8 +462,8 @@ void World::Frame(double realSeconds) {
             }
         }
         for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->FixedStep(Time::FIXED_DELTA_TIME);
-        Time::s_inFixedStep = false;
-        Time::s_fixedTime += Time::FIXED_DELTA_TIME;
+        m_time.m_inFixedStep = false;
+        m_time.m_fixedTime += Time::FIXED_DELTA_TIME;
         m_routines.ResumeFixedUpdate();
         m_fixedAccumulator -= Time::FIXED_DELTA_TIME;
         ++steps;

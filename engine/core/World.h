@@ -10,6 +10,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Services.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -35,6 +36,14 @@ public:
     // The app went to the background (a full-screen ad, focus lost) or came back; subsystems
     // hear it before the components do.
     virtual void ApplicationPause(bool /*paused*/) {}
+
+protected:
+    // The world it takes its turns in; null until a world adds it.
+    World* world() const { return m_world; }
+
+private:
+    friend class World;
+    World* m_world = nullptr;
 };
 
 // Owns the scenes and runs the frame. A component reaches the world its object lives in through
@@ -54,6 +63,8 @@ public:
     static World* CurrentOrNull();
 
     Services& services() { return *m_services; }
+    Time& time() { return m_time; }
+    const Time& time() const { return m_time; }
     // Shortcuts for behaviour code; each is defined beside its service.
     Resources& resources();
     ObjectPool& pool();
@@ -176,7 +187,8 @@ private:
     std::vector<Object*> m_pendingDestroy;
     std::vector<Subsystem*> m_subsystems;
     std::vector<std::unique_ptr<Subsystem>> m_ownedSubsystems;
-    RoutineScheduler m_routines;
+    Time m_time;
+    RoutineScheduler m_routines{m_time};
     // RefreshActive's lists, one per nesting level (hooks may activate more objects), kept so
     // pooled objects switching on and off every few frames allocate nothing; a deque keeps an
     // outer call's list in place while a nested call adds one.

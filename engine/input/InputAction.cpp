@@ -1,6 +1,5 @@
 #include "engine/input/InputAction.h"
 
-#include "engine/core/Time.h"
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputDevices.h"
 #include "engine/input/InputSystem.h"
@@ -20,6 +19,17 @@ std::vector<InputAction*>& EnabledActions() {
     return list;
 }
 int g_evaluating = 0;
+
+// The frame and clock of the input system that evaluates the actions.
+std::uint64_t CurrentFrame() {
+    const InputSystem* system = InputSystem::Current();
+    return system ? system->frame() : 0;
+}
+
+double CurrentTime() {
+    const InputSystem* system = InputSystem::Current();
+    return system ? system->time() : 0;
+}
 
 void Compact() {
     auto& list = EnabledActions();
@@ -75,7 +85,7 @@ void InputAction::Disable() {
     Unlist();
     if (inProgress) {
         m_value = glm::vec2(0);
-        if (m_pressed) m_releaseFrame = Time::frameCount();
+        if (m_pressed) m_releaseFrame = CurrentFrame();
         m_pressed = false;
         Fire(canceled, InputActionPhase::Canceled);
     }
@@ -85,13 +95,13 @@ void InputAction::Disable() {
 }
 
 bool InputAction::WasPressedThisFrame() const {
-    return m_pressFrame == Time::frameCount();
+    return m_pressFrame == CurrentFrame();
 }
 bool InputAction::WasReleasedThisFrame() const {
-    return m_releaseFrame == Time::frameCount();
+    return m_releaseFrame == CurrentFrame();
 }
 bool InputAction::WasPerformedThisFrame() const {
-    return m_performFrame == Time::frameCount();
+    return m_performFrame == CurrentFrame();
 }
 
 glm::vec2 InputAction::ComputeValue(const InputDevices& devices) {
@@ -128,12 +138,12 @@ glm::vec2 InputAction::ComputeValue(const InputDevices& devices) {
 
 void InputAction::Fire(Callback& callback, InputActionPhase phase) {
     m_phase = phase;
-    if (phase == InputActionPhase::Performed) m_performFrame = Time::frameCount();
+    if (phase == InputActionPhase::Performed) m_performFrame = CurrentFrame();
     CallbackContext context;
     context.action = this;
     context.phase = phase;
     context.value = m_value;
-    context.time = Time::time();
+    context.time = CurrentTime();
     callback.Raise(context);
     m_map->actionTriggered.Raise(context);
 }
@@ -149,10 +159,10 @@ void InputAction::Evaluate(const InputDevices& devices) {
     const bool wasPressed = m_pressed;
     if (!m_pressed && magnitude >= PRESS_POINT) {
         m_pressed = true;
-        m_pressFrame = Time::frameCount();
+        m_pressFrame = CurrentFrame();
     } else if (m_pressed && magnitude < RELEASE_POINT) {
         m_pressed = false;
-        m_releaseFrame = Time::frameCount();
+        m_releaseFrame = CurrentFrame();
     }
     const glm::vec2 previous = m_value;
     m_value = value;

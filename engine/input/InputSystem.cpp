@@ -7,6 +7,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/input/InputAction.h"
 #include "engine/input/InputActionAsset.h"
 
@@ -81,6 +82,14 @@ InputSystem::~InputSystem() {
 
 InputSystem* InputSystem::Current() {
     return g_current;
+}
+
+std::uint64_t InputSystem::frame() const {
+    return world() ? world()->time().frameCount() : 0;
+}
+
+double InputSystem::time() const {
+    return world() ? world()->time().time() : 0;
 }
 
 void InputSystem::SetScreenSize(int width, int height) {
@@ -288,7 +297,7 @@ void InputSystem::UpdateUiNavigation() {
     const InputAction* cancel = map->FindAction("Cancel");
     const glm::ivec2 direction =
         navigate && navigate->enabled() ? DominantDirection(navigate->ReadValue<glm::vec2>()) : glm::ivec2(0);
-    const double now = Time::unscaledTime();
+    const double now = world()->time().unscaledTime();
     if (direction != m_uiHeldDirection) {
         m_uiHeldDirection = direction;
         m_uiMove = direction;

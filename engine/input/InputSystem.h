@@ -33,6 +33,10 @@ public:
 
     // The newest live input system, or null.
     static InputSystem* Current();
+    // The frame and game clock of the world it runs in (0 before a world adds it): actions stamp
+    // their presses and callbacks with them.
+    std::uint64_t frame() const;
+    double time() const;
 
     void PollEvents() override;
     // While the app is in the background the keyboard and the pads are let go and the actions do

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace engine {
@@ -80,7 +81,7 @@ void Animator::StartPartWay() {
 }
 
 void Animator::LateUpdate() {
-    const float dt = useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime();
+    const float dt = useUnscaledTime ? world().time().unscaledDeltaTime() : world().time().deltaTime();
     Advance(dt * speed);
 }
 

@@ -90,7 +90,7 @@ void ParticleSystem::Spawn() {
 }
 
 void ParticleSystem::Update() {
-    Simulate(useUnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime());
+    Simulate(useUnscaledTime ? world().time().unscaledDeltaTime() : world().time().deltaTime());
 }
 
 void ParticleSystem::Simulate(float dt) {

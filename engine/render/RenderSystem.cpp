@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderable.h"
 
@@ -23,7 +24,7 @@ RenderSystem* RenderSystem::Active() {
 }
 
 void RenderSystem::PostLateUpdate() {
-    const float dt = Time::deltaTime();
+    const float dt = world()->time().deltaTime();
     for (Camera* camera : Camera::AllCameras()) {
         if (!camera->IsDestroyed()) camera->Advance(dt);
     }

@@ -12,10 +12,12 @@ constexpr double DUE_EPSILON = 1e-6;
 }
 
 void SdkCallbacks::Post(double delay, std::function<void()> callback) {
-    m_pending.push_back({Time::realtimeSinceStartup() + (delay > 0 ? delay : 0), m_nextOrder++, std::move(callback)});
+    m_pending.push_back(
+        {m_time.realtimeSinceStartup() + (delay > 0 ? delay : 0), m_nextOrder++, std::move(callback)});
 }
 
-void SdkCallbacks::RunDue(double now) {
+void SdkCallbacks::RunDue() {
+    const double now = m_time.realtimeSinceStartup();
     const std::uint64_t limit = m_nextOrder;
     while (true) {
         std::size_t best = m_pending.size();

@@ -69,16 +69,16 @@ PrefabHandle Resources::Find(std::string_view path) {
     return LoadPrefab(path, true);
 }
 
-void Resources::LoadAsync(std::string_view path, std::function<void(PrefabHandle)> done) {
-    m_pending.push_back({std::string(path), std::move(done), Time::frameCount()});
+void Resources::LoadAsync(const Time& time, std::string_view path, std::function<void(PrefabHandle)> done) {
+    m_pending.push_back({std::string(path), std::move(done), &time, time.frameCount()});
 }
 
-void Resources::CompleteAsyncLoads() {
-    const std::uint64_t frame = Time::frameCount();
+void Resources::CompleteAsyncLoads(const Time& time) {
+    const std::uint64_t frame = time.frameCount();
     // Callbacks may ask for more loads; those wait for the next frame.
     const std::size_t count = m_pending.size();
     for (std::size_t i = 0; i < count && !m_pending.empty(); ++i) {
-        if (m_pending.front().frame >= frame) {
+        if (m_pending.front().time != &time || m_pending.front().frame >= frame) {
             m_pending.push_back(std::move(m_pending.front()));
             m_pending.pop_front();
             continue;
@@ -120,6 +120,10 @@ std::vector<PrefabHandle> Resources::LoadAll(std::string_view folder) {
         if (PrefabHandle prefab = Load(path)) prefabs.push_back(std::move(prefab));
     }
     return prefabs;
+}
+
+void Resources::CancelAsyncLoads(const Time& time) {
+    std::erase_if(m_pending, [&](const PendingLoad& load) { return load.time == &time; });
 }
 
 void Resources::Clear() {

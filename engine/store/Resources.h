@@ -17,6 +17,7 @@
 namespace engine {
 
 class Services;
+class Time;
 
 // The resource store: templates and data assets under assets/Resources, named by their path
 // without extension ("Prefabs/Levels/Level_3" is assets/Resources/Prefabs/Levels/Level_3.json).
@@ -27,9 +28,10 @@ public:
 
     // A template, or null with one error line when the file is missing or not valid JSON.
     PrefabHandle Load(std::string_view path);
-    // Loads on a later frame and then calls `done` (with null on failure, after the error line).
-    // Requests are completed by the SceneManager's frame hook, at the start of the next frame.
-    void LoadAsync(std::string_view path, std::function<void(PrefabHandle)> done);
+    // Loads on a later frame of the world whose clock is `time` and then calls `done` (with null
+    // on failure, after the error line). Requests are completed by that world's SceneManager, at
+    // the start of its next frame.
+    void LoadAsync(const Time& time, std::string_view path, std::function<void(PrefabHandle)> done);
     // The resource paths of the templates directly in `folder` (not its subfolders), in natural
     // order: Level_2 before Level_10.
     std::vector<std::string> List(std::string_view folder) const;
@@ -51,14 +53,18 @@ public:
     static std::string FileOf(std::string_view path);
 
     void Clear();
-    // Runs the callbacks of asynchronous loads requested before this frame.
-    void CompleteAsyncLoads();
+    // Runs the callbacks of the asynchronous loads of the world whose clock is `time` that were
+    // requested before this frame.
+    void CompleteAsyncLoads(const Time& time);
     std::size_t pendingAsyncLoads() const { return m_pending.size(); }
+    // Drops the requests of a world that is going.
+    void CancelAsyncLoads(const Time& time);
 
 private:
     struct PendingLoad {
         std::string path;
         std::function<void(PrefabHandle)> done;
+        const Time* time;
         std::uint64_t frame;
     };
 

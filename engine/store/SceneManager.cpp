@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/store/ObjectLoader.h"
 #include "engine/store/Resources.h"
 
@@ -77,6 +78,7 @@ SceneManager::~SceneManager() {
             std::any_of(loaded.begin(), loaded.end(), [&](const auto& s) { return s.get() == load.scene; }))
             m_world.UnloadScene(*load.scene);
     }
+    m_world.resources().CancelAsyncLoads(m_world.time());
     m_world.RemoveSubsystem(this);
 }
 
@@ -190,7 +192,7 @@ bool SceneManager::SwitchNow(const BuildEntry& entry) {
 }
 
 void SceneManager::PollEvents() {
-    m_world.resources().CompleteAsyncLoads();
+    m_world.resources().CompleteAsyncLoads(m_world.time());
 }
 
 void SceneManager::EndOfFrame() {
@@ -199,7 +201,7 @@ void SceneManager::EndOfFrame() {
 }
 
 void SceneManager::ProgressAsync() {
-    const std::uint64_t frame = Time::frameCount();
+    const std::uint64_t frame = m_world.time().frameCount();
     // Scenes are built in the order asked for; only the oldest may activate.
     for (std::size_t i = 0; i < m_async.size(); ++i) {
         AsyncLoad& load = m_async[i];

@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -232,8 +233,8 @@ void Tweens::Finish(Record& r, bool complete) {
 void Tweens::AdvanceTweens() {
     BusyScope busy(*this);
     ++m_pass;
-    const float scaled = Time::deltaTime();
-    const float real = Time::unscaledDeltaTime();
+    const float scaled = world()->time().deltaTime();
+    const float real = world()->time().unscaledDeltaTime();
     // By index, and nothing is freed while busy: tweens made by callbacks carry this pass and
     // wait for the next one.
     for (std::size_t i = 0; i < m_records.size(); ++i) {

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
@@ -121,7 +122,7 @@ void ScrollRect::Reveal(const RectTransform& entry) {
 }
 
 void ScrollRect::Update() {
-    const float dt = Time::unscaledDeltaTime();
+    const float dt = world().time().unscaledDeltaTime();
     if (m_dragging) {
         if (dt > 0) m_velocity += (m_draggedThisFrame / dt - m_velocity) * DRAG_SPEED_BLEND;
         m_draggedThisFrame = glm::vec2(0.0f);

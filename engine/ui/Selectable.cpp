@@ -96,7 +96,7 @@ void Selectable::ApplyTint(bool instant) {
     }
     if (m_fade < 1) {
         const float duration = colors.fadeDuration;
-        m_fade = duration > 0 ? std::min(1.0f, m_fade + Time::unscaledDeltaTime() / duration) : 1.0f;
+        m_fade = duration > 0 ? std::min(1.0f, m_fade + world().time().unscaledDeltaTime() / duration) : 1.0f;
         m_tint = Lerp(m_tintFrom, m_tintTo, m_fade);
     }
     if (Graphic* target = Target()) target->SetTint(m_tint);
@@ -142,7 +142,7 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::Update() {
-    if (m_flash > 0) m_flash -= Time::unscaledDeltaTime();
+    if (m_flash > 0) m_flash -= world().time().unscaledDeltaTime();
     ApplyTint(false);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 
 namespace game {
@@ -30,7 +31,7 @@ void CameraShaker::ShakeCamera(float intensity, float time) {
 
 void CameraShaker::Update() {
     if (shakeTime <= 0) return;
-    shakeTime -= engine::Time::deltaTime();
+    shakeTime -= world().time().deltaTime();
     if (shakeTime > 0) return;
     if (engine::CameraNoise* noise = Noise()) noise->amplitudeGain = 0;
 }

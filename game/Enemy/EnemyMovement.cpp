@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Animator.h"
 
 namespace game {
@@ -77,13 +78,13 @@ void EnemyMovement::MoveInDirection(int direction) {
         }
     }
     glm::vec3 position = t->position();
-    position.x += engine::Time::deltaTime() * static_cast<float>(direction) * speed;
+    position.x += world().time().deltaTime() * static_cast<float>(direction) * speed;
     t->SetPosition(position);
 }
 
 void EnemyMovement::DirectionChange() {
     SetMoving(false);
-    idleTimer += engine::Time::deltaTime();
+    idleTimer += world().time().deltaTime();
     if (idleTimer > idleDuration) movingLeft = !movingLeft;
 }
 

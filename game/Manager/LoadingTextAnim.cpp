@@ -4,6 +4,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/ui/Text.h"
 
 namespace game {
@@ -14,7 +15,7 @@ void LoadingTextAnim::Start() {
 }
 
 void LoadingTextAnim::Update() {
-    timer -= engine::Time::deltaTime();
+    timer -= world().time().deltaTime();
     if (timer > 0) return;
     dotCount = dotCount + 1 > maxDots ? 1 : dotCount + 1;
     Refresh();

@@ -366,11 +366,11 @@ void PlaySceneManager::SkipLevel() {
 void PlaySceneManager::BackMenuScene() {
     PlayClick();
     if (HUDManager* hud = HUDManager::Instance()) hud->LoadToSceneAsync(Constants::SCENE_MENU_NAME, 0.5f);
-    engine::Time::SetTimeScale(1);
+    world().time().SetTimeScale(1);
 }
 
 void PlaySceneManager::SetTimeScale(bool reset) {
-    engine::Time::SetTimeScale(reset ? 1.0f : 0.0f);
+    world().time().SetTimeScale(reset ? 1.0f : 0.0f);
 }
 
 void PlaySceneManager::DoCamFollowWhenComplete(bool isFollow) {

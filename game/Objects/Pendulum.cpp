@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace game {
@@ -48,7 +49,7 @@ void Pendulum::Start() {
 }
 
 void Pendulum::Update() {
-    angle += moveSpeed * direction * engine::Time::deltaTime();
+    angle += moveSpeed * direction * world().time().deltaTime();
     if (!closedLoop) {
         if (movingClockwise && angle < leftAngle) {
             angle = leftAngle;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 
 namespace game {
 
@@ -11,7 +12,7 @@ TRICKSTEP_REGISTER_COMPONENT(Rotate_Auto) {
 
 void Rotate_Auto::Update() {
     if (rotation == glm::vec3(0.0f)) return;
-    transform()->Rotate(rotation * engine::Time::deltaTime(), space);
+    transform()->Rotate(rotation * world().time().deltaTime(), space);
 }
 
 }  // namespace game

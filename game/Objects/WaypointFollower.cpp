@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace game {
 
@@ -49,7 +50,7 @@ void WaypointFollower::FixedUpdate() {
         if (!target) return;
     }
     const glm::vec2 next =
-        MoveTowards(position, glm::vec2(target->position()), speed * engine::Time::deltaTime());
+        MoveTowards(position, glm::vec2(target->position()), speed * world().time().deltaTime());
     transform()->SetPosition({next, 0.0f});
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/input/InputHandlers.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -379,11 +380,11 @@ void PlayerMovement::WallJump() {
 
 void PlayerMovement::DisableMovement(float time) {
     m_canMove = false;
-    m_lockedUntil = engine::Time::time() + time;
+    m_lockedUntil = world().time().time() + time;
 }
 
 void PlayerMovement::EndLockout() {
-    if (m_lockedUntil < 0 || engine::Time::time() < m_lockedUntil) return;
+    if (m_lockedUntil < 0 || world().time().time() < m_lockedUntil) return;
     m_lockedUntil = -1;
     m_canMove = true;
 }

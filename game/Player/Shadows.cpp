@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Player/Solid.h"
 
@@ -20,7 +21,7 @@ void Shadows::Awake() {
 }
 
 void Shadows::Sombras_Skill() {
-    cronometro += speed * engine::Time::deltaTime();
+    cronometro += speed * world().time().deltaTime();
     if (cronometro > 1.0f) {
         GetShadows();
         cronometro = 0;

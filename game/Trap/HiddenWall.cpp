@@ -99,7 +99,7 @@ engine::Routine HiddenWall::IEBounce() {
     while (elapsed < timeToEmerge) {
         const float t = std::clamp(elapsed / timeToEmerge, 0.0f, 1.0f);
         spikes->transform()->SetLocalPosition(glm::mix(spikeStart, spikeTarget, t));
-        elapsed += engine::Time::deltaTime();
+        elapsed += world().time().deltaTime();
         co_await engine::NextFrame();
         if (!(spikes = spike.Get())) co_return;
     }

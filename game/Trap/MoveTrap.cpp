@@ -7,6 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/tween/Tweens.h"
@@ -69,7 +70,7 @@ engine::Routine MoveTrap::IEMove(glm::vec3 from, glm::vec3 to, glm::vec3 initial
     transform()->SetLocalScale(initialScale);
     float elapsed = 0;
     while (elapsed < moveTime) {
-        elapsed += engine::Time::deltaTime();
+        elapsed += world().time().deltaTime();
         transform()->SetLocalScale(
             glm::mix(initialScale, finalScale, std::clamp(elapsed / moveTime, 0.0f, 1.0f)));
         co_await engine::NextFrame();

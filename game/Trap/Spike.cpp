@@ -6,6 +6,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "game/Objects/KillPlayer.h"
@@ -35,7 +36,7 @@ engine::Routine Spike::IESlide() {
         const glm::vec2 left = goal - at;
         const float distance = glm::length(left);
         if (distance <= ARRIVAL_DISTANCE) break;
-        const float step = speed * engine::Time::deltaTime();
+        const float step = speed * world().time().deltaTime();
         const glm::vec2 next = distance <= step ? goal : at + left / distance * step;
         transform()->SetPosition({next, 0.0f});
         co_await engine::NextFrame();

@@ -52,13 +52,13 @@ void PauseManager::OpenPauseMenu() {
         curtain && curtain->CurtainShows())
         return;
     if (pauseCanvas) pauseCanvas->SetEnabled(true);
-    engine::Time::SetTimeScale(0.0f);
+    world().time().SetTimeScale(0.0f);
     SwitchMap(UI_MAP);
 }
 
 void PauseManager::ClosePauseMenu(bool resetTimeScale) {
     if (pauseCanvas) pauseCanvas->SetEnabled(false);
-    if (resetTimeScale) engine::Time::SetTimeScale(1.0f);
+    if (resetTimeScale) world().time().SetTimeScale(1.0f);
     SwitchMap(PLAYER_MAP);
 }
 
@@ -71,12 +71,12 @@ void PauseManager::SwitchMap(const char* map) {
 void PauseManager::HomeMenu() {
     if (HUDManager* hud = HUDManager::Instance())
         hud->LoadToSceneAsync(Constants::SCENE_MENU_NAME, MENU_LOAD_DELAY);
-    engine::Time::SetTimeScale(1.0f);
+    world().time().SetTimeScale(1.0f);
 }
 
 void PauseManager::Restart() {
     if (PlaySceneManager* play = PlaySceneManager::Instance()) play->Replay();
-    engine::Time::SetTimeScale(1.0f);
+    world().time().SetTimeScale(1.0f);
     ClosePauseMenu(true);
 }
 
@@ -96,7 +96,7 @@ void PauseManager::CloseControls() {
 }
 
 void PauseManager::SetTimeScale(bool reset) {
-    engine::Time::SetTimeScale(reset ? 1.0f : 0.0f);
+    world().time().SetTimeScale(reset ? 1.0f : 0.0f);
 }
 
 TRICKSTEP_REGISTER_COMPONENT(PauseManager) {

@@ -31,7 +31,7 @@ void RestartJourneyConfirmationMenu::OnConfirm() {
     world().prefs().SetInt(PREF_CHARACTER, 0);
     world().prefs().SetInt(PREF_LIFE_COUNT, START_LIFE_COUNT);
     world().prefs().SetInt(PREF_FOODS, 0);
-    engine::Time::SetTimeScale(1.0f);
+    world().time().SetTimeScale(1.0f);
 }
 
 TRICKSTEP_REGISTER_COMPONENT(RestartJourneyConfirmationMenu) {

@@ -63,20 +63,21 @@ void Toast::Show(const std::string& content) {
     }
     if (s_loadingFor.Get() == layer) return;
     s_loadingFor = layer;
-    layer->world().resources().LoadAsync(PREFAB_PATH, [layerRef = engine::Ref<engine::GameObject>(layer),
-                                                       content](engine::PrefabHandle prefab) {
-        if (s_loadingFor == layerRef.Get()) s_loadingFor = nullptr;
-        // The layer went with its scene before the template came: the message went with it.
-        engine::GameObject* parent = layerRef.Get();
-        if (!parent || !prefab) return;
-        std::unique_ptr<engine::GameObject> root = prefab->Build(parent->world());
-        if (!root || !IsToastTemplate(*root)) return;
-        engine::GameObject* object = parent->world().Adopt(std::move(root), parent->transform());
-        Toast* toast = object ? object->GetComponent<Toast>() : nullptr;
-        if (!toast) return;
-        _Instance = toast;
-        toast->Appear(content);
-    });
+    layer->world().resources().LoadAsync(
+        layer->world().time(), PREFAB_PATH,
+        [layerRef = engine::Ref<engine::GameObject>(layer), content](engine::PrefabHandle prefab) {
+            if (s_loadingFor == layerRef.Get()) s_loadingFor = nullptr;
+            // The layer went with its scene before the template came: the message went with it.
+            engine::GameObject* parent = layerRef.Get();
+            if (!parent || !prefab) return;
+            std::unique_ptr<engine::GameObject> root = prefab->Build(parent->world());
+            if (!root || !IsToastTemplate(*root)) return;
+            engine::GameObject* object = parent->world().Adopt(std::move(root), parent->transform());
+            Toast* toast = object ? object->GetComponent<Toast>() : nullptr;
+            if (!toast) return;
+            _Instance = toast;
+            toast->Appear(content);
+        });
 }
 
 void Toast::Appear(const std::string& content) {

@@ -121,7 +121,7 @@ TEST(AdSettings, FileValuesOverDefaultsAndBadOnesKeepTheirDefault) {
 TEST(AdSdk, LoadsTakeRealTimeAndFillAsSet) {
     World world;
     QuickSettings();
-    Time::SetTimeScale(0);  // a paused game still gets its ads
+    world.time().SetTimeScale(0);  // a paused game still gets its ads
     std::shared_ptr<InterstitialAd> loaded;
     std::string error;
     InterstitialAd::Load("unit", AdRequest{}, [&](std::shared_ptr<InterstitialAd> ad, const LoadAdError* e) {

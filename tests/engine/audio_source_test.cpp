@@ -67,11 +67,11 @@ TEST_F(Audio, PlayingEndsWhenTheClipWouldAtItsPitch) {
 }
 
 TEST_F(Audio, TimeScaleDoesNotSlowSound) {
-    Time::SetTimeScale(0);
+    world.time().SetTimeScale(0);
     AudioSource* source = MakeSource();
     source->Play();
     EXPECT_EQ(FramesUntilSilent(*source), 30);
-    Time::SetTimeScale(1);
+    world.time().SetTimeScale(1);
 }
 
 TEST_F(Audio, LoopKeepsPlayingAndWraps) {

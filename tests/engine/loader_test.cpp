@@ -395,9 +395,9 @@ TEST_F(LoaderTest, ResourcesCacheListAndLoadLater) {
     SceneManager scenes(world);
     std::vector<std::string> done;
     world.Frame(FRAME);
-    world.resources().LoadAsync("Prefabs/SpikeRow",
+    world.resources().LoadAsync(world.time(), "Prefabs/SpikeRow",
                                 [&](PrefabHandle p) { done.push_back(p ? p->name() : "null"); });
-    world.resources().LoadAsync("Prefabs/Nothing",
+    world.resources().LoadAsync(world.time(), "Prefabs/Nothing",
                                 [&](PrefabHandle p) { done.push_back(p ? p->name() : "null"); });
     EXPECT_TRUE(done.empty());
     world.Frame(FRAME);
@@ -413,7 +413,7 @@ TEST_F(LoaderTest, AsyncLoadsAskedForDuringAFrameCompleteOnTheNext) {
         void Update() override {
             if (asked) return;
             asked = true;
-            world().resources().LoadAsync("Prefabs/Spike",
+            world().resources().LoadAsync(world().time(), "Prefabs/Spike",
                                           [this](PrefabHandle p) { done->push_back(p->name()); });
         }
     };

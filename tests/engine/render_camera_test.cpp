@@ -108,10 +108,10 @@ TEST(RenderCamera, NoiseFollowsGameTimeSoItHoldsStillWhilePaused) {
     rig.world.Frame(1.0 / 60);
     rig.world.Frame(1.0 / 60);
     const glm::vec2 before = rig.camera->noiseOffset();
-    Time::SetTimeScale(0);
+    rig.world.time().SetTimeScale(0);
     rig.world.Frame(1.0 / 60);
     EXPECT_EQ(rig.camera->noiseOffset(), before);
-    Time::SetTimeScale(1);
+    rig.world.time().SetTimeScale(1);
 }
 
 TEST(RenderCamera, MainPrefersTheTaggedCameraAndForgetsDisabledOnes) {

@@ -105,11 +105,11 @@ TEST(RenderParticles, GravityPullsParticlesDownAndTimeScaleFreezesThem) {
     ASSERT_TRUE(ps->WorldBounds(lo, hi));
     const float after = (lo.y + hi.y) * 0.5f;
     EXPECT_NEAR(before - after, 0.5f * 9.81f * 0.25f, 0.15f);  // half a second of fall
-    Time::SetTimeScale(0);
+    world.time().SetTimeScale(0);
     world.Frame(FRAME);
     ASSERT_TRUE(ps->WorldBounds(lo, hi));
     EXPECT_EQ((lo.y + hi.y) * 0.5f, after);
-    Time::SetTimeScale(1);
+    world.time().SetTimeScale(1);
 }
 
 TEST(RenderParticles, TheSameSeedGivesTheSameParticles) {

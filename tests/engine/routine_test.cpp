@@ -27,14 +27,14 @@ protected:
 };
 
 TEST_F(Routines, RunsToItsFirstWaitAtOnceAndResumesNextFrame) {
-    auto routine = [](std::vector<std::string>& out) -> Routine {
+    auto routine = [](std::vector<std::string>& out, const Time& time) -> Routine {
         out.push_back("start");
         co_await NextFrame();
-        out.push_back("frame " + std::to_string(Time::frameCount()));
+        out.push_back("frame " + std::to_string(time.frameCount()));
         co_await NextFrame();
-        out.push_back("frame " + std::to_string(Time::frameCount()));
+        out.push_back("frame " + std::to_string(time.frameCount()));
     };
-    host->StartCoroutine(routine(log));
+    host->StartCoroutine(routine(log, world.time()));
     EXPECT_EQ(log, (std::vector<std::string>{"start"}));
     Frames(3);
     EXPECT_EQ(log, (std::vector<std::string>{"start", "frame 1", "frame 2"}));
@@ -57,7 +57,7 @@ TEST_F(Routines, WaitsFollowTheirClocks) {
     };
     for (const auto& c : cases) {
         bool gameDone = false, realDone = false;
-        Time::SetTimeScale(c.timeScale);
+        world.time().SetTimeScale(c.timeScale);
         auto game = [](bool& done) -> Routine {
             co_await WaitForSeconds(1.0f);
             done = true;
@@ -73,7 +73,7 @@ TEST_F(Routines, WaitsFollowTheirClocks) {
         EXPECT_EQ(realDone, c.realWaitDone) << c.what;
         host->StopAllCoroutines();
     }
-    Time::SetTimeScale(1);
+    world.time().SetTimeScale(1);
 }
 
 TEST_F(Routines, TimeScaleZeroStopsFixedSteps) {
@@ -84,11 +84,11 @@ TEST_F(Routines, TimeScaleZeroStopsFixedSteps) {
     auto* counter = object->AddComponent<Counter>();
     Frames(60);
     EXPECT_NEAR(counter->fixed, 50, 1);
-    Time::SetTimeScale(0);
+    world.time().SetTimeScale(0);
     const int before = counter->fixed;
     Frames(60);
     EXPECT_EQ(counter->fixed, before);
-    Time::SetTimeScale(1);
+    world.time().SetTimeScale(1);
 }
 
 TEST_F(Routines, StopOnDeactivationButNotOnDisabling) {

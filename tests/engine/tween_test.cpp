@@ -151,7 +151,7 @@ TEST_F(Tweening, TimeScaleZeroFreezesGameTimeButNotRealTime) {
         0.5f, [&] { realCall = true; }, true);
 
     Run(0.25);
-    Time::SetTimeScale(0);
+    world.time().SetTimeScale(0);
     const float frozen = value;
     Run(2.0);
     EXPECT_EQ(value, frozen);
@@ -159,7 +159,7 @@ TEST_F(Tweening, TimeScaleZeroFreezesGameTimeButNotRealTime) {
     EXPECT_EQ(realValue, 1.0f);
     EXPECT_TRUE(realCall);
 
-    Time::SetTimeScale(0.5f);
+    world.time().SetTimeScale(0.5f);
     Run(1.0);  // 0.5 s of game time: 0.75 s in
     EXPECT_NEAR(value, 0.75f, 1e-3f);
     EXPECT_TRUE(gameCall);
@@ -285,7 +285,7 @@ TEST_F(Tweening, CallbacksMayKillTheirOwnTweenAndOthers) {
                   .OnStart([&] { quitter.Kill(); });
 
     // A tween made by a callback takes its first step in the next frame.
-    while (!chained.IsActive() && Time::time() < 1.0) world.Frame(FRAME);
+    while (!chained.IsActive() && world.time().time() < 1.0) world.Frame(FRAME);
     EXPECT_EQ(transform->localPosition(), glm::vec3(0, 0, 0));
     const float laterAtKill = later;
     Run(0.5);

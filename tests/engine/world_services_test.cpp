@@ -72,8 +72,10 @@ TEST(WorldServices, TwoWorldsOnTwoAssetsFoldersRunSideBySideWithoutCrossTalk) {
 
     // Asynchronous loads complete in the frames of the world that asked, with its template.
     std::vector<std::string> done;
-    a->world.resources().LoadAsync("Prefabs/Thing", [&](PrefabHandle p) { done.push_back(p->name()); });
-    b.world.resources().LoadAsync("Prefabs/Thing", [&](PrefabHandle p) { done.push_back(p->name()); });
+    a->world.resources().LoadAsync(a->world.time(), "Prefabs/Thing",
+                                   [&](PrefabHandle p) { done.push_back(p->name()); });
+    b.world.resources().LoadAsync(b.world.time(), "Prefabs/Thing",
+                                  [&](PrefabHandle p) { done.push_back(p->name()); });
     for (int i = 0; i < 3; ++i) {
         a->world.Frame(FRAME);
         b.world.Frame(FRAME);

@@ -67,7 +67,7 @@ struct AdsWorld {
     }
     // Both networks had their turn to load and the game clock allows a first interstitial.
     void Settle() {
-        RunUntil([] { return Time::time() >= 10.5; }, 20);
+        RunUntil([this] { return world.time().time() >= 10.5; }, 20);
     }
 
     Admobs& admob() { return *Admobs::Instance(); }
@@ -106,7 +106,7 @@ void NoAds(ads::AdSettings& s) {
 const Case CASES[] = {
     {"InterstitialsKeepSixtySecondsOfGameClockApart", nullptr,
      [](AdsWorld& w) {
-         w.RunUntil([] { return Time::time() >= 5; });
+         w.RunUntil([&w] { return w.world.time().time() >= 5; });
          w.manager->ShowInterstitial(w.InterstitialCallback(), true);
          EXPECT_EQ(w.interstitialsDone, 1) << "before the clock reaches 10 s the gap from -50 is not met";
 
@@ -114,10 +114,10 @@ const Case CASES[] = {
          w.manager->ShowInterstitial(w.InterstitialCallback(), true);
          EXPECT_EQ(w.interstitialsDone, 1) << "a shown interstitial calls back when it closes";
          const float stamp = w.manager->lastTimeInterAdShowed;
-         EXPECT_NEAR(stamp, Time::time(), 1e-3);
+         EXPECT_NEAR(stamp, w.world.time().time(), 1e-3);
          ASSERT_TRUE(w.RunUntil([&] { return w.interstitialsDone == 2; }, 5));
 
-         w.RunUntil([&] { return Time::time() >= stamp + 30; });
+         w.RunUntil([&] { return w.world.time().time() >= stamp + 30; });
          w.manager->ShowInterstitial(w.InterstitialCallback(), true);
          EXPECT_EQ(w.interstitialsDone, 3) << "30 s later: no ad, the callback runs at once";
          w.Run(2);
@@ -125,16 +125,16 @@ const Case CASES[] = {
          EXPECT_EQ(Log::Count("Interstitial ad full screen content opened."), 1u);
 
          // Paused game time does not count towards the gap; resuming the app restores the scale.
-         Time::SetTimeScale(0);
+         w.world.time().SetTimeScale(0);
          w.Run(90);
          w.manager->ShowInterstitial(w.InterstitialCallback(), true);
          EXPECT_EQ(w.interstitialsDone, 4);
          EXPECT_EQ(Log::Count("Interstitial ad full screen content opened."), 1u);
          w.world.ApplicationPause(true);
          w.world.ApplicationPause(false);
-         EXPECT_EQ(Time::timeScale(), 1.0f);
+         EXPECT_EQ(w.world.time().timeScale(), 1.0f);
 
-         w.RunUntil([&] { return Time::time() >= stamp + 60; });
+         w.RunUntil([&] { return w.world.time().time() >= stamp + 60; });
          w.manager->ShowInterstitial(w.InterstitialCallback(), true);
          EXPECT_EQ(w.interstitialsDone, 4);
          ASSERT_TRUE(w.RunUntil([&] { return w.interstitialsDone == 5; }, 5));
@@ -206,7 +206,7 @@ const Case CASES[] = {
              w.vireo().isInterLoaded = false;
              ads::VireoSdk::Load(GameAdConfig::INTER_VIREO(), &w.vireo());
              w.Run(0.5);
-             w.manager->lastTimeInterAdShowed = static_cast<float>(Time::time()) - 60;
+             w.manager->lastTimeInterAdShowed = static_cast<float>(w.world.time().time()) - 60;
              const int done = w.interstitialsDone;
              const std::size_t mark = Log::Lines().size();
              w.manager->ShowInterstitial(w.InterstitialCallback(), false);
@@ -303,10 +303,10 @@ const Case CASES[] = {
      }},
     {"RewardedImpressionRestampsTheInterstitialGap", NoVireo,
      [](AdsWorld& w) {
-         w.RunUntil([] { return Time::time() >= 80; }, 90);
+         w.RunUntil([&w] { return w.world.time().time() >= 80; }, 90);
          w.manager->ShowRewardAd(w.RewardCallback());
          ASSERT_TRUE(w.RunUntil([] { return Log::Contains("Rewarded ad recorded an impression."); }, 2));
-         EXPECT_NEAR(w.manager->lastTimeInterAdShowed, Time::time(), 1e-3);
+         EXPECT_NEAR(w.manager->lastTimeInterAdShowed, w.world.time().time(), 1e-3);
          ASSERT_TRUE(w.RunUntil([&] { return !w.rewards.empty(); }, 5));
          w.Run(20);
          w.manager->ShowInterstitial(w.InterstitialCallback(), true);
@@ -318,7 +318,7 @@ const Case CASES[] = {
      [](AdsWorld& w) {
          w.manager->isEnableShowBannerAds = true;
          ASSERT_TRUE(w.RunUntil([&] { return w.admob().numReqBanner == 1; }, 2));
-         Time::SetTimeScale(0);  // real time drives the retries
+         w.world.time().SetTimeScale(0);  // real time drives the retries
          w.Run(14.5);
          EXPECT_EQ(w.admob().numReqBanner, 1);
          w.Run(1);
@@ -348,7 +348,7 @@ const Case CASES[] = {
          EXPECT_EQ(Log::Count(line), 2u);
          w.Run(5.1 * 8 + 1);
          EXPECT_EQ(Log::Count(line), 10u) << "without a limit";
-         Time::SetTimeScale(0);
+         w.world.time().SetTimeScale(0);
          w.Run(30);
          EXPECT_EQ(Log::Count(line), 10u) << "the delay is game time";
      }},

@@ -53,7 +53,6 @@ struct ShakeWorld {
         camera = object->AddComponent<engine::Camera>();
         shaker = object->AddComponent<game::CameraShaker>();
     }
-    ~ShakeWorld() { engine::Time::SetTimeScale(1); }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) world.Frame(0.02);
     }
@@ -83,10 +82,10 @@ TEST(CameraShaker, AShakeRunsOnGameTimeSoAPauseHoldsIt) {
     w.Frames(1);
     w.shaker->ShakeCamera(3, 0.35f);
     w.Frames(5);
-    engine::Time::SetTimeScale(0);
+    w.world.time().SetTimeScale(0);
     w.Frames(100);
     EXPECT_FLOAT_EQ(w.gain(), 3.0f);
-    engine::Time::SetTimeScale(1);
+    w.world.time().SetTimeScale(1);
     w.Frames(13);
     EXPECT_FLOAT_EQ(w.gain(), 0.0f);
 }

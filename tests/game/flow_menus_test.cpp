@@ -67,7 +67,7 @@ struct MenusWorld {
         world.prefs().DeleteAll();
     }
     ~MenusWorld() {
-        Time::SetTimeScale(1.0f);
+        world.time().SetTimeScale(1.0f);
         world.prefs().DeleteAll();
     }
 
@@ -132,21 +132,21 @@ TEST(PauseMenu, ThePauseActionTwiceComesBackToPlay) {
 
     context.TogglePauseMenu();
     EXPECT_TRUE(m.pause->pauseCanvas->enabled());
-    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(w.world.time().timeScale(), 0.0f);
     EXPECT_EQ(m.Map(), "UI");
-    const double frozen = Time::time();
+    const double frozen = w.world.time().time();
     w.Run(0.5);
-    EXPECT_EQ(Time::time(), frozen) << "game time stands while paused";
+    EXPECT_EQ(w.world.time().time(), frozen) << "game time stands while paused";
 
     context.TogglePauseMenu();
     EXPECT_FALSE(m.pause->pauseCanvas->enabled());
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(w.world.time().timeScale(), 1.0f);
     EXPECT_EQ(m.Map(), "Player");
 
     Destroy(m.pause->gameObject());
     w.world.Frame(FRAME);
     context.TogglePauseMenu();
-    EXPECT_EQ(Time::timeScale(), 1.0f) << "a pause menu that went is not reached";
+    EXPECT_EQ(w.world.time().timeScale(), 1.0f) << "a pause menu that went is not reached";
 }
 
 TEST(PauseMenu, SettingsAndControlsFromThePauseMenuKeepTimeFrozen) {
@@ -161,11 +161,11 @@ TEST(PauseMenu, SettingsAndControlsFromThePauseMenuKeepTimeFrozen) {
     EXPECT_FLOAT_EQ(m.settings->musicVolumeSlider->value, 0.25f);
     EXPECT_FLOAT_EQ(m.settings->effectsVolumeSlider->value, 1.0f) << "a volume never stored reads full";
     EXPECT_EQ(m.Map(), "Player");
-    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(w.world.time().timeScale(), 0.0f);
 
     m.settings->CloseMenu();
     EXPECT_FALSE(m.settings->settingsCanvas->enabled());
-    EXPECT_EQ(Time::timeScale(), 0.0f) << "nothing in the closing itself starts time again";
+    EXPECT_EQ(w.world.time().timeScale(), 0.0f) << "nothing in the closing itself starts time again";
 
     // What follows the closing is the scene's: here, back to the pause menu.
     m.settings->onClose.Add(m.pause->gameObject(), "PauseManager.OpenPauseMenu");
@@ -177,13 +177,13 @@ TEST(PauseMenu, SettingsAndControlsFromThePauseMenuKeepTimeFrozen) {
     m.pause->OpenControls();
     EXPECT_TRUE(m.controls->enabled());
     EXPECT_FALSE(m.pause->pauseCanvas->enabled());
-    EXPECT_EQ(Time::timeScale(), 0.0f);
+    EXPECT_EQ(w.world.time().timeScale(), 0.0f);
     m.pause->CloseControls();
     EXPECT_FALSE(m.controls->enabled());
     EXPECT_TRUE(m.pause->pauseCanvas->enabled());
 
     m.pause->HomeMenu();
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(w.world.time().timeScale(), 1.0f);
 }
 
 // Behind either curtain of the shipped transition the pause menu stays shut, so a curtain
@@ -204,7 +204,7 @@ TEST(PauseMenu, ItDoesNotOpenWhileACurtainMovesOrCoversTheScreen) {
         w.Run(0.2);
         m.pause->OpenPauseMenu();
         EXPECT_FALSE(m.pause->IsPaused());
-        EXPECT_EQ(Time::timeScale(), 1.0f);
+        EXPECT_EQ(w.world.time().timeScale(), 1.0f);
         ASSERT_TRUE(w.RunUntil([&] { return !curtains->CurtainShows(); }, 3));
         m.pause->TogglePauseMenu();
         EXPECT_TRUE(m.pause->IsPaused());
@@ -233,7 +233,7 @@ TEST(PauseMenu, RestartReplaysTheLevelThroughTheLevelChangePath) {
     for (const AnalyticsEvent& e : Analytics::Events()) reported |= e.name == "restart_level";
     EXPECT_TRUE(reported);
     EXPECT_FALSE(m.pause->pauseCanvas->enabled());
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(w.world.time().timeScale(), 1.0f);
     EXPECT_EQ(m.Map(), "Player");
 }
 
@@ -373,7 +373,7 @@ TEST(RestartJourney, ConfirmResetsTheJourneyButKeepsTheLevelReached) {
     w.world.prefs().SetInt("Foods", 12);
     w.world.prefs().SetString("key_user_data", "{\"Coin\":900}");
     LevelManager::SetLevelStatus(w.world.prefs(), LevelName::Level2, LevelStatus::Completed);
-    Time::SetTimeScale(0.0f);
+    w.world.time().SetTimeScale(0.0f);
 
     menu->OpenConfirmationPanel();
     menu->OnConfirm();
@@ -385,7 +385,7 @@ TEST(RestartJourney, ConfirmResetsTheJourneyButKeepsTheLevelReached) {
     EXPECT_EQ(w.world.prefs().GetInt("LEVEL_REACHED"), 7);
     EXPECT_EQ(w.world.prefs().GetInt("LEVEL_SELECTED"), 5);
     EXPECT_EQ(w.world.prefs().GetString("key_user_data"), "{\"Coin\":900}");
-    EXPECT_EQ(Time::timeScale(), 1.0f);
+    EXPECT_EQ(w.world.time().timeScale(), 1.0f);
     EXPECT_EQ(w.scenes.GetActiveScene().name, "Menu") << "the switch completes after the call";
     w.world.Frame(FRAME);
     EXPECT_EQ(w.scenes.GetActiveScene().name, "Start Screen");

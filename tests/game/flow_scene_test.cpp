@@ -86,7 +86,7 @@ struct FlowWorld {
         world.prefs().DeleteAll();
     }
     ~FlowWorld() {
-        Time::SetTimeScale(1.0f);
+        world.time().SetTimeScale(1.0f);
         world.prefs().DeleteAll();
     }
 
@@ -302,11 +302,11 @@ TEST(Hud, TheSceneChangeWaitsWhileGameTimeStands) {
     FlowWorld w(assets);
     ASSERT_TRUE(w.scenes.LoadSceneNow("Menu"));
     HUDManager* hud = w.MakeHud();
-    Time::SetTimeScale(0.0f);
+    w.world.time().SetTimeScale(0.0f);
     hud->LoadToSceneAsync("PlayScene", 0.5f);
     w.Run(3.0);
     EXPECT_EQ(w.scenes.GetActiveScene().name, "Menu");
-    Time::SetTimeScale(1.0f);
+    w.world.time().SetTimeScale(1.0f);
     w.Run(0.6);
     EXPECT_EQ(w.scenes.GetActiveScene().name, "PlayScene");
 }

@@ -35,7 +35,7 @@ protected:
     }
     ~FxCurrencyTest() override {
         world.pool().Clear();
-        Time::SetTimeScale(1);
+        world.time().SetTimeScale(1);
     }
 
     static std::size_t ActivePieces(const FxCurrency& fx) {
@@ -250,10 +250,10 @@ TEST_F(FxCurrencyTest, APausedGameHoldsTheCoinsInTheAir) {
     int finished = 0;
     FxCurrency::Show(
         {0, 0, 0}, 10, [&] { ++finished; }, nullptr, coins->transform());
-    Time::SetTimeScale(0);
+    world.time().SetTimeScale(0);
     for (int i = 0; i < 300; ++i) world.Frame(FRAME);
     EXPECT_EQ(finished, 0);
-    Time::SetTimeScale(1);
+    world.time().SetTimeScale(1);
     for (int i = 0; i < 200; ++i) world.Frame(FRAME);
     EXPECT_EQ(finished, 1);
 }

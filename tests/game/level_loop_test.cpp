@@ -148,8 +148,6 @@ struct LoopWorld {
         loop->popupRateUs = rateUs;
     }
 
-    ~LoopWorld() { engine::Time::SetTimeScale(1); }
-
     // The first frame (the loop's start) and the load after the curtain delay.
     void Start() { level.Frames(1 + LOAD_FRAMES); }
     void Frames(int count) { level.Frames(count); }
@@ -437,7 +435,8 @@ TEST(InterstitialGate, AtZeroTheLoadWaitsForTheInterstitialOrItsFailure) {
         LoopWorld w;
         w.Start();
         w.Seconds(1);  // the networks have loaded what they can
-        game::AdsManager::Instance()->lastTimeInterAdShowed = static_cast<float>(engine::Time::time()) - 60;
+        game::AdsManager::Instance()->lastTimeInterAdShowed =
+            static_cast<float>(w.level.world.time().time()) - 60;
         w.container->transform()->GetChild(0)->gameObject()->name = "old";
 
         w.loop->Replay();
@@ -554,7 +553,7 @@ TEST(LevelComplete, TheFinishFreezesThePlayerAndAfterOneRealSecondShowsThePopupA
     EXPECT_EQ(w.level.playerObject->transform()->parent(), finish->transform());
 
     // The wait is real time: a paused game still gets its popup.
-    engine::Time::SetTimeScale(0);
+    w.level.world.time().SetTimeScale(0);
     w.Frames(COMPLETE_FRAMES - 6);
     EXPECT_FALSE(w.popup->gameObject()->activeSelf());
     EXPECT_EQ(w.Pref("LEVEL_REACHED"), 0);
@@ -564,7 +563,7 @@ TEST(LevelComplete, TheFinishFreezesThePlayerAndAfterOneRealSecondShowsThePopupA
     EXPECT_EQ(w.Pref("LEVEL_REACHED"), 1);
     EXPECT_EQ(w.camera->follow.Get(), w.level.playerObject->transform());
     EXPECT_FLOAT_EQ(w.camera->orthographicSize, 7.0f);
-    engine::Time::SetTimeScale(1);
+    w.level.world.time().SetTimeScale(1);
 
     w.Seconds(0.5);
     const glm::vec3 local = w.level.playerObject->transform()->localPosition();

@@ -686,6 +686,7 @@ public:
     std::vector<float> slowStarts;  // the game clock at each slowed double-jump step
     int resets = 0;
     std::vector<float> firstSteps;  // the game clock at each start of the first step
+    const engine::Time* clock = nullptr;  // the clock of the level it is handed to
 
     float currentStep() const override { return step; }
     bool isShowing() const override { return showing; }
@@ -693,9 +694,9 @@ public:
         acquired.push_back(index);
         step += 0.5f;
     }
-    void SlowStartDoubleJump() override { slowStarts.push_back(static_cast<float>(engine::Time::time())); }
+    void SlowStartDoubleJump() override { slowStarts.push_back(static_cast<float>(clock->time())); }
     void ResetTutorial() override { ++resets; }
-    void StartFirstStep() override { firstSteps.push_back(static_cast<float>(engine::Time::time())); }
+    void StartFirstStep() override { firstSteps.push_back(static_cast<float>(clock->time())); }
 };
 
 TEST(PlayerTutorial, MovesAreReportedAtTheirSteps) {
@@ -705,9 +706,10 @@ TEST(PlayerTutorial, MovesAreReportedAtTheirSteps) {
     level.Land();
     level.Frames(50);
     FakeTutorial tutorial;
+    tutorial.clock = &level.world.time();
     level.HandContext().tutorialInstance = &tutorial;
 
-    const float jumpedAt = static_cast<float>(engine::Time::time());
+    const float jumpedAt = static_cast<float>(level.world.time().time());
     ASSERT_TRUE(JumpTakes(level));
     EXPECT_EQ(tutorial.acquired, std::vector<int>{1});
     level.Frames(10);
@@ -739,10 +741,11 @@ TEST(PlayerTutorial, ARespawnStartsTheShowingTutorialOverASecondLater) {
         level.SpawnPlayer({0, 0});
         level.Frames(1);
         FakeTutorial tutorial;
+        tutorial.clock = &level.world.time();
         tutorial.showing = showing;
         level.HandContext().tutorialInstance = &tutorial;
 
-        const float respawnedAt = static_cast<float>(engine::Time::time());
+        const float respawnedAt = static_cast<float>(level.world.time().time());
         level.playerObject->GetComponent<game::PlayerLife>()->Respawn();
         level.Frames(60);
         if (!showing) {

@@ -128,11 +128,11 @@ TEST(GameStaticsTest, DoSomeThingWaitsGameTimeAndHoldsAtTimeScaleZero) {
     World world;
     auto* host = world.CreateGameObject("Host")->AddComponent<TestManager>();
     int calls = 0;
-    Time::SetTimeScale(0);
+    world.time().SetTimeScale(0);
     host->StartCoroutine(GameStatics::DoSomeThing(1.0f, [&] { ++calls; }));
     for (int i = 0; i < 120; ++i) world.Frame(FRAME);
     EXPECT_EQ(calls, 0) << "no callback while time stands still";
-    Time::SetTimeScale(1);
+    world.time().SetTimeScale(1);
     for (int i = 0; i < 59; ++i) world.Frame(FRAME);
     EXPECT_EQ(calls, 0);
     world.Frame(FRAME);

@@ -33,7 +33,6 @@ struct ToastWorld {
 
     ToastWorld() { Log::Clear(); }
     explicit ToastWorld(Services& services) : world(services) { Log::Clear(); }
-    ~ToastWorld() { Time::SetTimeScale(1.0f); }
 
     GameObject* MakeLayer() {
         GameObject* canvas = world.CreateGameObject("Canvas Popup 4");
@@ -116,13 +115,13 @@ TEST(Toast, AMessageWhileOneShowsIsDroppedAndOneAfterTheFadeShows) {
 
 TEST(Toast, PausedTimeHoldsANewToastAtScaleZero) {
     ToastWorld w;
-    Time::SetTimeScale(0.0f);
+    w.world.time().SetTimeScale(0.0f);
     Toast& toast = w.ShowAndLoad("paused");
     w.Run(3.0);
     EXPECT_FLOAT_EQ(LabelScale(toast), 0.0f);
     EXPECT_TRUE(toast.IsStop);
 
-    Time::SetTimeScale(1.0f);
+    w.world.time().SetTimeScale(1.0f);
     w.Run(2.6);
     EXPECT_FALSE(toast.IsStop);
     EXPECT_FLOAT_EQ(toast.Canvas->alpha, 0.0f);

@@ -312,16 +312,16 @@ TEST(WallTrap, ArmsTheNextStepExactlyItsDurationAfterTheTrigger) {
     t.level.Frames(1);
     ASSERT_FALSE(first->gameObject()->activeSelf()) << "the entry starts step 0 at once";
     EXPECT_EQ(t.level.SoundRequests("wallTrapMove"), 1);
-    const double touched = engine::Time::time();
+    const double touched = t.level.world.time().time();
     double before = touched;
-    while (!second->gameObject()->activeSelf() && engine::Time::time() - touched < 1.0) {
-        before = engine::Time::time();
+    while (!second->gameObject()->activeSelf() && t.level.world.time().time() - touched < 1.0) {
+        before = t.level.world.time().time();
         t.level.Frames(1);
     }
     const float duration = trap->listTriggerObstacles[0].duration;
     ASSERT_TRUE(second->gameObject()->activeSelf());
     // Armed in the first frame whose game clock has gone `duration` past the entry.
-    EXPECT_GE(engine::Time::time() - touched, duration);
+    EXPECT_GE(t.level.world.time().time() - touched, duration);
     EXPECT_LT(before - touched, duration);
     ExpectNear(At(wall), {8.0f, 4.0f});
     EXPECT_FALSE(trap->enableDeadTouch) << "step 1 is harmless";

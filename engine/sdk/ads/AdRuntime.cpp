@@ -17,7 +17,8 @@ constexpr std::uint32_t FILL_SEED = 0x0ad5eedu;
 AdRuntime& AdRuntime::Current() {
     World& world = World::Current();
     if (AdRuntime* found = world.FindSubsystem<AdRuntime>()) return *found;
-    return *static_cast<AdRuntime*>(world.AddSubsystem(std::unique_ptr<Subsystem>(new AdRuntime())));
+    return *static_cast<AdRuntime*>(
+        world.AddSubsystem(std::unique_ptr<Subsystem>(new AdRuntime(world.time()))));
 }
 
 AdRuntime* AdRuntime::CurrentOrNull() {
@@ -25,7 +26,7 @@ AdRuntime* AdRuntime::CurrentOrNull() {
     return world ? world->FindSubsystem<AdRuntime>() : nullptr;
 }
 
-AdRuntime::AdRuntime() : m_fillRandom(FILL_SEED) {}
+AdRuntime::AdRuntime(const Time& time) : m_callbacks("Ad", time), m_fillRandom(FILL_SEED) {}
 
 AdRuntime::~AdRuntime() {
     // Callbacks may hold captures whose destructors reach back here; drop them first.
@@ -61,8 +62,8 @@ void AdRuntime::ShowFullScreen(FullScreenRequest request) {
 }
 
 void AdRuntime::PollEvents() {
-    const double now = Time::realtimeSinceStartup();
-    m_callbacks.RunDue(now);
+    const double now = world()->time().realtimeSinceStartup();
+    m_callbacks.RunDue();
     TickOverlay(now);
 }
 

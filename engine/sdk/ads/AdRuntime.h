@@ -80,11 +80,11 @@ public:
     void PollEvents() override;
 
 private:
-    AdRuntime();
+    explicit AdRuntime(const Time& time);
     void TickOverlay(double now);
     void Guarded(const std::function<void()>& callback) const { m_callbacks.Guarded(callback); }
 
-    SdkCallbacks m_callbacks{"Ad"};
+    SdkCallbacks m_callbacks;
     std::uint64_t m_responses = 0;
     std::mt19937 m_fillRandom;
 

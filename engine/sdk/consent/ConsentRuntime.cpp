@@ -16,7 +16,7 @@ ConsentRuntime& ConsentRuntime::Current() {
     World& world = World::Current();
     if (ConsentRuntime* found = world.FindSubsystem<ConsentRuntime>()) return *found;
     return *static_cast<ConsentRuntime*>(
-        world.AddSubsystem(std::unique_ptr<Subsystem>(new ConsentRuntime())));
+        world.AddSubsystem(std::unique_ptr<Subsystem>(new ConsentRuntime(world.time()))));
 }
 
 ConsentRuntime* ConsentRuntime::CurrentOrNull() {
@@ -40,7 +40,7 @@ void ConsentRuntime::OpenForm(ConsentFormOverlay::Kind kind, std::function<void(
 
 void ConsentRuntime::PollEvents() {
     TickForm();
-    m_callbacks.RunDue(Time::realtimeSinceStartup());
+    m_callbacks.RunDue();
 }
 
 void ConsentRuntime::TickForm() {

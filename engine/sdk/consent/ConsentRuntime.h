@@ -45,10 +45,10 @@ public:
     void Guarded(const std::function<void()>& callback) const { m_callbacks.Guarded(callback); }
 
 private:
-    ConsentRuntime() = default;
+    explicit ConsentRuntime(const Time& time) : m_callbacks("Consent", time) {}
     void TickForm();
 
-    SdkCallbacks m_callbacks{"Consent"};
+    SdkCallbacks m_callbacks;
 
     std::unique_ptr<ConsentFormOverlay> m_form;
     std::function<void(ConsentChoice)> m_formClosed;

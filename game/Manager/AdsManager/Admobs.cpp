@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/sdk/ads/MobileAds.h"
 #include "game/Manager/AdsManager/AdCallback.h"
 #include "game/Manager/AdsManager/AdsManager.h"
@@ -145,10 +146,10 @@ void Admobs::RegisterEventHandlers(ads::RewardedAd& ad) {
     ad.OnAdPaid = [](const ads::AdValue& value) {
         Log::Info("Rewarded ad paid {} {}.", value.valueMicros, value.currencyCode);
     };
-    ad.OnAdImpressionRecorded = [] {
+    ad.OnAdImpressionRecorded = [this] {
         Log::Info("Rewarded ad recorded an impression.");
         // No interstitial right after a rewarded video.
-        AdsManager::Instance()->lastTimeInterAdShowed = static_cast<float>(engine::Time::time());
+        AdsManager::Instance()->lastTimeInterAdShowed = static_cast<float>(world().time().time());
     };
     ad.OnAdClicked = [] { Log::Info("Rewarded ad was clicked."); };
     ad.OnAdFullScreenContentOpened = [] { Log::Info("Rewarded ad full screen content opened."); };

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "game/Manager/AdsManager/AdCallback.h"
 #include "game/Manager/AdsManager/Admobs.h"
 #include "game/Manager/AdsManager/GameAdConfig.h"
@@ -57,14 +58,14 @@ std::function<void(ShowResult)> AdsManager::VideoRewardCallback() {
 
 void AdsManager::ShowInterstitial(std::function<void()> callback, bool showAdmobBefore) {
     callbackShowInterstitial = std::move(callback);
-    if (engine::Time::time() - lastTimeInterAdShowed >= GameAdConfig::MIN_TIME_SHOW_NEXT_AD) {
+    if (world().time().time() - lastTimeInterAdShowed >= GameAdConfig::MIN_TIME_SHOW_NEXT_AD) {
         if (showAdmobBefore) {
             ShowAdmobInterstitialBefore();
         } else {
             ShowVireoInterstitialBefore();
         }
         // The gap restarts even when neither network had an ad.
-        lastTimeInterAdShowed = static_cast<float>(engine::Time::time());
+        lastTimeInterAdShowed = static_cast<float>(world().time().time());
     } else {
         OnInterstitialCompleted();
     }
@@ -171,7 +172,7 @@ void AdsManager::OnApplicationPause(bool paused) {
 }
 
 void AdsManager::OnUnPause() {
-    engine::Time::SetTimeScale(1.0f);
+    world().time().SetTimeScale(1.0f);
     if (EligibleReward) {
         Log::Warning("OnApplicationPause FALSE and resume reward");
         std::function<void(ShowResult)> reward = std::move(EligibleReward);
