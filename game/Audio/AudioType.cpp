@@ -11,6 +11,8 @@ TRICKSTEP_REGISTER_ENUM(AudioType, {{"None", AudioType::None},
                                     {"characterDeath", AudioType::characterDeath},
                                     {"characterDash", AudioType::characterDash},
                                     {"enemyHit", AudioType::enemyHit},
+                                    {"enemyShoot", AudioType::enemyShoot},
+                                    {"projectileExplode", AudioType::projectileExplode},
                                     {"levelFinish", AudioType::levelFinish},
                                     {"itemCollect", AudioType::itemCollect},
                                     {"checkpointPass", AudioType::checkpointPass},
@@ -40,6 +42,10 @@ std::string AudioTypeName(AudioType id) {
             return "characterDash";
         case AudioType::enemyHit:
             return "enemyHit";
+        case AudioType::enemyShoot:
+            return "enemyShoot";
+        case AudioType::projectileExplode:
+            return "projectileExplode";
         case AudioType::levelFinish:
             return "levelFinish";
         case AudioType::itemCollect:

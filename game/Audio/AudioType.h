@@ -13,6 +13,9 @@ enum class AudioType {
     characterDeath = 12,
     characterDash = 13,
     enemyHit = 20,
+    // A ranged enemy shooting, its projectile bursting where it hit.
+    enemyShoot = 21,
+    projectileExplode = 22,
     levelFinish = 31,
     itemCollect = 32,
     checkpointPass = 33,
