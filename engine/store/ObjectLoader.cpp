@@ -30,6 +30,8 @@ constexpr char KEY_PREFAB[] = "prefab";
 constexpr char KEY_OVERRIDE[] = "override";
 constexpr char KEY_TYPE[] = "type";
 constexpr char KEY_ENABLED[] = "enabled";
+// An override keyed "Child/Transform" places a template's child: position, rotation, scale.
+constexpr char TRANSFORM_OVERRIDE[] = "Transform";
 
 // Keys are compared often; a known length lets the compiler inline the comparison.
 template <std::size_t N>
@@ -103,6 +105,8 @@ public:
         GameObject* object = owned.get();
         if (fileRoot) ClaimRoot(ctx, object);
         ApplyObjectKeys(*object, *desc, ctx, keys.prefab != nullptr);
+        // A template's root is placed by the file that instantiates it (PrefabChild).
+        if (!fileRoot) ApplyTransformOverrides(*object, overrides, relPath);
         if (keys.components) ReadComponents(*object, *keys.components, ctx, overrides, relPath);
         Attach(std::move(owned), parent, root);
         if (keys.children) ReadChildren(*object, *keys.children, ctx, overrides, relPath, depth);
@@ -254,8 +258,9 @@ private:
         if (fileRoot) m_rootless.push_back(&ctx);
         GameObject* object = Instance(nested, parent, root, all, depth);
         std::erase(m_rootless, &ctx);
-        ReportUnused(own, nested, ctx);
         ApplyObjectKeys(*object, desc, ctx, true);
+        ApplyTransformOverrides(*object, all, "");
+        ReportUnused(own, nested, ctx);
         if (keys.components) ReadComponents(*object, *keys.components, ctx, {}, relPath);
         if (keys.children) ReadChildren(*object, *keys.children, ctx, {}, relPath, depth);
         return object;
@@ -286,7 +291,7 @@ private:
             Override o;
             o.objectPath = slash == std::string::npos ? std::string() : key.substr(0, slash);
             o.type = slash == std::string::npos ? key : key.substr(slash + 1);
-            if (!ComponentRegistry::Get().FindComponent(o.type)) {
+            if (!Is(o.type, TRANSFORM_OVERRIDE) && !ComponentRegistry::Get().FindComponent(o.type)) {
                 ctx.Error("unknown component type \"" + o.type + "\"");
                 continue;
             }
@@ -315,6 +320,33 @@ private:
                 continue;
             }
             (this->*reader->read)(object, *it, ctx);
+        }
+    }
+
+    // The overrides aimed at the object's transform, in order, so the outermost file wins.
+    void ApplyTransformOverrides(GameObject& object, const std::vector<Override>& overrides,
+                                 const std::string& relPath) {
+        for (const Override& o : overrides) {
+            if (!Is(o.type, TRANSFORM_OVERRIDE) || o.objectPath != relPath) continue;
+            // The first object at a path takes it, as the first component of a type does; an
+            // instance's root takes it again after each file's own keys, so the outermost wins.
+            if (*o.used && !relPath.empty()) continue;
+            *o.used = true;
+            LoadContext octx(o.owner->file(), &m_world.services(), &m_refs, o.owner->root());
+            octx.SetMuted(o.owner->muted());
+            auto scope = octx.Key(o.jsonPath);
+            for (const auto& [key, value] : o.fields->items()) {
+                auto keyScope = octx.Key(key);
+                if (Is(key, KEY_POSITION)) {
+                    ReadPosition(object, value, octx);
+                } else if (Is(key, KEY_ROTATION)) {
+                    ReadRotation(object, value, octx);
+                } else if (Is(key, KEY_SCALE)) {
+                    ReadScale(object, value, octx);
+                } else {
+                    octx.Error("unknown field of Transform (expected position, rotation, scale)");
+                }
+            }
         }
     }
 

@@ -130,6 +130,15 @@ TEST_F(LoaderTest, EachLoadErrorGivesOneLineWithFileAndJsonPathAndTheRestIsBuilt
          R"({ "children": [{ "prefab": "Prefabs/Spike", "override": { "StoreTrap": { "speed": true } } }] })",
          "Prefabs/Case.json: children[0].override.StoreTrap.speed: expected a number",
          [](GameObject& o) { return o.FindChild("Spike")->GetComponent<StoreTrap>()->speed == 0; }},
+        {"unknown field in a transform override",
+         R"({ "children": [{ "prefab": "Prefabs/Spike", "override": { "Blade/Transform": { "positon": [1, 2] } } }] })",
+         "Prefabs/Case.json: children[0].override.Blade/Transform.positon: unknown field of Transform",
+         [](GameObject& o) { return o.FindChild("Spike/Blade") != nullptr; }},
+        {"transform override of a child the template lacks",
+         R"({ "children": [{ "prefab": "Prefabs/Spike", "override": { "Edge/Transform": { "position": [1, 2] } } }] })",
+         "Prefabs/Case.json: children[0].override.Edge/Transform: the template Prefabs/Spike has no "
+         "Transform on Edge",
+         [](GameObject& o) { return o.FindChild("Spike") != nullptr; }},
         {"call of an unknown method",
          R"({ "components": [{ "type": "StoreProbe", "onUse": [{ "target": "@", "call": "StoreProbe.Fly" }] }] })",
          "Prefabs/Case.json: components[0].onUse[0].call: no registered method StoreProbe.Fly",
@@ -224,6 +233,24 @@ TEST_F(LoaderTest, NestedTemplatesTakeOverridesAndTheOutermostFileWins) {
     EXPECT_EQ(left->FindChild("Blade")->GetComponent<StoreTrap>()->speed, 4);
     EXPECT_EQ(root->FindChild("Row/Right")->GetComponent<StoreTrap>()->speed, 1);
     EXPECT_TRUE(Near(root->FindChild("Row/Right")->transform()->localPosition(), {2, 0, 0}));
+}
+
+// "Child/Transform" places a template's child; over a nested instance's root the outermost file
+// wins over the keys of the files inside it.
+TEST_F(LoaderTest, TransformOverridesPlaceATemplatesChildren) {
+    auto prefab = Prefab::Parse(R"({ "children": [{ "prefab": "Prefabs/SpikeRow", "name": "Row", "override": {
+        "Right/Transform": { "position": [5, 6, 0], "scale": [2, 2] },
+        "Left/Blade/Transform": { "rotation": 90 } } }] })",
+                                "Prefabs/Case");
+    ASSERT_NE(prefab, nullptr);
+    GameObject* root = Instantiate(world, *prefab);
+    ASSERT_NE(root, nullptr);
+    EXPECT_TRUE(Errors().empty());
+    Transform* right = root->FindChild("Row/Right")->transform();
+    EXPECT_TRUE(Near(right->localPosition(), {5, 6, 0})) << "the row's own [2, 0, 0] loses";
+    EXPECT_TRUE(Near(right->localScale(), {2, 2, 1}));
+    EXPECT_NEAR(root->FindChild("Row/Left/Blade")->transform()->localEulerAngles().z, 90, 1e-3f);
+    EXPECT_TRUE(Near(root->FindChild("Row/Left")->transform()->localPosition(), {0, 1, 0}));
 }
 
 TEST_F(LoaderTest, TemplatesThatContainThemselvesAreCutAtTheRepeat) {
