@@ -17,10 +17,19 @@ json Vec(const glm::vec3& v) {
     return json::array({v.x, v.y, v.z});
 }
 
-// The object tagged "Player" (the first active one), or null when no scene holds one.
+// The object tagged "Player": the first active one, else the one a teleport hides for its flight.
+const engine::GameObject* FindPlayer(const engine::World& world) {
+    if (const engine::GameObject* active = world.FindWithTag("Player")) return active;
+    for (const game::PlayerMovement* movement : world.FindObjectsOfType<game::PlayerMovement>(true)) {
+        if (movement->gameObject()->CompareTag("Player")) return movement->gameObject();
+    }
+    return nullptr;
+}
+
+// The player's state, or null when no scene holds one.
 json PlayerState() {
     const engine::World* world = engine::World::CurrentOrNull();
-    const engine::GameObject* player = world ? world->FindWithTag("Player") : nullptr;
+    const engine::GameObject* player = world ? FindPlayer(*world) : nullptr;
     if (!player) return nullptr;
     json state = {{"position", Vec(player->transform()->position())},
                   {"rotation", Vec(player->transform()->eulerAngles())},
@@ -31,7 +40,7 @@ json PlayerState() {
         state["gravityScale"] = body->gravityScale;
     }
     if (const auto* movement = player->GetComponent<game::PlayerMovement>()) {
-        state["canMove"] = movement->enabled() && movement->CanMove();
+        state["canMove"] = player->activeInHierarchy() && movement->enabled() && movement->CanMove();
         state["dirX"] = movement->dirX;
     }
     return state;

@@ -24,7 +24,9 @@ TRICKSTEP_REGISTER_ENUM(AudioType, {{"None", AudioType::None},
                                     {"spikesEmerge", AudioType::spikesEmerge},
                                     {"trapMove", AudioType::trapMove},
                                     {"wallTrapMove", AudioType::wallTrapMove},
-                                    {"spikeSlide", AudioType::spikeSlide}});
+                                    {"spikeSlide", AudioType::spikeSlide},
+                                    {"teleportStart", AudioType::teleportStart},
+                                    {"teleportArrive", AudioType::teleportArrive}});
 
 std::string AudioTypeName(AudioType id) {
     switch (id) {
@@ -70,6 +72,10 @@ std::string AudioTypeName(AudioType id) {
             return "wallTrapMove";
         case AudioType::spikeSlide:
             return "spikeSlide";
+        case AudioType::teleportStart:
+            return "teleportStart";
+        case AudioType::teleportArrive:
+            return "teleportArrive";
     }
     return std::to_string(static_cast<int>(id));
 }

@@ -31,6 +31,9 @@ enum class AudioType {
     trapMove = 53,
     wallTrapMove = 54,
     spikeSlide = 55,
+    // A teleport taking the player away, and the player coming out at the other end.
+    teleportStart = 56,
+    teleportArrive = 57,
 };
 
 // The id's name ("characterJump"), or its number for a value that has none.

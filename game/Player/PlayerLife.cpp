@@ -82,6 +82,9 @@ void PlayerLife::Die() {
 }
 
 void PlayerLife::Respawn() {
+    // Back in play whatever took the character out: a teleport's trip cut short by the level load
+    // leaves it hidden, and a hidden object can start no routine.
+    gameObject()->SetActive(true);
     if (engine::BoxCollider2D* collider = boxCollider.Get()) collider->SetEnabled(true);
 
     PlayerMovement* movement = playerMovement.Get();
