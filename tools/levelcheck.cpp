@@ -6,11 +6,11 @@
 // LevelManagerNew at its root with a spawn point that stands in open air over ground, holds a
 // Finish, keeps every piece inside the playable area (x -13..34, y -9..15: below the HUD band;
 // tile maps may frame it up to the edges of the wide view), is closed (the space the character
-// reaches from the spawn, flood-filled at its size, neither leaves the view nor the playable
-// area without crossing a death zone), and has a replay; the indices run 0..N-1 without holes,
-// since the menu counts the templates. Replays:
-// each Replays/Level_N.json runs in the headless game on a fresh data folder and must exit 0.
-// One line per fault, naming the file; the exit code is 1 when anything failed.
+// reaches from the spawn and from every portal, flood-filled at its size, neither leaves the view
+// nor the playable area without crossing a death zone), and has a replay; the indices run 0..N-1 without
+// holes, since the menu counts the templates. Replays: each Replays/Level_N.json runs in the headless game on
+// a fresh data folder and must exit 0. One line per fault, naming the file; the exit code is 1 when anything
+// failed.
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +40,7 @@
 #include "game/Level/LevelArea.h"
 #include "game/Level/LevelManagerNew.h"
 #include "game/Objects/Finish.h"
+#include "game/Trap/Portal.h"
 #include "tools/support/GameProcess.h"
 #include "tools/support/LevelClosure.h"
 
@@ -148,16 +149,18 @@ std::optional<glm::vec2> CheckSpawn(const std::string& file, const game::LevelMa
     return std::nullopt;
 }
 
-void CheckClosure(const std::string& file, glm::vec2 spawn, const tools::PlayerShape& player) {
-    const tools::LevelClosure closure = tools::FillFromSpawn(spawn, player);
+// `from` names where the fill starts: the spawn, or a portal a teleport puts the character in.
+void CheckClosure(const std::string& file, glm::vec2 start, const std::string& from,
+                  const tools::PlayerShape& player) {
+    const tools::LevelClosure closure = tools::FillFromSpawn(start, player);
     if (closure.spawnBlocked) {
-        Fault(file, "the spawn point " + Vec(spawn) + " overlaps a wall or a hazard");
+        Fault(file, from + " " + Vec(start) + " overlaps a wall or a hazard");
     } else if (closure.leak) {
-        Fault(file, "the level is open: from the spawn the character gets out of the view at " +
+        Fault(file, "the level is open: from " + from + " the character gets out of the view at " +
                         Vec(*closure.leak));
     } else if (closure.outsidePlay) {
-        Fault(file, "the character can reach " + Vec(*closure.outsidePlay) + ", outside " + PLAY_AREA +
-                        " (the HUD covers the band above y 15)");
+        Fault(file, "the character can reach " + Vec(*closure.outsidePlay) + " from " + from + ", outside " +
+                        PLAY_AREA + " (the HUD covers the band above y 15)");
     }
 }
 
@@ -223,16 +226,24 @@ void CheckLevel(engine::Services& services, int index, const fs::path& file, con
     const auto* descriptor = root->GetComponent<game::LevelManagerNew>();
     if (!descriptor) Fault(shown, "no LevelManagerNew on the root object " + root->name);
     std::vector<engine::Tilemap*> maps;
+    std::vector<const engine::GameObject*> portals;
     int finishes = 0;
     Walk(*root, [&](engine::GameObject& object) {
         if (auto* map = object.GetComponent<engine::Tilemap>()) maps.push_back(map);
         if (object.GetComponent<game::Finish>()) ++finishes;
+        if (object.GetComponent<game::Portal>()) portals.push_back(&object);
     });
     const std::optional<glm::vec2> spawn =
         descriptor ? CheckSpawn(shown, *descriptor, maps, player) : std::nullopt;
     if (finishes == 0) Fault(shown, "no Finish in the level");
     CheckBounds(shown, *root);
-    if (spawn) CheckClosure(shown, *spawn, player);
+    if (spawn) CheckClosure(shown, *spawn, "the spawn", player);
+    // A teleport puts the character where its portals stand: the space around each must be
+    // closed as well, whether or not the fill from the spawn reaches it.
+    for (const engine::GameObject* portal : portals) {
+        CheckClosure(shown, glm::vec2(portal->transform()->position()), "the portal " + PathOf(*portal),
+                     player);
+    }
 }
 
 // Runs one replay in the headless game on a fresh data folder; true when it exits 0.

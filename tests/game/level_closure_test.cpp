@@ -197,4 +197,42 @@ TEST(LevelClosure, LevelcheckFailsAnOpenLevelWithOneLineNamingTheFileAndTheLeak)
     EXPECT_NE(closure[0].find("gets out of the view at (0.00, 17.7"), std::string::npos) << closure[0];
 }
 
+// The spawn's room is closed, but a teleport leads into a second room without a ceiling: the fill
+// from the portal finds the way out that the fill from the spawn never reaches.
+TEST(LevelClosure, LevelcheckFillsFromEveryPortalToo) {
+    const testing_support::LevelAssets assets({R"({ "name": "Level_0",
+      "components": [ { "type": "LevelManagerNew", "PlayerSpawnTransform": "@Spawn" } ],
+      "children": [
+        { "name": "Spawn", "position": [0, -6.55, 0] },
+        { "name": "Floor", "layer": "Ground", "components": [
+          { "type": "Tilemap", "origin": [-11, -8], "legend": { "#": "TileGround" },
+            "rows": [ "##########################################" ] },
+          { "type": "TilemapCollider2D" } ] },
+        { "name": "Left", "layer": "Ground", "position": [-10.5, 3.5, 0],
+          "components": [ { "type": "BoxCollider2D", "size": [1, 21] } ] },
+        { "name": "Middle", "layer": "Ground", "position": [10.5, 3.5, 0],
+          "components": [ { "type": "BoxCollider2D", "size": [1, 21] } ] },
+        { "name": "Ceiling", "layer": "Ground", "position": [0, 14.5, 0],
+          "components": [ { "type": "BoxCollider2D", "size": [22, 1] } ] },
+        { "name": "Right", "layer": "Ground", "position": [30.5, 3.5, 0],
+          "components": [ { "type": "BoxCollider2D", "size": [1, 21] } ] },
+        { "prefab": "Prefabs/Objects/Teleport", "name": "Teleport", "override": {
+          "Portal 0/Transform": { "position": [5, -6.25, 0] },
+          "Portal 1/Transform": { "position": [20, -6.25, 0] } } },
+        { "prefab": "Prefabs/Objects/Finish", "name": "Finish", "position": [25, -7, 0] } ] })"});
+    const testing_support::GameRun run =
+        testing_support::RunBuilt("levelcheck", {"--skip-replays", "--assets", assets.path().string()});
+    EXPECT_EQ(run.exitCode, 1);
+    std::vector<std::string> closure;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("open") != std::string::npos) closure.push_back(line);
+    }
+    ASSERT_EQ(closure.size(), 1u) << run.output;
+    EXPECT_NE(closure[0].find(
+                  "the level is open: from the portal /Level_0/Teleport/Portal 1 the character gets out"),
+              std::string::npos)
+        << closure[0];
+}
+
 }  // namespace
