@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 namespace game {
 
@@ -29,7 +30,7 @@ void ArcMovement::Update() {
     engine::Transform* from = startPoint.Get();
     engine::Transform* to = endPoint.Get();
     if (!from || !to) return;
-    timeElapsed += engine::Time::deltaTime();
+    timeElapsed += world().time().deltaTime();
     // A flight without time is over at once.
     const float t = duration > 0 ? timeElapsed / duration : 1.0f;
     transform()->SetPosition(CalculateArcPoint(from->position(), to->position(), randomHeight, t));

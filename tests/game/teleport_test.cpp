@@ -80,9 +80,9 @@ struct TeleportLevel {
     }
     // Steps frames until the player is shown again (at most `seconds`); the game time it took.
     double UntilShown(double seconds) {
-        const double from = engine::Time::time();
-        while (!PlayerShown() && engine::Time::time() - from < seconds) level.Frames(1);
-        return engine::Time::time() - from;
+        const double from = level.world.time().time();
+        while (!PlayerShown() && level.world.time().time() - from < seconds) level.Frames(1);
+        return level.world.time().time() - from;
     }
 };
 
