@@ -4,9 +4,9 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include "engine/core/AssetPaths.h"
+#include "engine/core/TypeMap.h"
 
 namespace engine {
 
@@ -23,7 +23,6 @@ class Services {
 public:
     explicit Services(std::filesystem::path assetsRoot = AssetPaths::Find())
         : m_assets(std::move(assetsRoot)) {}
-    ~Services();
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
 
@@ -40,33 +39,17 @@ public:
     }
     template <typename T>
     T* Find() const {
-        for (const Slot& slot : m_slots) {
-            if (slot.key == &KEY<T>) return static_cast<T*>(slot.object);
-        }
-        return nullptr;
+        return m_services.Find<T>();
     }
     // Replaces a service of the same type, which goes at once.
     template <typename T>
     T& Provide(std::unique_ptr<T> service) {
-        T* raw = service.release();
-        Put({&KEY<T>, raw, [](void* p) { delete static_cast<T*>(p); }});
-        return *raw;
+        return m_services.Put(std::move(service));
     }
 
 private:
-    struct Slot {
-        const void* key;
-        void* object;
-        void (*destroy)(void*);
-    };
-    // One address per service type; only the address is used.
-    template <typename T>
-    static constexpr char KEY = 0;
-
-    void Put(Slot slot);
-
     AssetPaths m_assets;
-    std::vector<Slot> m_slots;  // in the order made
+    TypeMap m_services;
 };
 
 }  // namespace engine

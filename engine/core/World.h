@@ -12,6 +12,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/TypeMap.h"
 
 namespace engine {
 
@@ -64,6 +65,13 @@ public:
 
     Services& services() { return *m_services; }
     Time& time() { return m_time; }
+    // An object of type T that belongs to this world alone (game singletons register in one),
+    // made on first use.
+    template <typename T>
+    T& Local() {
+        if (T* found = m_local.Find<T>()) return *found;
+        return m_local.Put(std::make_unique<T>());
+    }
     const Time& time() const { return m_time; }
     // Shortcuts for behaviour code; each is defined beside its service.
     Resources& resources();
@@ -177,6 +185,7 @@ private:
 
     std::unique_ptr<Services> m_ownServices;  // declared first: it goes after everything else
     Services* m_services;
+    TypeMap m_local;
     std::vector<std::unique_ptr<Scene>> m_scenes;
     Scene* m_persistentScene = nullptr;
     Scene* m_activeScene = nullptr;

@@ -9,6 +9,7 @@
 namespace game {
 
 // Base of scene managers where the first instance wins: a later copy destroys its own object.
+// Each world registers its own; Instance() without a world asks the current one.
 // Subclasses that override Awake call this first and stop when their object was destroyed.
 template <typename T>
 class SceneSingleton : public engine::Behaviour {
@@ -16,12 +17,14 @@ public:
     bool persistent = false;
 
     // Reads as empty once the registered object is destroyed.
-    static T* Instance() { return s_instance.Get(); }
-    static void SetInstance(T* instance) { s_instance = instance; }
+    static T* Instance() { return Instance(engine::World::Current()); }
+    static T* Instance(engine::World& world) { return Registered(world).Get(); }
+    static void SetInstance(T* instance) { Registered(instance->world()) = instance; }
 
 protected:
     void Awake() override {
         T* self = static_cast<T*>(this);
+        engine::Ref<T>& s_instance = Registered(world());
         T* existing = s_instance.Get();
         if (existing && existing != self) {
             engine::Destroy(gameObject());
@@ -34,7 +37,10 @@ protected:
     }
 
 private:
-    static inline engine::Ref<T> s_instance;
+    struct Registration {
+        engine::Ref<T> instance;
+    };
+    static engine::Ref<T>& Registered(engine::World& world) { return world.Local<Registration>().instance; }
 };
 
 }  // namespace game

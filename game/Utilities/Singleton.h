@@ -8,19 +8,22 @@
 namespace game {
 
 // Base of per-scene managers reached through T::Instance(). A persistent one survives scene
-// loads and later copies destroy their whole object; otherwise the newest one wins.
+// loads and later copies destroy their whole object; otherwise the newest one wins. Each world
+// registers its own; Instance() without a world asks the current one.
 // Subclasses that override Awake or OnDestroy call these first.
 template <typename T>
 class Singleton : public engine::Behaviour {
 public:
     bool IsPersistence = false;
 
-    static T* Instance() { return m_Instance.Get(); }
-    static void SetInstance(T* instance) { m_Instance = instance; }
+    static T* Instance() { return Instance(engine::World::Current()); }
+    static T* Instance(engine::World& world) { return Registered(world).Get(); }
+    static void SetInstance(T* instance) { Registered(instance->world()) = instance; }
 
 protected:
     void Awake() override {
         T* self = static_cast<T*>(this);
+        engine::Ref<T>& m_Instance = Registered(world());
         if (!IsPersistence) {
             m_Instance = self;
             return;
@@ -37,11 +40,15 @@ protected:
     }
 
     void OnDestroy() override {
+        engine::Ref<T>& m_Instance = Registered(world());
         if (m_Instance.Get() == static_cast<T*>(this)) m_Instance = nullptr;
     }
 
 private:
-    static inline engine::Ref<T> m_Instance;
+    struct Registration {
+        engine::Ref<T> instance;
+    };
+    static engine::Ref<T>& Registered(engine::World& world) { return world.Local<Registration>().instance; }
 };
 
 }  // namespace game

@@ -108,6 +108,35 @@ TEST(Singletons, PersistentSingletonIsMadeOnFirstUseAndALaterCopyLosesOnlyItsBeh
 
 // Whether a manager outlives its scene is the scene author's choice, so every manager built on
 // the two per-scene bases takes its flag from scene data.
+// Each world registers its own instances: one in another world neither answers for this one nor
+// makes this one's copy a duplicate.
+TEST(Singletons, TwoWorldsKeepTheirOwnInstancesOfEachBase) {
+    World a;
+    World b;
+    auto* managerA = a.CreateGameObject("Manager")->AddComponent<TestManager>();
+    auto* sceneA = a.CreateGameObject("Scene manager")->AddComponent<TestSceneManager>();
+    auto* serviceA = a.CreateGameObject("Service")->AddComponent<TestService>();
+    GameObject* persistentB = b.CreateGameObject("Manager");
+    persistentB->SetActive(false);
+    auto* managerB = persistentB->AddComponent<TestManager>();
+    managerB->IsPersistence = true;
+    persistentB->SetActive(true);
+    auto* sceneB = b.CreateGameObject("Scene manager")->AddComponent<TestSceneManager>();
+    b.Frame(FRAME);
+
+    EXPECT_EQ(TestManager::Instance(a), managerA);
+    EXPECT_EQ(TestManager::Instance(b), managerB);
+    EXPECT_FALSE(managerB->IsDestroyed()) << "a persistent one is the first of its own world";
+    EXPECT_EQ(TestSceneManager::Instance(a), sceneA);
+    EXPECT_EQ(TestSceneManager::Instance(b), sceneB);
+    EXPECT_FALSE(sceneB->IsDestroyed());
+    EXPECT_EQ(TestService::Instance(a), serviceA);
+    TestService* serviceB = TestService::Instance(b);
+    ASSERT_NE(serviceB, nullptr);
+    EXPECT_NE(serviceB, serviceA);
+    EXPECT_EQ(&serviceB->world(), &b) << "made in the world that asked";
+}
+
 TEST(Singletons, EveryPerSceneManagerTakesItsPersistenceFlagFromSceneData) {
     const ComponentRegistry& registry = ComponentRegistry::Get();
     const std::pair<const char*, const char*> managers[] = {

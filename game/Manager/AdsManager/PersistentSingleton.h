@@ -10,13 +10,16 @@ namespace game {
 
 // Base of services that exist exactly once for the whole run: asking for the instance finds
 // one in the loaded scenes or makes one on a new object. A later copy loses only its behaviour.
+// Each world registers its own; Instance() without a world asks the current one.
 template <typename T>
 class PersistentSingleton : public engine::Behaviour {
 public:
-    static T* Instance() {
-        if (!_instance) _instance = engine::FindObjectOfType<T>();
+    static T* Instance() { return Instance(engine::World::Current()); }
+    static T* Instance(engine::World& world) {
+        engine::Ref<T>& _instance = Registered(world);
+        if (!_instance) _instance = world.FindObjectOfType<T>();
         if (!_instance) {
-            engine::GameObject* holder = engine::World::Current().CreateGameObject(T::OBJECT_NAME);
+            engine::GameObject* holder = world.CreateGameObject(T::OBJECT_NAME);
             _instance = holder->AddComponent<T>();
         }
         return _instance.Get();
@@ -25,6 +28,7 @@ public:
 protected:
     void Awake() override {
         T* self = static_cast<T*>(this);
+        engine::Ref<T>& _instance = Registered(world());
         if (!_instance) {
             _instance = self;
             engine::DontDestroyOnLoad(gameObject());
@@ -34,7 +38,10 @@ protected:
     }
 
 private:
-    static inline engine::Ref<T> _instance;
+    struct Registration {
+        engine::Ref<T> instance;
+    };
+    static engine::Ref<T>& Registered(engine::World& world) { return world.Local<Registration>().instance; }
 };
 
 }  // namespace game

@@ -1,8 +1,8 @@
-#include "engine/core/Services.h"
+#include "engine/core/TypeMap.h"
 
 namespace engine {
 
-Services::~Services() {
+TypeMap::~TypeMap() {
     while (!m_slots.empty()) {
         // Out of the list before it goes, so nothing its destructor asks for finds it.
         const Slot last = m_slots.back();
@@ -11,7 +11,7 @@ Services::~Services() {
     }
 }
 
-void Services::Put(Slot slot) {
+void TypeMap::Put(Slot slot) {
     for (Slot& existing : m_slots) {
         if (existing.key != slot.key) continue;
         void* old = existing.object;
