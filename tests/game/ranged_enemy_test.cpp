@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -28,12 +27,6 @@ namespace {
 
 constexpr float STEP = static_cast<float>(PlayerTestLevel::STEP);
 
-engine::GameObject* Place(PlayerTestLevel& level, const char* templatePath, glm::vec2 position) {
-    const engine::PrefabHandle prefab = level.world.resources().Load(templatePath);
-    if (!prefab) throw std::runtime_error(std::string("no template ") + templatePath);
-    return engine::Instantiate(level.world, *prefab, nullptr, glm::vec3(position, 0.0f));
-}
-
 // A shipped ranged enemy template at `at` (the ground one stands on the floor at the origin's
 // height and faces left) with a target the enemy sees as the player: a box on the Player layer
 // that projectiles burst on and nothing kills.
@@ -41,7 +34,7 @@ struct Shooter {
     explicit Shooter(const char* templatePath = "Prefabs/Objects/RangedEnemy", glm::vec2 at = {0, 0.44f}) {
         level.AddFloor();
         level.AddAudio();
-        root = Place(level, templatePath, at);
+        root = level.Place(templatePath, at);
         enemy = root->transform()->Find("Enemy")->gameObject()->GetComponent<RangedEnemy>();
         target = level.AddBlock("Target", {-30, 0.5f}, {0.6f, 1.0f}, "Player");
     }
@@ -191,7 +184,7 @@ TEST(EnemyProjectile, KillsThePlayerItTouchesBurstsOnAnythingAndStaysWhereItHitU
         } else {
             level.AddBlock("Wall", {3, 1}, {1, 2});
         }
-        engine::GameObject* object = Place(level, "Prefabs/Objects/EnemyBullet", {0, 0.5f});
+        engine::GameObject* object = level.Place("Prefabs/Objects/EnemyBullet", {0, 0.5f});
         auto* projectile = object->GetComponent<EnemyProjectile>();
         projectile->resetTime = 5;
         projectile->ActivateProjectile();

@@ -54,6 +54,12 @@ int PlayerTestLevel::SoundRequests(std::string_view soundName) const {
     return count;
 }
 
+engine::GameObject* PlayerTestLevel::Place(std::string_view templatePath, glm::vec2 position) {
+    const engine::PrefabHandle prefab = world.resources().Load(templatePath);
+    if (!prefab) throw std::runtime_error("no template " + std::string(templatePath));
+    return engine::Instantiate(world, *prefab, nullptr, glm::vec3(position, 0.0f));
+}
+
 game::PlayerMovement& PlayerTestLevel::SpawnPlayer(glm::vec2 feet) {
     const engine::PrefabHandle prefab = world.resources().Load("Prefabs/Player");
     if (!prefab) throw std::runtime_error("no player template");

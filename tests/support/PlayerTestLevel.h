@@ -39,6 +39,8 @@ public:
     void AddAudio();
     // How many times the sound (an AudioType name) was asked for since the level was made.
     int SoundRequests(std::string_view soundName) const;
+    // A template of the assets at `position`; a missing one throws.
+    engine::GameObject* Place(std::string_view templatePath, glm::vec2 position);
     // The player template, its feet at `feet`.
     game::PlayerMovement& SpawnPlayer(glm::vec2 feet);
     // Hands the spawned player a context the test drives, as the level loop hands its own.
