@@ -6,6 +6,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Animator.h"
@@ -341,4 +342,24 @@ TEST(RangedEnemy, MissingPiecesAreLoadErrorsAndTheEnemyStillPlaysWithoutThem) {
     enemy->RangedAttack();
     EXPECT_EQ(root->transform()->Find("Crate")->position(), glm::vec3(0.0f)) << "no projectile, no shot";
     EXPECT_EQ(level.Errors().size(), 2u);
+}
+
+TEST(EnemyProjectile, TracesWhereItFliesEachFrameOnlyWhileTheDebugLogIsOn) {
+    PlayerTestLevel level;
+    engine::GameObject* object = level.Place("Prefabs/Objects/EnemyBullet", {1.5f, 2});
+    auto* projectile = object->GetComponent<EnemyProjectile>();
+    projectile->speed = 0;
+    projectile->resetTime = 10;
+    projectile->ActivateProjectile();
+    const bool wasOn = engine::Log::Enabled();
+    engine::Log::SetEnabled(true);
+    const std::size_t before = engine::Log::Count("bullet localtion: 1.5 : 2");
+    level.Frames(3);
+    EXPECT_EQ(engine::Log::Count("bullet localtion: 1.5 : 2") - before, 3u);
+    EXPECT_TRUE(engine::Log::Contains("bullet local localtion: 1.5 : 2"));
+    engine::Log::SetEnabled(false);
+    const std::size_t quiet = engine::Log::Count("localtion: ");
+    level.Frames(3);
+    EXPECT_EQ(engine::Log::Count("localtion: "), quiet) << "a running game has its log off";
+    engine::Log::SetEnabled(wasOn);
 }
