@@ -16,7 +16,7 @@ public:
     // Looked up on this object at creation when empty.
     engine::Ref<WaypointFollower> follower;
     engine::Sprite dot;
-    engine::Color color{1.0f, 1.0f, 1.0f, 0.35f};
+    engine::Color color{0.12f, 0.14f, 0.2f, 0.35f};
     // World units between dots.
     float spacing = 0.5f;
 
