@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/World.h"
+#include "game/Utilities/WorldInstance.h"
 
 namespace game {
 
@@ -45,10 +46,7 @@ protected:
     }
 
 private:
-    struct Registration {
-        engine::Ref<T> instance;
-    };
-    static engine::Ref<T>& Registered(engine::World& world) { return world.Local<Registration>().instance; }
+    static engine::Ref<T>& Registered(engine::World& world) { return RegisteredIn<T>(world); }
 };
 
 }  // namespace game
