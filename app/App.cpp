@@ -78,7 +78,7 @@ int RunGame(const Options& options) {
     if (options.headless) engine::Clock::UseFrameTime(true);
     if (!options.clock.empty() && !engine::Clock::SetTo(options.clock))
         return Fail("--clock: expected a local time such as 2027-01-05T23:59:00, got '" + options.clock + "'");
-    if (options.seed) engine::Random::Seed(*options.seed);
+    if (options.seed) services.Get<engine::Random>().Seed(*options.seed);
 
     ScriptRunner script;
     AddStandardSteps(script, services);

@@ -20,6 +20,7 @@ namespace engine {
 // camera, drawing, scene switching, saving). Subsystems run in the order they were added.
 class ObjectPool;
 class PreferencesStore;
+class Random;
 class Resources;
 class SceneManager;
 class SpriteAtlas;
@@ -79,6 +80,7 @@ public:
     SceneManager& scenes();
     SpriteAtlas& sprites();
     PreferencesStore& prefs();
+    Random& random();
 
     // --- scenes
     Scene& ActiveScene() { return *m_activeScene; }

@@ -1,47 +1,35 @@
 #include "engine/device/Random.h"
 
 #include <algorithm>
-#include <random>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/device/Clock.h"
 
 namespace engine {
-namespace {
 
-struct RandomState {
-    bool seeded = false;
-    std::uint32_t seed = 0;
-    std::mt19937 engine;
-};
-
-RandomState& State() {
-    static RandomState state;
-    return state;
+Random& World::random() {
+    return services().Get<Random>();
 }
 
-std::mt19937& Engine() {
-    auto& state = State();
-    if (!state.seeded) {
+std::mt19937& Random::Engine() {
+    if (!m_seeded) {
         const auto ms = static_cast<std::uint64_t>(Clock::NowUnixMs());
-        Random::Seed(static_cast<std::uint32_t>(ms ^ (ms >> 32)));
-        Log::Info("Random seeded from the clock: {}", state.seed);
+        Seed(static_cast<std::uint32_t>(ms ^ (ms >> 32)));
+        Log::Info("Random seeded from the clock: {}", m_seed);
     }
-    return state.engine;
+    return m_engine;
 }
-
-}  // namespace
 
 void Random::Seed(std::uint32_t seed) {
-    auto& state = State();
-    state.seeded = true;
-    state.seed = seed;
-    state.engine.seed(seed);
+    m_seeded = true;
+    m_seed = seed;
+    m_engine.seed(seed);
 }
 
 std::uint32_t Random::CurrentSeed() {
     Engine();
-    return State().seed;
+    return m_seed;
 }
 
 std::uint32_t Random::NextUInt() {

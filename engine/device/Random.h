@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <random>
 
 namespace engine {
 
@@ -9,20 +10,27 @@ namespace engine {
 // because the std distributions differ between standard libraries.
 //
 // Without a Seed() call it seeds itself from the device clock on first use and logs the seed, so a
-// run can be repeated with --seed.
+// run can be repeated with --seed. A service: one generator per run (world().random()).
 class Random {
 public:
-    static void Seed(std::uint32_t seed);
-    static std::uint32_t CurrentSeed();
+    void Seed(std::uint32_t seed);
+    std::uint32_t CurrentSeed();
 
     // Uniform in [minInclusive, maxExclusive); an empty range (max <= min) answers minInclusive.
-    static int Range(int minInclusive, int maxExclusive);
+    int Range(int minInclusive, int maxExclusive);
     // Uniform in [minInclusive, maxInclusive], both ends reachable; the bounds may come in either order.
-    static float Range(float minInclusive, float maxInclusive);
+    float Range(float minInclusive, float maxInclusive);
     // Uniform in [0, 1], both ends reachable.
-    static float Value();
+    float Value();
     // The next raw 32-bit draw.
-    static std::uint32_t NextUInt();
+    std::uint32_t NextUInt();
+
+private:
+    std::mt19937& Engine();
+
+    bool m_seeded = false;
+    std::uint32_t m_seed = 0;
+    std::mt19937 m_engine;
 };
 
 }  // namespace engine

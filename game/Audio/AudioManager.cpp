@@ -120,7 +120,7 @@ void AudioManager::PlayMusic(bool random, AudioType audioName) {
             if (bgSounds[static_cast<std::size_t>(i)].name == audioName) index = i;
         }
     }
-    if (index == -1) index = engine::Random::Range(0, count);
+    if (index == -1) index = world().random().Range(0, count);
     currBgMusicIndex = index;
     engine::AudioSource* source = bgSounds[static_cast<std::size_t>(index)].source.Get();
     if (source) source->Play();

@@ -124,7 +124,7 @@ void PlaySceneManager::LoadStep(int levelIndex) {
         engine::Log::Error("=== ERROR : Cannot load level by path : " +
                            Constants::LevelPrefabPath(levelIndex) + " with err :" + error);
         const int total = world().prefs().GetInt(Constants::PREF_TOTAL_LEVEL, 0);
-        const int fallback = total - 1 <= 0 ? 0 : engine::Random::Range(0, total - 1);
+        const int fallback = total - 1 <= 0 ? 0 : world().random().Range(0, total - 1);
         engine::Log::Info("=== Now load old randomly level: " + std::to_string(fallback));
         CurrentLevelPrefabIndex = fallback;
         if (!TryLoadTemplate(fallback, error)) {

@@ -54,10 +54,10 @@ std::string Problem(std::string_view key, std::string_view expected, const Json&
 
 }  // namespace
 
-UserData UserData::Fresh() {
+UserData UserData::Fresh(engine::Random& random) {
     UserData data;
     data.Id = engine::Device::DeviceId();
-    data.Name = "Player_" + std::to_string(engine::Random::Range(0, PLAYER_NAME_NUMBERS));
+    data.Name = "Player_" + std::to_string(random.Range(0, PLAYER_NAME_NUMBERS));
     data.Level = 0;
     data.Coin = FRESH_COIN;
     data.LifeCount = FRESH_LIFE_COUNT;

@@ -6,6 +6,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class Random;
+}
+
 namespace game {
 
 // The characters of the catalogue; the user record stores their numbers. Defined with the catalogue.
@@ -29,7 +33,7 @@ struct UserData {
     std::vector<CharacterName> ListCharacterOpenned;
 
     // This device's id, a random "Player_<n>", level 0, 100 coins, 3 lives and the starter character.
-    static UserData Fresh();
+    static UserData Fresh(engine::Random& random);
 
     bool HasCharacter(CharacterName character) const;
     // False (and no change) when the character is already owned.

@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/device/Clock.h"
 #include "engine/device/DataDir.h"
+#include "engine/device/Random.h"
 #include "engine/store/Preferences.h"
 
 namespace game {
@@ -38,7 +39,7 @@ std::string StoreName(const engine::PreferencesStore& store) {
 void UserManager::Awake() {
     Singleton::Awake();
     if (gameObject()->IsDestroyed()) return;
-    m_userData = UserData::Fresh();
+    m_userData = UserData::Fresh(world().random());
     Load();
 }
 

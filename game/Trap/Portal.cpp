@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/device/Random.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -74,7 +75,7 @@ void Portal::Enter(engine::Collider2D& other) {
     owner->onPortalTrigger.Raise(portalIndex, other.transform());
     owner->isTeleportReady = false;
     if (ArcMovement* arc = arcMovement.Get()) {
-        arc->randomHeight = engine::Random::Range(-arc->height, arc->height);
+        arc->randomHeight = world().random().Range(-arc->height, arc->height);
         arc->gameObject()->SetActive(true);
     }
     enterCue.Play();

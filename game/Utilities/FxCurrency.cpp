@@ -168,8 +168,8 @@ void FxCurrency::Launch(engine::GameObject& piece, int n) {
     }
     engine::Transform* t = piece.transform();
     const glm::vec3 from = t->localPosition();
-    const glm::vec3 to{from.x + engine::Random::Range(-BURST_SPREAD, BURST_SPREAD),
-                       from.y + engine::Random::Range(-BURST_SPREAD, BURST_SPREAD), 0.0f};
+    const glm::vec3 to{from.x + world().random().Range(-BURST_SPREAD, BURST_SPREAD),
+                       from.y + world().random().Range(-BURST_SPREAD, BURST_SPREAD), 0.0f};
     tweens
         .To(
             &piece, [t] { return t->localPosition(); }, [t](const glm::vec3& p) { t->SetLocalPosition(p); },
@@ -187,9 +187,9 @@ void FxCurrency::Fly(int n) {
     engine::Tweens::Current()
         .To(
             piece, [this, n] { return m_flights[static_cast<std::size_t>(n)].t; },
-            [this, n](const float& t) { Follow(n, t); }, 1.0f, engine::Random::Range(MIN_FLIGHT, MAX_FLIGHT))
+            [this, n](const float& t) { Follow(n, t); }, 1.0f, world().random().Range(MIN_FLIGHT, MAX_FLIGHT))
         .SetEase(engine::Ease::InSine)
-        .SetDelay(engine::Random::Range(MIN_DELAY, MAX_DELAY))
+        .SetDelay(world().random().Range(MIN_DELAY, MAX_DELAY))
         .OnComplete([this, n] { Land(n); });
 }
 

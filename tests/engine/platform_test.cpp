@@ -292,48 +292,50 @@ TEST_F(PlatformTest, LocalDaysTurnAtLocalMidnight) {
 }
 
 TEST_F(PlatformTest, RandomIsDeterministicForASeed) {
+    Random random;
     // The raw engine is the standard's mt19937: its 10000th draw from the default seed is fixed.
-    Random::Seed(5489);
-    for (int i = 1; i < 10000; ++i) Random::NextUInt();
-    EXPECT_EQ(Random::NextUInt(), 4123659995u);
+    random.Seed(5489);
+    for (int i = 1; i < 10000; ++i) random.NextUInt();
+    EXPECT_EQ(random.NextUInt(), 4123659995u);
 
     // Our own mapping on top, pinned so every platform plays the same game for a seed.
-    Random::Seed(20270105);
-    EXPECT_EQ(Random::CurrentSeed(), 20270105u);
+    random.Seed(20270105);
+    EXPECT_EQ(random.CurrentSeed(), 20270105u);
     std::vector<int> dice;
-    for (int i = 0; i < 6; ++i) dice.push_back(Random::Range(0, 6));
+    for (int i = 0; i < 6; ++i) dice.push_back(random.Range(0, 6));
     EXPECT_EQ(dice, (std::vector<int>{3, 0, 0, 2, 5, 2}));
-    EXPECT_EQ(Random::Value(), 13527920.0f / 16777215.0f);
-    EXPECT_EQ(Random::Range(-1000, 1000), 95);
+    EXPECT_EQ(random.Value(), 13527920.0f / 16777215.0f);
+    EXPECT_EQ(random.Range(-1000, 1000), 95);
 
-    Random::Seed(7);
+    random.Seed(7);
     std::vector<float> first;
-    for (int i = 0; i < 50; ++i) first.push_back(Random::Range(-3.5f, 8.25f));
-    Random::Seed(7);
-    for (int i = 0; i < 50; ++i) EXPECT_EQ(Random::Range(-3.5f, 8.25f), first[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 50; ++i) first.push_back(random.Range(-3.5f, 8.25f));
+    random.Seed(7);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(random.Range(-3.5f, 8.25f), first[static_cast<std::size_t>(i)]);
 }
 
 TEST_F(PlatformTest, RandomRangesStayInBounds) {
-    Random::Seed(99);
+    Random random;
+    random.Seed(99);
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {
-        const int v = Random::Range(-2, 3);
+        const int v = random.Range(-2, 3);
         ASSERT_GE(v, -2);
         ASSERT_LT(v, 3);
         seen.insert(v);
     }
     EXPECT_EQ(seen, (std::set<int>{-2, -1, 0, 1, 2}));
-    EXPECT_EQ(Random::Range(5, 5), 5);
-    EXPECT_EQ(Random::Range(5, 1), 5);
+    EXPECT_EQ(random.Range(5, 5), 5);
+    EXPECT_EQ(random.Range(5, 1), 5);
     for (int i = 0; i < 1000; ++i) {
-        const int wide = Random::Range(INT_MIN, INT_MAX);
+        const int wide = random.Range(INT_MIN, INT_MAX);
         ASSERT_LT(wide, INT_MAX);
-        const float f = Random::Range(2.0f, 1.0f);
+        const float f = random.Range(2.0f, 1.0f);
         ASSERT_GE(f, 1.0f);
         ASSERT_LE(f, 2.0f);
-        const float big = Random::Range(-FLT_MAX, FLT_MAX);
+        const float big = random.Range(-FLT_MAX, FLT_MAX);
         ASSERT_TRUE(std::isfinite(big));
-        const float v = Random::Value();
+        const float v = random.Value();
         ASSERT_GE(v, 0.0f);
         ASSERT_LE(v, 1.0f);
     }

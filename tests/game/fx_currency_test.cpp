@@ -28,7 +28,7 @@ constexpr double FRAME = 1.0 / 60.0;
 class FxCurrencyTest : public ::testing::Test {
 protected:
     FxCurrencyTest() {
-        Random::Seed(7);
+        world.random().Seed(7);
         world.pool().Clear();
         layer->tag = Popups::TAG_CANVAS_POPUP_4;
         coins->transform()->SetPosition({600, 450, 0});
@@ -106,7 +106,7 @@ TEST_F(FxCurrencyTest, TwentyPiecesOnePerFrameThenOnFinishOnceWhenTheLastLaunche
 TEST_F(FxCurrencyTest, OnFinishDoesNotWaitForEarlierPiecesStillInFlight) {
     bool sawPiecesStillFlying = false;
     for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-        Random::Seed(seed);
+        world.random().Seed(seed);
         int finished = 0;
         int landed = 0;
         int landedAtFinish = -1;

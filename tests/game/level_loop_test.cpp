@@ -104,7 +104,7 @@ private:
 struct LoopWorld {
     explicit LoopWorld(bool withTransition = false) {
         level.world.prefs().DeleteAll();
-        engine::Random::Seed(7);
+        level.world.random().Seed(7);
         level.AddAudio();
         user = level.world.CreateGameObject("UserManager")->AddComponent<game::UserManager>();
 
