@@ -22,6 +22,8 @@ struct LogState {
     }
 };
 
+// Process-wide on purpose: the log is the one sink every world, tool and test writes to, and
+// lines written before any world exists (command-line errors) must be kept too.
 LogState& State() {
     static LogState state;
     return state;

@@ -128,6 +128,8 @@ std::size_t ReferenceTable::Resolve(World& world, const std::vector<GameObject*>
 
 // --- registry
 
+// Process-wide on purpose: the types register themselves from static initialisers before main,
+// and nothing changes the table after that, so every world reads the same one.
 ComponentRegistry& ComponentRegistry::Get() {
     static ComponentRegistry registry;
     return registry;
