@@ -17,6 +17,7 @@
 #include "engine/render/Animator.h"
 #include "engine/store/Prefab.h"
 #include "engine/store/Resources.h"
+#include "game/Audio/SoundCue.h"
 #include "game/Objects/FallingPlatform.h"
 #include "game/Objects/FireTrap.h"
 #include "game/Objects/Rotate.h"
@@ -384,6 +385,32 @@ TEST(Rotate_Auto, TurnsAboutItsOwnAxesOrTheWorlds) {
         for (int i = 0; i < 60; ++i) world.Frame(1.0 / 60.0);
         EXPECT_NEAR(Turn(*object->transform()), c.expected, 0.5f);
     }
+}
+
+// A cue plays its sound through the audio manager on a call and every interval, and only while the
+// player is within range.
+TEST(SoundCue, PlaysOnACallAndEveryIntervalOnlyNearThePlayer) {
+    PlayerTestLevel level;
+    level.AddAudio();
+    level.AddFloor();
+    level.SpawnPlayer({0, 0});
+    engine::GameObject* saw = level.world.CreateGameObject("Saw");
+    saw->transform()->SetPosition({3, 1, 0});
+    saw->SetActive(false);
+    auto* cue = saw->AddComponent<game::SoundCue>();
+    cue->sound = game::AudioType::sawSpin;
+    cue->range = 5;
+    cue->interval = 0.5f;
+    saw->SetActive(true);
+    level.Frames(60);
+    EXPECT_EQ(level.SoundRequests("sawSpin"), 2) << "after 0.5 s and 1 s";
+    cue->Play();
+    EXPECT_EQ(level.SoundRequests("sawSpin"), 3);
+
+    saw->transform()->SetPosition({9, 1, 0});
+    level.Frames(50);
+    cue->Play();
+    EXPECT_EQ(level.SoundRequests("sawSpin"), 3) << "out of range: neither the repeats nor a call";
 }
 
 }  // namespace
