@@ -30,6 +30,8 @@ void FallingPlatform::OnCollisionEnter2D(const engine::Collision2D& collision) {
     if (!collision.gameObject || !collision.gameObject->CompareTag(Constants::TAG_PLAYER)) return;
     if (engine::SpringJoint2D* spring = springJoint.Get()) spring->SetEnabled(true);
     if (engine::Rigidbody2D* body = rb.Get()) body->SetBodyType(engine::RigidbodyType2D::Dynamic);
+    if (engine::Animator* anim = animator.Get(); anim && anim->HasParameter(touchedAnim))
+        anim->SetTrigger(touchedAnim);
     StartCoroutine(IEFall());
 }
 

@@ -13,12 +13,15 @@ class SpringJoint2D;
 
 namespace game {
 
-// A platform that gives way: the player's touch hangs it on its spring (the body turns dynamic),
-// `fallDelay` seconds later it lets go and drops, and `destroyDelay` seconds after that its
-// container goes. Every new touch schedules another fall; nothing brings it back but a reload.
+// A platform that gives way: the player's touch hangs it on its spring (the body turns dynamic)
+// and starts it shaking, `fallDelay` seconds later it lets go and drops, and `destroyDelay`
+// seconds after that its container goes. Every new touch schedules another fall; nothing brings
+// it back but a reload.
 class FallingPlatform : public engine::Behaviour {
 public:
     static constexpr const char* fallingAnim = "Falling";
+    // Fired at each touch when the controller has it, so the platform shakes before it drops.
+    static constexpr const char* touchedAnim = "Touched";
 
     // The outer object destroyed once the platform has fallen; without one the platform's own
     // object goes.

@@ -134,6 +134,8 @@ TEST(FallingPlatform, FallsFallDelayAfterTheLandingEvenWhenLeftAtOnceAndItsConta
     f.level.Key("d", false);
     ASSERT_LT(steps, 200) << "the player never landed on it";
     EXPECT_TRUE(f.spring().enabled()) << "the landing hangs it on its spring";
+    f.level.Frames(1);
+    EXPECT_TRUE(f.platform->animator->IsInState("Shaking"));
     f.level.Key("a", true);
     f.level.Tap("space");
     f.level.Frames(30);
@@ -142,7 +144,7 @@ TEST(FallingPlatform, FallsFallDelayAfterTheLandingEvenWhenLeftAtOnceAndItsConta
 
     // 2.5 s from the landing: the last few steps before it, the spring still holds.
     const int fallStep = static_cast<int>(std::lround(f.platform->fallDelay / STEP));
-    f.level.Frames(fallStep - 32 - 1);
+    f.level.Frames(fallStep - 33 - 1);
     EXPECT_TRUE(f.spring().enabled());
     EXPECT_NEAR(f.body().position().y, restY, 0.3f) << "hanging on the spring";
     f.level.Frames(2);
