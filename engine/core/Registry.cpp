@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -72,7 +73,7 @@ bool LoadContext::DeferReference(const nlohmann::json& value, Binder bind) {
 void LoadContext::DeferCheck(GameObject& object, Binder check) {
     if (!m_references) return;
     m_references->Add(
-        {&object, std::string(), m_muted ? std::string() : m_file, m_path, m_muted, std::move(check)});
+        {&object, std::string(), m_muted ? std::string() : m_file, m_path, m_muted, std::move(check), true});
 }
 
 // --- ReferenceTable
@@ -99,6 +100,8 @@ std::size_t ReferenceTable::Resolve(World& world, const std::vector<GameObject*>
         ++errors;
         if (!p.muted) Log::Error("{}: {}: {}", p.file, p.jsonPath, message);
     };
+    // References first, so a check sees every object of the tree bound, whatever the file's order.
+    std::stable_partition(m_pending.begin(), m_pending.end(), [](const Pending& p) { return !p.check; });
     for (Pending& p : m_pending) {
         GameObject* target = nullptr;
         if (!p.path.empty() && p.path.front() == '/') {

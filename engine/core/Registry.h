@@ -91,8 +91,8 @@ public:
     // `error` set when that object does not fit (e.g. lacks the wanted component).
     using Binder = std::function<bool(GameObject& target, std::string& error)>;
     bool DeferReference(const nlohmann::json& value, Binder bind);
-    // Once the tree is complete and the references read so far are bound, `check` gets
-    // `object`; a false result is an error at the current JSON path.
+    // Once the tree is complete and every reference in it is bound, `check` gets `object`; a
+    // false result is an error at the current JSON path.
     void DeferCheck(GameObject& object, Binder check);
 
 private:
@@ -115,6 +115,8 @@ public:
         std::string jsonPath;
         bool muted;
         LoadContext::Binder bind;
+        // A check of the built tree: it runs after every reference is bound.
+        bool check = false;
     };
 
     void Add(Pending pending) { m_pending.push_back(std::move(pending)); }

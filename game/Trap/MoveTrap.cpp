@@ -21,7 +21,12 @@ TRICKSTEP_REGISTER_COMPONENT(MoveTrap) {
         .Field("trapObjectRigidBody", &MoveTrap::trapObjectRigidBody)
         .Field("enableDeadTouch", &MoveTrap::enableDeadTouch)
         .Field("triggerWorkIndex", &MoveTrap::triggerWorkIndex)
-        .Field("springCue", &MoveTrap::springCue);
+        .Field("springCue", &MoveTrap::springCue)
+        .Check(&MoveTrap::CheckSteps);
+}
+
+bool MoveTrap::CheckSteps(std::string& error) {
+    return StepAreasSpring(*this, listTriggerTrapWork, error);
 }
 
 bool MoveTrap::HasStep(int index) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -35,6 +36,8 @@ public:
     void TouchToPlayer() override {}
     void SetupTrap() override;
     void OnPlayerTouchTrigger() override;
+
+    bool CheckSteps(std::string& error);
 
     void OnEnable() override;
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;

@@ -1,12 +1,30 @@
 #include "game/Trap/TrapSteps.h"
 
 #include "engine/core/GameObject.h"
+#include "game/Trap/TrapBase.h"
 #include "game/Trap/TriggerTrap.h"
 
 namespace game {
 
 namespace {
 constexpr float MIN_TRAVEL = 1e-5f;
+}
+
+bool StepAreasSpring(const TrapBase& trap, const std::vector<TriggerTrapWork>& steps, std::string& error) {
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const TriggerTrap* area = steps[i].triggerTrap.Get();
+        if (!area) continue;
+        const engine::GameObject* owner =
+            area->triggerToParent ? area->gameObject()->parent() : area->gameObject();
+        const TrapBase* springs = area->customTrapBase ? area->customTrapBase.Get()
+                                  : owner              ? owner->GetComponent<TrapBase>()
+                                                       : nullptr;
+        if (springs == &trap) continue;
+        error = "step " + std::to_string(i) + ": the trigger area " + area->gameObject()->Path() +
+                " does not spring this trap (set its customTrapBase)";
+        return false;
+    }
+    return true;
 }
 
 void SetStepTriggerActive(const TriggerTrapWork& step, bool active) {

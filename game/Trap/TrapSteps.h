@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -10,6 +11,11 @@ namespace game {
 
 // What the two multi-step traps (MoveTrap, WallTrap) share about their steps.
 
+class TrapBase;
+
+// A load check of the level data: each step's trigger area must spring `trap` (its customTrapBase,
+// else its automatic choice), or entering it would never start the step.
+bool StepAreasSpring(const TrapBase& trap, const std::vector<TriggerTrapWork>& steps, std::string& error);
 // Switches the step's trigger area (its object) on or off.
 void SetStepTriggerActive(const TriggerTrapWork& step, bool active);
 // Only step 0's area on; the trap is deadly as step 0 says. The list must not be empty.

@@ -19,7 +19,12 @@ TRICKSTEP_REGISTER_COMPONENT(WallTrap) {
         .Field("rb", &WallTrap::rb)
         .Field("enableDeadTouch", &WallTrap::enableDeadTouch)
         .Field("triggerIndex", &WallTrap::triggerIndex)
-        .Field("springCue", &WallTrap::springCue);
+        .Field("springCue", &WallTrap::springCue)
+        .Check(&WallTrap::CheckSteps);
+}
+
+bool WallTrap::CheckSteps(std::string& error) {
+    return StepAreasSpring(*this, listTriggerObstacles, error);
 }
 
 bool WallTrap::HasStep(int index) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -36,6 +37,8 @@ public:
     // Never implemented: the set-up runs when the trap is enabled instead.
     void SetupTrap() override;
     void OnPlayerTouchTrigger() override;
+
+    bool CheckSteps(std::string& error);
 
     void OnEnable() override;
     void OnCollisionEnter2D(const engine::Collision2D& collision) override;

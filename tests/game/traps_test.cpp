@@ -23,6 +23,7 @@
 #include "game/Trap/TrapBase.h"
 #include "game/Trap/TriggerTrap.h"
 #include "game/Trap/WallTrap.h"
+#include "tests/support/LogLines.h"
 #include "tests/support/PlayerTestLevel.h"
 
 using testing_support::PlayerTestLevel;
@@ -460,6 +461,59 @@ TEST(TriggerTrap, SpringsTheChosenTrapOncePerEntryAndABrokenOrMissingTrapIsOneWa
         t.level.Key("d", true);
         t.level.Frames(10);
         EXPECT_GT(t.level.Position().x, x + 0.5f);
+    }
+}
+
+// Level data that would leave a trap dead: a step whose area springs another trap (or none), a
+// layer that does not exist.
+TEST(TrapData, AStepAreaThatSpringsAnotherTrapOrAnUnknownLayerIsALoadError) {
+    struct Case {
+        const char* name;
+        const char* json;
+        const char* error;  // the start of the one error line, or null for none
+    };
+    const std::vector<Case> cases = {
+        {"an area with no trap",
+         R"({ "children": [
+              { "name": "Piece", "components": [{ "type": "MoveTrap", "listTriggerTrapWork": [
+                { "targetMoveTo": "@Mark", "triggerTrap": "@Area" }] }] },
+              { "name": "Mark" },
+              { "name": "Area", "components": [{ "type": "BoxCollider2D", "isTrigger": true }, { "type": "TriggerTrap" }] } ] })",
+         "Prefabs/Case.json: children[0].components[0]: step 0: the trigger area /Case/Area does not spring"},
+        {"an area that springs another trap",
+         R"({ "children": [
+              { "name": "Wall", "components": [{ "type": "WallTrap", "listTriggerObstacles": [
+                { "targetMoveTo": "@Mark", "triggerTrap": "@Area" }] }] },
+              { "name": "Other", "components": [{ "type": "Spike" }] },
+              { "name": "Mark" },
+              { "name": "Area", "components": [{ "type": "TriggerTrap", "customTrapBase": "@Other" }] } ] })",
+         "Prefabs/Case.json: children[0].components[0]: step 0: the trigger area /Case/Area does not spring"},
+        {"areas naming their trap, and one on the trap's own object",
+         R"({ "children": [
+              { "name": "Piece", "components": [{ "type": "MoveTrap", "listTriggerTrapWork": [
+                { "targetMoveTo": "@Mark", "triggerTrap": "@Area" }, { "targetMoveTo": "@Mark", "triggerTrap": "@Piece" }] },
+                { "type": "TriggerTrap" }] },
+              { "name": "Mark" },
+              { "name": "Area", "components": [{ "type": "TriggerTrap", "customTrapBase": "@Piece" }] } ] })",
+         nullptr},
+        {"an unknown layer to reveal on",
+         R"({ "components": [{ "type": "HiddenWall", "revealedLayer": "Lava" }] })",
+         "Prefabs/Case.json: components[0]: revealedLayer: no layer \"Lava\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::World world;
+        const std::size_t mark = engine::Log::Lines().size();
+        auto prefab = engine::Prefab::Parse(c.json, "Prefabs/Case");
+        ASSERT_NE(prefab, nullptr);
+        ASSERT_NE(engine::Instantiate(world, *prefab), nullptr);
+        const std::vector<std::string> errors = testing_support::ErrorsSince(mark);
+        if (!c.error) {
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            continue;
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].rfind(c.error, 0), 0u) << errors[0];
     }
 }
 
