@@ -8,11 +8,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/tween/Tweens.h"
-#include "game/Objects/KillPlayer.h"
-#include "game/Trap/TrapSteps.h"
 
 namespace game {
 
@@ -25,14 +22,6 @@ TRICKSTEP_REGISTER_COMPONENT(MoveTrap) {
         .Check(&MoveTrap::CheckSteps);
 }
 
-bool MoveTrap::CheckSteps(std::string& error) {
-    return StepAreasSpring(*this, listTriggerTrapWork, error);
-}
-
-bool MoveTrap::HasStep(int index) const {
-    return index >= 0 && index < static_cast<int>(listTriggerTrapWork.size());
-}
-
 void MoveTrap::OnEnable() {
     SetupTrap();
 }
@@ -40,7 +29,7 @@ void MoveTrap::OnEnable() {
 void MoveTrap::SetupTrap() {
     if (listTriggerTrapWork.empty()) return;
     triggerWorkIndex = 0;
-    ArmFirstStep(listTriggerTrapWork, enableDeadTouch);
+    ArmFirstStep();
 }
 
 void MoveTrap::OnPlayerTouchTrigger() {
@@ -93,17 +82,6 @@ engine::Routine MoveTrap::IEMove(glm::vec3 from, glm::vec3 to, glm::vec3 initial
     const int next = triggerWorkIndex;
     const float delay = listTriggerTrapWork[static_cast<std::size_t>(next)].delayAfterTrigger;
     engine::DelayedCall(delay, [this, next] { ArmStep(next); }).SetTarget(this);
-}
-
-void MoveTrap::ArmStep(int index) {
-    if (!HasStep(index)) return;
-    const TriggerTrapWork& step = listTriggerTrapWork[static_cast<std::size_t>(index)];
-    SetStepTriggerActive(step, true);
-    enableDeadTouch = step.isDeadTouch;
-}
-
-void MoveTrap::OnCollisionEnter2D(const engine::Collision2D& collision) {
-    if (enableDeadTouch) KillPlayer(collision.gameObject);
 }
 
 }  // namespace game

@@ -6,10 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
-#include "engine/physics/Collision2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "game/Objects/KillPlayer.h"
-#include "game/Trap/TrapSteps.h"
 
 namespace game {
 
@@ -23,14 +20,6 @@ TRICKSTEP_REGISTER_COMPONENT(WallTrap) {
         .Check(&WallTrap::CheckSteps);
 }
 
-bool WallTrap::CheckSteps(std::string& error) {
-    return StepAreasSpring(*this, listTriggerObstacles, error);
-}
-
-bool WallTrap::HasStep(int index) const {
-    return index >= 0 && index < static_cast<int>(listTriggerObstacles.size());
-}
-
 void WallTrap::OnEnable() {
     // A wall trap without steps has nothing to arm; the level data is expected to give one.
     if (listTriggerObstacles.empty()) {
@@ -38,7 +27,7 @@ void WallTrap::OnEnable() {
         return;
     }
     triggerIndex = 0;
-    ArmFirstStep(listTriggerObstacles, enableDeadTouch);
+    ArmFirstStep();
 }
 
 void WallTrap::SetupTrap() {
@@ -75,17 +64,11 @@ engine::Routine WallTrap::IEMove(glm::vec3 from, glm::vec3 to, float duration) {
         body->SetVelocity({0.0f, 0.0f});
         body->SetPosition(glm::vec2(to));
     }
-    if (!HasStep(triggerIndex)) {
+    if (HasStep(triggerIndex)) {
+        ArmStep(triggerIndex);
+    } else {
         enableDeadTouch = false;
-        co_return;
     }
-    const TriggerTrapWork& next = listTriggerObstacles[static_cast<std::size_t>(triggerIndex)];
-    SetStepTriggerActive(next, true);
-    enableDeadTouch = next.isDeadTouch;
-}
-
-void WallTrap::OnCollisionEnter2D(const engine::Collision2D& collision) {
-    if (enableDeadTouch) KillPlayer(collision.gameObject);
 }
 
 }  // namespace game

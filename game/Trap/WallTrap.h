@@ -1,14 +1,12 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "game/Trap/SpringCue.h"
-#include "game/Trap/TrapBase.h"
+#include "game/Trap/StepTrap.h"
 #include "game/Trap/TriggerTrapWork.h"
 
 namespace engine {
@@ -21,31 +19,26 @@ namespace game {
 // A wall or block that jumps to a new place each time one of its trigger areas is entered: no
 // delays, no scaling, and the next step is armed the moment a move ends. Its ZuderPlatform
 // parts kill while it is deadly.
-class WallTrap : public TrapBase {
+class WallTrap : public StepTrap {
 public:
     std::vector<TriggerTrapWork> listTriggerObstacles;
     // The moving wall: each move starts from where it stands. Expected to be the object of `rb`.
     engine::Ref<engine::GameObject> zuderObject;
     engine::Ref<engine::Rigidbody2D> rb;
-    bool enableDeadTouch = false;
     // The next step to run.
     int triggerIndex = 0;
-    // When the wall starts a move.
-    SpringCue springCue;
 
-    void TouchToPlayer() override {}
     // Never implemented: the set-up runs when the trap is enabled instead.
     void SetupTrap() override;
     void OnPlayerTouchTrigger() override;
 
-    bool CheckSteps(std::string& error);
-
     void OnEnable() override;
-    void OnCollisionEnter2D(const engine::Collision2D& collision) override;
+
+protected:
+    const std::vector<TriggerTrapWork>& steps() const override { return listTriggerObstacles; }
 
 private:
     engine::Routine IEMove(glm::vec3 from, glm::vec3 to, float duration);
-    bool HasStep(int index) const;
 };
 
 }  // namespace game
