@@ -28,15 +28,8 @@ using testing_support::PlayerTestLevel;
 
 namespace {
 
-// A one-unit enemy standing on the floor at x, moved only by code (a kinematic body).
 EnemyDamage* AddEnemy(PlayerTestLevel& level, float x, float diePulse = 0) {
-    engine::GameObject* enemy = level.world.CreateGameObject("Enemy");
-    enemy->tag = "Enemy";
-    enemy->layer = level.world.services().Get<engine::Layers>().NameToLayer("Enemy");
-    enemy->transform()->SetPosition({x, 0.5f, 0.0f});
-    enemy->AddComponent<engine::Rigidbody2D>()->bodyType = engine::RigidbodyType2D::Kinematic;
-    enemy->AddComponent<engine::BoxCollider2D>()->size = {0.9f, 0.9f};
-    auto* damage = enemy->AddComponent<EnemyDamage>();
+    EnemyDamage* damage = level.AddEnemy(x);
     damage->diePulse = diePulse;
     return damage;
 }

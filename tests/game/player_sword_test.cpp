@@ -23,7 +23,7 @@ using testing_support::PlayerTestLevel;
 
 namespace {
 
-// The player on a floor, and a one-unit enemy standing at x (moved only by code).
+// The player standing on a floor, with a camera to shake.
 struct SwordLevel {
     SwordLevel() {
         level.AddFloor();
@@ -36,16 +36,6 @@ struct SwordLevel {
         level.Land();
         sword = level.playerObject->GetComponent<PlayerSwordAttack>();
         animator = level.playerObject->GetComponent<engine::Animator>();
-    }
-
-    game::EnemyDamage* AddEnemy(float x, const char* tag = "Enemy") {
-        engine::GameObject* enemy = level.world.CreateGameObject("Enemy");
-        enemy->tag = tag;
-        enemy->layer = level.world.services().Get<engine::Layers>().NameToLayer("Enemy");
-        enemy->transform()->SetPosition({x, 0.5f, 0.0f});
-        enemy->AddComponent<engine::Rigidbody2D>()->bodyType = engine::RigidbodyType2D::Kinematic;
-        enemy->AddComponent<engine::BoxCollider2D>()->size = {0.9f, 0.9f};
-        return enemy->AddComponent<game::EnemyDamage>();
     }
 
     bool Dying() const { return level.playerObject->GetComponent<game::PlayerLife>()->IsDying(); }
@@ -80,7 +70,7 @@ TEST(PlayerSword, ASwingKillsAnEnemyWithinReachOnTheFacingSideOnly) {
         SwordLevel s;
         if (c.turnKey) s.level.Tap(c.turnKey);
         s.level.Frames(30);
-        game::EnemyDamage* enemy = s.AddEnemy(s.level.Position().x + c.enemyX, c.tag);
+        game::EnemyDamage* enemy = s.level.AddEnemy(s.level.Position().x + c.enemyX, c.tag);
         s.level.Frames(2);
         ASSERT_TRUE(enemy->enemyCollider->enabled());
         s.level.Tap("k");
@@ -99,7 +89,7 @@ TEST(PlayerSword, ASwingKillsAnEnemyWithinReachOnTheFacingSideOnly) {
 
 TEST(PlayerSword, AContactWhileNotAttackingDoesNothingHere) {
     SwordLevel s;
-    game::EnemyDamage* enemy = s.AddEnemy(5);
+    game::EnemyDamage* enemy = s.level.AddEnemy(5);
     auto& collider = *enemy->gameObject()->GetComponent<engine::BoxCollider2D>();
     s.sword->OnTriggerEnter2D(collider);
     EXPECT_TRUE(enemy->enemyCollider->enabled());

@@ -11,6 +11,7 @@
 #include "engine/store/Prefab.h"
 #include "engine/store/Resources.h"
 #include "game/Audio/AudioManager.h"
+#include "game/Enemy/EnemyDamage.h"
 #include "game/Player/PlayerController.h"
 #include "game/Player/PlayerMovement.h"
 
@@ -40,6 +41,13 @@ engine::GameObject* PlayerTestLevel::AddBlock(std::string_view name, glm::vec2 c
 
 engine::GameObject* PlayerTestLevel::AddFloor(std::string_view layer) {
     return AddBlock("Floor", {0.0f, -0.5f}, {60.0f, 1.0f}, layer);
+}
+
+game::EnemyDamage* PlayerTestLevel::AddEnemy(float x, std::string_view tag) {
+    engine::GameObject* enemy = AddBlock("Enemy", {x, 0.5f}, {0.9f, 0.9f}, "Enemy");
+    enemy->tag = std::string(tag);
+    enemy->AddComponent<engine::Rigidbody2D>()->bodyType = engine::RigidbodyType2D::Kinematic;
+    return enemy->AddComponent<game::EnemyDamage>();
 }
 
 void PlayerTestLevel::AddAudio() {

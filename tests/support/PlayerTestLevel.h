@@ -15,8 +15,9 @@ class GameObject;
 }
 
 namespace game {
+class EnemyDamage;
 class PlayerMovement;
-}
+}  // namespace game
 
 namespace testing_support {
 
@@ -35,6 +36,9 @@ public:
                                  std::string_view layer = "Ground");
     // A floor whose top is at y = 0 from x = -30 to 30.
     engine::GameObject* AddFloor(std::string_view layer = "Ground");
+    // A one-unit enemy body standing on the floor at x, moved only by code (a kinematic body),
+    // with EnemyDamage.
+    game::EnemyDamage* AddEnemy(float x, std::string_view tag = "Enemy");
     // An audio manager without sounds: every sound asked of it leaves a warning that counts it.
     void AddAudio();
     // How many times the sound (an AudioType name) was asked for since the level was made.
