@@ -171,12 +171,11 @@ void PlayerInput::OnEnable() {
     }
 }
 
+// The UI map stays handed in while the object is only inactive (a teleport hides the player for
+// its flight): its maps are off, so the keys that ran the character move no HUD selection
+// meanwhile. The asset going with the component gives the UI back to the built-in map.
 void PlayerInput::OnDisable() {
     if (m_current) m_current->Disable();
-    InputSystem* input = InputSystem::Current();
-    if (input && m_asset && input->uiActionMap() && &input->uiActionMap()->asset() == m_asset.get()) {
-        input->SetUiActionMap(nullptr);
-    }
 }
 
 bool PlayerInput::SwitchCurrentActionMap(std::string_view mapName) {

@@ -501,9 +501,21 @@ TEST_F(PlayerInputTest, TheAssetsUiMapNavigatesOnlyWhileItIsTheCurrentMap) {
     input.InjectKey("downArrow", false);
     Step();
 
+    // The player's object switched off for a while (a teleport's flight): the keys still move no
+    // selection; the asset going with it gives the UI back to the built-in map.
     holder->SetActive(false);
-    EXPECT_NE(input.uiActionMap(), nullptr);
-    EXPECT_NE(&input.uiActionMap()->asset(), playerInput->actionsAsset()) << "back to the built-in map";
+    input.InjectKey("downArrow", false);
+    Step();
+    input.InjectKey("downArrow", true);
+    Step();
+    EXPECT_EQ(input.uiMove(), glm::ivec2(0));
+    input.InjectKey("downArrow", false);
+    world.Destroy(holder);
+    Step();
+    ASSERT_NE(input.uiActionMap(), nullptr);
+    input.InjectKey("downArrow", true);
+    Step();
+    EXPECT_EQ(input.uiMove(), glm::ivec2(0, -1)) << "back to the built-in map";
 }
 
 // The player's own object going away with a key held: the map shuts down quietly.
