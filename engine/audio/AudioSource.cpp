@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 
 namespace engine {
 
@@ -55,7 +56,7 @@ void AudioSource::Detach() {
 }
 
 float AudioSource::EffectiveVolume() const {
-    return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * AudioListener::volume();
+    return mute ? 0.0f : std::clamp(volume, 0.0f, 1.0f) * AudioListener::volume(world());
 }
 
 void AudioSource::ApplyVolume() {
@@ -82,7 +83,7 @@ void AudioSource::Play() {
     m_appliedVolume = EffectiveVolume();
     m_playsLeft = loop ? 0 : std::max(1, repeat) - 1;
     m_system->backend().Play(m_channel, *clip, m_playPitch, loop ? -1 : m_playsLeft, m_appliedVolume,
-                             AudioListener::pause());
+                             AudioListener::pause(world()));
 }
 
 void AudioSource::Stop() {
@@ -102,7 +103,7 @@ void AudioSource::Pause() {
 void AudioSource::UnPause() {
     if (!m_playing || !m_paused) return;
     m_paused = false;
-    if (m_system && !AudioListener::pause()) m_system->backend().SetPaused(m_channel, false);
+    if (m_system && !AudioListener::pause(world())) m_system->backend().SetPaused(m_channel, false);
 }
 
 void AudioSource::Advance(double seconds) {

@@ -18,7 +18,6 @@ AudioSystem::AudioSystem(bool silent) {
     if (!silent) m_backend = MixerAudioBackend::Open();
     if (!m_backend) m_backend = std::make_unique<SilentAudioBackend>();
     m_sources.reserve(64);
-    AudioListener::Reset();
     m_previous = g_current;
     g_current = this;
 }
@@ -47,7 +46,7 @@ void AudioSystem::Remove(AudioSource* source) {
 }
 
 void AudioSystem::PollEvents() {
-    if (AudioListener::pause()) return;
+    if (AudioListener::pause(*world())) return;
     const double seconds = world()->time().unscaledDeltaTime();
     for (AudioSource* source : m_sources) source->Advance(seconds);
 }

@@ -157,16 +157,16 @@ void AudioManager::effectVolumeChanged(float val) {
 void AudioManager::ToggleMuteState() {
     isMuted = !isMuted;
     world().prefs().SetInt(PREF_MUTED, isMuted ? 1 : 0);
-    engine::AudioListener::SetPause(isMuted);
+    engine::AudioListener::SetPause(world(), isMuted);
 }
 
 void AudioManager::SetMuteState() {
     isMuted = world().prefs().GetInt(PREF_MUTED, 0) == 1;
-    engine::AudioListener::SetPause(isMuted);
+    engine::AudioListener::SetPause(world(), isMuted);
 }
 
 void AudioManager::SetAudioListener() {
-    engine::AudioListener::SetPause(isMuted);
+    engine::AudioListener::SetPause(world(), isMuted);
 }
 
 AudioType AudioManager::getCurrBgSongName() const {

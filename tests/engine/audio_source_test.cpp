@@ -108,7 +108,7 @@ TEST_F(Audio, ListenerPauseHoldsEverySourceWhereItIs) {
     for (int i = 0; i < 10; ++i) world.Frame(FRAME);
     const double firstAt = first->time();
     const double secondAt = second->time();
-    AudioListener::SetPause(true);
+    AudioListener::SetPause(world, true);
     for (int i = 0; i < 50; ++i) world.Frame(FRAME);
     EXPECT_EQ(first->time(), firstAt);
     EXPECT_EQ(second->time(), secondAt);
@@ -118,7 +118,7 @@ TEST_F(Audio, ListenerPauseHoldsEverySourceWhereItIs) {
     late->Play();
     world.Frame(FRAME);
     EXPECT_EQ(late->time(), 0);
-    AudioListener::SetPause(false);
+    AudioListener::SetPause(world, false);
     EXPECT_EQ(FramesUntilSilent(*first), 20);  // the 10 frames already played count
     EXPECT_TRUE(second->isPlaying());
     EXPECT_TRUE(late->isPlaying());
@@ -212,9 +212,9 @@ TEST(MixerBackend, PlaysThroughSdlMixerWithTheSameTiming) {
         source->Play();
         sources.push_back(source);
     }
-    AudioListener::SetPause(true);
+    AudioListener::SetPause(world, true);
     world.Frame(FRAME);
-    AudioListener::SetPause(false);
+    AudioListener::SetPause(world, false);
     for (int frame = 1; frame <= 30; ++frame) {
         world.Frame(FRAME);
         for (int i = 0; i < 20; ++i) {

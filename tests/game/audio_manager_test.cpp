@@ -82,7 +82,7 @@ TEST_F(AudioManagerTest, TheShippedSoundsCoverEveryEffectTheGamePlaysAndMinuteLo
     EXPECT_FLOAT_EQ(manager->mVol, 1.0f);
     EXPECT_FLOAT_EQ(manager->eVol, 1.0f);
     EXPECT_FALSE(manager->isMuted);
-    EXPECT_FALSE(AudioListener::pause());
+    EXPECT_FALSE(AudioListener::pause(game.world));
 
     const std::size_t mark = Log::Lines().size();
     for (AudioType id : {AudioType::characterJump, AudioType::characterDeath, AudioType::characterDash,
@@ -114,7 +114,7 @@ TEST_F(AudioManagerTest, AFreshInstallPlaysEverythingAtFullVolumeUnmuted) {
     EXPECT_FLOAT_EQ(manager->mVol, 1.0f);
     EXPECT_FLOAT_EQ(manager->eVol, 1.0f);
     EXPECT_FALSE(manager->isMuted);
-    EXPECT_FALSE(AudioListener::pause());
+    EXPECT_FALSE(AudioListener::pause(fresh.world));
     EXPECT_FLOAT_EQ(manager->effectSounds[0].source->volume, 0.8f) << "a sound's own volume, times 1";
     EXPECT_FLOAT_EQ(manager->bgSounds[0].source->volume, 0.5f);
     EXPECT_FALSE(fresh.store.HasKey(AudioManager::PREF_MUSIC_VOLUME)) << "reading writes nothing";
@@ -128,19 +128,19 @@ TEST_F(AudioManagerTest, StoredVolumesAndMuteSurviveARestart) {
         manager->musicVolumeChanged(0.25f);
         manager->effectVolumeChanged(0.5f);
         manager->ToggleMuteState();
-        EXPECT_TRUE(AudioListener::pause());
+        EXPECT_TRUE(AudioListener::pause(first.world));
         EXPECT_FLOAT_EQ(manager->bgSounds[0].source->volume, 0.125f) << "applied to existing sources at once";
         EXPECT_FLOAT_EQ(manager->effectSounds[0].source->volume, 0.4f);
         ASSERT_TRUE(first.store.FlushIfDirty());
     }
     Session second(dir.path());
-    EXPECT_FALSE(AudioListener::pause()) << "a new audio system starts unpaused";
+    EXPECT_FALSE(AudioListener::pause(second.world)) << "a new audio system starts unpaused";
     AudioManager* manager = second.Start({MakeSound(AudioType::buttonClick, blip, 0.8f)},
                                          {MakeSound(AudioType::bg1, tune, 0.5f)});
     EXPECT_FLOAT_EQ(manager->mVol, 0.25f);
     EXPECT_FLOAT_EQ(manager->eVol, 0.5f);
     EXPECT_TRUE(manager->isMuted);
-    EXPECT_TRUE(AudioListener::pause());
+    EXPECT_TRUE(AudioListener::pause(second.world));
     EXPECT_FLOAT_EQ(manager->bgSounds[0].source->volume, 0.125f);
     EXPECT_FLOAT_EQ(manager->effectSounds[0].source->volume, 0.4f);
     EXPECT_EQ(second.store.GetInt(AudioManager::PREF_MUTED, 0), 1);
@@ -239,7 +239,7 @@ TEST_F(AudioManagerTest, MutingTwiceResumesWhereTheMusicStopped) {
     EXPECT_EQ(manager->currBgMusicIndex, 0);
     manager->ToggleMuteState();
     EXPECT_FALSE(manager->isMuted);
-    EXPECT_FALSE(AudioListener::pause());
+    EXPECT_FALSE(AudioListener::pause(game.world));
     EXPECT_EQ(game.store.GetInt(AudioManager::PREF_MUTED, -1), 0);
     game.world.Frame(FRAME);
     EXPECT_GT(source->time(), heldAt);

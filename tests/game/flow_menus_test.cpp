@@ -279,7 +279,7 @@ TEST(SettingsMenu, TheShippedMenuStoresWhatThePlayerSetsAndShowsItAtTheNextOpeni
     EXPECT_EQ(label("Mute/Text"), "SOUND: ON");
     press("Mute");
     EXPECT_TRUE(audio->isMuted);
-    EXPECT_TRUE(AudioListener::pause());
+    EXPECT_TRUE(AudioListener::pause(w.world));
     EXPECT_EQ(w.world.prefs().GetInt(AudioManager::PREF_MUTED, 0), 1);
     EXPECT_EQ(label("Mute/Text"), "SOUND: OFF");
 
@@ -298,7 +298,7 @@ TEST(SettingsMenu, TheShippedMenuStoresWhatThePlayerSetsAndShowsItAtTheNextOpeni
     EXPECT_FLOAT_EQ(settings->effectsVolumeSlider->value, 0.6f);
     press("Mute");
     EXPECT_FALSE(audio->isMuted);
-    EXPECT_FALSE(AudioListener::pause());
+    EXPECT_FALSE(AudioListener::pause(w.world));
     EXPECT_EQ(label("Mute/Text"), "SOUND: ON");
     const std::vector<std::string> errors = testing_support::ErrorsSince(mark);
     EXPECT_TRUE(errors.empty()) << errors.front();
