@@ -48,7 +48,7 @@ struct TileWorld {
             rb->SetVelocity({static_cast<float>(i % 7) - 3.0f, 0.0f});
             bodies.push_back(rb);
         }
-        physics = PhysicsWorld::Current();
+        physics = PhysicsWorld::Find(world);
         for (int i = 0; i < 200; ++i) physics->FixedStep(0.02f);
     }
 
@@ -85,7 +85,8 @@ void BM_BoxCastTileWorld(benchmark::State& state) {
         // Bottom 0.02, 0.065, 0.11 and 0.155 above the floor: half of the casts reach it.
         const glm::vec2 origin(static_cast<float>(i % 380) + 0.3f,
                                1.02f + static_cast<float>(i % 4) * 0.045f);
-        const RaycastHit2D hit = Physics2D::BoxCast(origin, {1.0f, 1.0f}, 0.0f, {0.0f, -1.0f}, 0.1f, ground);
+        const RaycastHit2D hit =
+            scene.world.physics().BoxCast(origin, {1.0f, 1.0f}, 0.0f, {0.0f, -1.0f}, 0.1f, ground);
         hits += hit ? 1 : 0;
         benchmark::DoNotOptimize(hit);
     }

@@ -70,6 +70,22 @@ const glm::mat4& Transform::localToWorldMatrix() const {
     return m_world;
 }
 
+void Transform::SetDrawCorrection(const DrawCorrection& correction) {
+    m_drawCorrection = correction;
+    m_hasDrawCorrection = true;
+}
+
+glm::mat4 Transform::drawMatrix() const {
+    const Transform* corrected = this;
+    while (corrected && !corrected->m_hasDrawCorrection) corrected = corrected->parent();
+    if (!corrected) return localToWorldMatrix();
+    const DrawCorrection& c = corrected->m_drawCorrection;
+    const glm::mat4 turn = glm::rotate(glm::mat4(1.0f), c.angle, glm::vec3(0.0f, 0.0f, 1.0f));
+    const glm::mat4 correction = glm::translate(glm::mat4(1.0f), glm::vec3(c.pivot + c.shift, 0.0f)) * turn *
+                                 glm::translate(glm::mat4(1.0f), glm::vec3(-c.pivot, 0.0f));
+    return correction * localToWorldMatrix();
+}
+
 glm::mat4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());
 }

@@ -62,6 +62,21 @@ public:
     // elsewhere (the physics body) clears it after reading.
     bool hasChanged = true;
 
+    // Drawing only: where drawing puts this transform and everything under it, as a turn by
+    // `angle` radians about `pivot` followed by a move by `shift` (world space), on top of the
+    // pose that game code and physics read. Physics uses it to draw a body between two steps.
+    struct DrawCorrection {
+        glm::vec2 pivot{0.0f};
+        glm::vec2 shift{0.0f};
+        float angle = 0.0f;
+    };
+    void SetDrawCorrection(const DrawCorrection& correction);
+    void ClearDrawCorrection() { m_hasDrawCorrection = false; }
+    bool hasDrawCorrection() const { return m_hasDrawCorrection; }
+    // localToWorldMatrix moved by the draw correction of this transform or, failing that, of the
+    // nearest ancestor that has one.
+    glm::mat4 drawMatrix() const;
+
     static glm::quat EulerToQuat(const glm::vec3& degrees);
     static glm::vec3 QuatToEuler(const glm::quat& rotation);
 
@@ -74,6 +89,8 @@ private:
     glm::vec3 m_localScale{1.0f};
     mutable glm::mat4 m_world{1.0f};
     mutable bool m_worldDirty = true;
+    bool m_hasDrawCorrection = false;
+    DrawCorrection m_drawCorrection;
 };
 
 }  // namespace engine

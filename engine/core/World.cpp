@@ -503,6 +503,10 @@ void World::Frame(double realSeconds) {
     CompactComponents();
 }
 
+float World::fixedStepFraction() const {
+    return static_cast<float>(std::clamp(m_fixedAccumulator / Time::FIXED_DELTA_TIME, 0.0, 1.0));
+}
+
 void World::ApplicationPause(bool paused) {
     for (Subsystem* s : m_subsystems) s->ApplicationPause(paused);
     for (std::size_t i = 1; i < m_components.size(); ++i) {

@@ -19,6 +19,7 @@ namespace engine {
 // A part of the engine that takes a turn at fixed points of the frame (input, physics, tweens,
 // camera, drawing, scene switching, saving). Subsystems run in the order they were added.
 class ObjectPool;
+class Physics2D;
 class PreferencesStore;
 class Random;
 class Resources;
@@ -81,6 +82,8 @@ public:
     SpriteAtlas& sprites();
     PreferencesStore& prefs();
     Random& random();
+    // The world's physics: its settings and queries, made on first use.
+    Physics2D& physics();
 
     // --- scenes
     Scene& ActiveScene() { return *m_activeScene; }
@@ -155,6 +158,9 @@ public:
     void ApplicationPause(bool paused);
     void ApplicationQuit();
 
+    // How far game time has run past the last fixed step, as a part of a step (0 up to 1).
+    float fixedStepFraction() const;
+
     RoutineScheduler& routines() { return m_routines; }
     std::size_t liveComponentCount() const { return m_liveComponents; }
 
@@ -208,6 +214,8 @@ private:
     double m_fixedAccumulator = 0;
     bool m_componentsDirty = false;
     World* m_previous = nullptr;
+    // Found once: the player's movement asks for it several times a step.
+    Physics2D* m_physics = nullptr;
 };
 
 // Free functions in the style the game's behaviours use.

@@ -81,16 +81,16 @@ bool Collider2D::OverlapPoint(const glm::vec2& point) const {
 }
 
 bool Collider2D::IsTouching(const Collider2D& other) const {
-    return m_physics && m_physics->Touching(*this, other);
+    return m_physics && m_physics->m_contacts.Touching(*this, other);
 }
 
 bool Collider2D::IsTouchingLayers(LayerMask layers) const {
-    return m_physics && m_physics->TouchingLayers(*this, layers);
+    return m_physics && m_physics->m_contacts.TouchingLayers(*this, layers);
 }
 
 void Collider2D::Awake() {
     m_transform = transform();
-    m_physics = &PhysicsWorld::Acquire();
+    m_physics = &PhysicsWorld::Of(world());
     m_physics->Add(*this);
 }
 
@@ -106,12 +106,10 @@ void Collider2D::OnDisable() {
 
 void Collider2D::OnDestroy() {
     if (!m_physics) return;
-    PhysicsWorld* physics = m_physics;
-    physics->Leave(*this);
-    physics->Unqueue(*this);
-    physics->Remove(*this);
+    m_physics->Leave(*this);
+    m_physics->Unqueue(*this);
+    m_physics->Remove(*this);
     m_physics = nullptr;
-    physics->Release();
 }
 
 }  // namespace engine

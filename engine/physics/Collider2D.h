@@ -67,6 +67,8 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class ContactManager;
+    friend class PhysicsQueries;
     friend class PlatformEffector2D;
     friend class TilemapCollider2D;
 

@@ -14,6 +14,9 @@ TRICKSTEP_REGISTER_ENUM(RigidbodyType2D, {{"Dynamic", RigidbodyType2D::Dynamic},
                                           {"Kinematic", RigidbodyType2D::Kinematic},
                                           {"Static", RigidbodyType2D::Static}});
 
+TRICKSTEP_REGISTER_ENUM(RigidbodyInterpolation2D, {{"None", RigidbodyInterpolation2D::None},
+                                                   {"Interpolate", RigidbodyInterpolation2D::Interpolate}});
+
 TRICKSTEP_REGISTER_COMPONENT(Rigidbody2D) {
     type.Field("bodyType", &Rigidbody2D::bodyType)
         .Field("mass", &Rigidbody2D::mass)
@@ -22,11 +25,12 @@ TRICKSTEP_REGISTER_COMPONENT(Rigidbody2D) {
         .Field("angularDrag", &Rigidbody2D::angularDrag)
         .Field("freezeRotation", &Rigidbody2D::freezeRotation)
         .Field("simulated", &Rigidbody2D::simulated)
+        .Field("interpolation", &Rigidbody2D::interpolation)
         .Method("WakeUp", &Rigidbody2D::WakeUp);
 }
 
 void Rigidbody2D::Awake() {
-    m_physics = &PhysicsWorld::Acquire();
+    m_physics = &PhysicsWorld::Of(world());
     m_physics->Add(*this);
 }
 
@@ -40,11 +44,9 @@ void Rigidbody2D::OnDisable() {
 
 void Rigidbody2D::OnDestroy() {
     if (!m_physics) return;
-    PhysicsWorld* physics = m_physics;
-    physics->DestroyBody(*this);
-    physics->Remove(*this);
+    m_physics->DestroyBody(*this);
+    m_physics->Remove(*this);
     m_physics = nullptr;
-    physics->Release();
 }
 
 void Rigidbody2D::SetBodyType(RigidbodyType2D type) {
@@ -113,6 +115,7 @@ void Rigidbody2D::SetPosition(const glm::vec2& position) {
     m_body->SetTransform(ToB2(position), m_body->GetAngle());
     if (m_body->GetType() != b2_staticBody) m_body->SetAwake(true);
     m_syncedPosition = position;
+    ForgetStepStart();
 }
 
 void Rigidbody2D::SetRotation(float degrees) {
@@ -123,6 +126,12 @@ void Rigidbody2D::SetRotation(float degrees) {
     m_body->SetTransform(m_body->GetPosition(), angle);
     if (m_body->GetType() != b2_staticBody) m_body->SetAwake(true);
     m_syncedAngle = angle;
+    ForgetStepStart();
+}
+
+void Rigidbody2D::ForgetStepStart() {
+    m_stepStartPosition = m_syncedPosition;
+    m_stepStartAngle = m_syncedAngle;
 }
 
 void Rigidbody2D::MovePosition(const glm::vec2& position) {

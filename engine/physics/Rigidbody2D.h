@@ -16,6 +16,8 @@ class PhysicsWorld;
 
 enum class RigidbodyType2D { Dynamic, Kinematic, Static };
 enum class ForceMode2D { Force, Impulse };
+// How a body is drawn between physics steps (50 a second, drawn frames at 60 or more).
+enum class RigidbodyInterpolation2D { None, Interpolate };
 
 // A body of the physics world. Colliders on its object and on descendants without a body of
 // their own belong to it. The settings below may be written directly (they reach the body before
@@ -26,6 +28,10 @@ enum class ForceMode2D { Force, Impulse };
 // body writes its position and z rotation back. A body whose ancestor body moved in the same step
 // keeps its own motion and is carried by the ancestor's (where the two touch, only across the
 // contact normal: along it the contact already pushed it).
+//
+// With interpolation on, drawing shows the body (and everything under it) between its poses
+// before and after the last step, so it moves on every drawn frame; the transform that game code
+// and physics read keeps the simulated pose.
 class Rigidbody2D final : public Component {
 public:
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
@@ -37,6 +43,8 @@ public:
     bool freezeRotation = false;
     // False takes the body out of the simulation: no motion, no contacts, not seen by queries.
     bool simulated = true;
+    // On for what the eye follows: the player, moving platforms, projectiles.
+    RigidbodyInterpolation2D interpolation = RigidbodyInterpolation2D::None;
 
     void SetBodyType(RigidbodyType2D type);
     void SetMass(float value);
@@ -108,10 +116,15 @@ private:
     float m_moveRotation = 0.0f;  // radians
     glm::vec2 m_savedVelocity{0.0f};
     float m_savedAngularVelocity = 0.0f;
+    // A teleport leaves nothing to draw between.
+    void ForgetStepStart();
+
     // The pose last written to or read from the transform.
     glm::vec2 m_syncedPosition{0.0f};
     float m_syncedAngle = 0.0f;
+    // The pose as the last step began.
     glm::vec2 m_stepStartPosition{0.0f};
+    float m_stepStartAngle = 0.0f;
     int m_depth = 0;
 };
 

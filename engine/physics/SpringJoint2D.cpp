@@ -18,7 +18,7 @@ TRICKSTEP_REGISTER_COMPONENT(SpringJoint2D) {
 }
 
 void SpringJoint2D::Awake() {
-    m_physics = &PhysicsWorld::Acquire();
+    m_physics = &PhysicsWorld::Of(world());
     m_physics->Add(*this);
 }
 
@@ -32,11 +32,9 @@ void SpringJoint2D::OnDisable() {
 
 void SpringJoint2D::OnDestroy() {
     if (!m_physics) return;
-    PhysicsWorld* physics = m_physics;
-    physics->DestroyJoint(*this);
-    physics->Remove(*this);
+    m_physics->DestroyJoint(*this);
+    m_physics->Remove(*this);
     m_physics = nullptr;
-    physics->Release();
 }
 
 }  // namespace engine

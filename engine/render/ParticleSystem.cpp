@@ -141,7 +141,7 @@ void ParticleSystem::Draw(Renderer& renderer) {
     if (!info || m_alive == 0) return;
     const float aspect = static_cast<float>(info->height) / static_cast<float>(info->width);
     const glm::mat3 toScreen = renderer.WorldToScreenMatrix();
-    const glm::mat4& local = transform()->localToWorldMatrix();
+    const glm::mat4& local = transform()->drawMatrix();
     DrawStyle style;
     for (int i = 0; i < m_alive; ++i) {
         const Particle& p = m_pool[static_cast<std::size_t>(i)];
@@ -164,7 +164,7 @@ void ParticleSystem::Draw(Renderer& renderer) {
 
 bool ParticleSystem::WorldBounds(glm::vec2& min, glm::vec2& max) const {
     if (m_alive == 0) return false;
-    const glm::mat4& local = transform()->localToWorldMatrix();
+    const glm::mat4& local = transform()->drawMatrix();
     min = glm::vec2(1e30f);
     max = glm::vec2(-1e30f);
     for (int i = 0; i < m_alive; ++i) {

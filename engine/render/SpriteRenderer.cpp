@@ -32,7 +32,7 @@ void SpriteRenderer::Draw(Renderer& renderer) {
     style.flipX = flipX;
     style.flipY = flipY;
     style.flat = flatColor;
-    renderer.DrawSpriteWorld(sprite, transform()->localToWorldMatrix(), style);
+    renderer.DrawSpriteWorld(sprite, transform()->drawMatrix(), style);
 }
 
 bool SpriteRenderer::WorldBounds(glm::vec2& min, glm::vec2& max) const {
@@ -41,7 +41,7 @@ bool SpriteRenderer::WorldBounds(glm::vec2& min, glm::vec2& max) const {
     const float w = info->width / info->pixelsPerUnit, h = info->height / info->pixelsPerUnit;
     const glm::vec2 lo(-info->pivot.x * w, -info->pivot.y * h);
     const glm::vec2 hi = lo + glm::vec2(w, h);
-    const glm::mat4& m = transform()->localToWorldMatrix();
+    const glm::mat4& m = transform()->drawMatrix();
     min = glm::vec2(1e30f);
     max = glm::vec2(-1e30f);
     for (const glm::vec2 corner : {lo, hi, glm::vec2(lo.x, hi.y), glm::vec2(hi.x, lo.y)}) {

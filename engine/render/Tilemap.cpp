@@ -144,7 +144,7 @@ bool Tilemap::WorldBounds(glm::vec2& min, glm::vec2& max) const {
     if (m_count == 0 || color.a <= 0) return false;
     const glm::vec3 lo = CellToLocal(m_min);
     const glm::vec3 hi = CellToLocal(m_min + m_size);
-    const glm::mat4& m = transform()->localToWorldMatrix();
+    const glm::mat4& m = transform()->drawMatrix();
     min = glm::vec2(1e30f);
     max = glm::vec2(-1e30f);
     for (const glm::vec2 corner :
@@ -158,7 +158,7 @@ bool Tilemap::WorldBounds(glm::vec2& min, glm::vec2& max) const {
 
 void Tilemap::Draw(Renderer& renderer) {
     if (m_count == 0) return;
-    const glm::mat4& m = transform()->localToWorldMatrix();
+    const glm::mat4& m = transform()->drawMatrix();
     glm::mat3 model(1.0f);
     model[0] = {m[0][0], m[0][1], 0};
     model[1] = {m[1][0], m[1][1], 0};

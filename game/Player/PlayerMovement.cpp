@@ -243,19 +243,19 @@ bool PlayerMovement::IsGrounded() const {
     const engine::Bounds2D box = ProbeBox();
     // Always toward world down, whatever the gravity: a character on the ceiling is airborne.
     return static_cast<bool>(
-        engine::Physics2D::BoxCast(box.center, box.size, 0.0f, DOWN, PROBE_DISTANCE, AnyGround()));
+        world().physics().BoxCast(box.center, box.size, 0.0f, DOWN, PROBE_DISTANCE, AnyGround()));
 }
 
 bool PlayerMovement::IsSlipperyGrounded(bool flipped) {
     if (!playerCollider) return false;
     const engine::Bounds2D box = ProbeBox();
     const glm::vec2 direction = flipped ? UP : DOWN;
-    if (engine::Physics2D::BoxCast(box.center, box.size, 0.0f, direction, PROBE_DISTANCE, groundLayer)) {
+    if (world().physics().BoxCast(box.center, box.size, 0.0f, direction, PROBE_DISTANCE, groundLayer)) {
         isOnSlipperyGround = false;
     }
     // Touching both kinds of ground counts as slippery.
-    const bool slippery = static_cast<bool>(engine::Physics2D::BoxCast(box.center, box.size, 0.0f, direction,
-                                                                       PROBE_DISTANCE, sliperyGroundLayer));
+    const bool slippery = static_cast<bool>(
+        world().physics().BoxCast(box.center, box.size, 0.0f, direction, PROBE_DISTANCE, sliperyGroundLayer));
     if (slippery) isOnSlipperyGround = true;
     return slippery;
 }
@@ -263,8 +263,8 @@ bool PlayerMovement::IsSlipperyGrounded(bool flipped) {
 bool PlayerMovement::IsOnWall() const {
     if (!canWallGrab) return false;
     const glm::vec2 position(transform()->position());
-    return engine::Physics2D::OverlapCircle(position + grabRightOffset, grabCheckRadius, groundLayer) ||
-           engine::Physics2D::OverlapCircle(position + grabLeftOffset, grabCheckRadius, groundLayer);
+    return world().physics().OverlapCircle(position + grabRightOffset, grabCheckRadius, groundLayer) ||
+           world().physics().OverlapCircle(position + grabLeftOffset, grabCheckRadius, groundLayer);
 }
 
 // --- jumping
@@ -471,8 +471,8 @@ void PlayerMovement::CheckGroundDistance() {
     engine::GameObject* origin = groundCheck.Get();
     if (!plane || !origin || !rb) return;
     const glm::vec2 direction = rb->gravityScale > 0 ? DOWN : UP;
-    const engine::RaycastHit2D hit = engine::Physics2D::Raycast(glm::vec2(origin->transform()->position()),
-                                                                direction, GROUND_RAY_LENGTH, AnyGround());
+    const engine::RaycastHit2D hit = world().physics().Raycast(glm::vec2(origin->transform()->position()),
+                                                               direction, GROUND_RAY_LENGTH, AnyGround());
     const float depth = hit ? hit.distance : GROUND_RAY_LENGTH;
     engine::Transform* t = plane->transform();
     t->SetLocalPosition({t->localPosition().x, -depth, 0.0f});

@@ -50,7 +50,7 @@ TEST(PhysicsBodies, GravityScaleFourFallsAboutNineteenPointSixInTheFirstSecond) 
     World world;
     Rigidbody2D* rb = MakeBody(world, "Faller", {0.0f, 100.0f}, {1.0f, 1.0f});
     rb->gravityScale = 4.0f;
-    const PhysicsWorld* physics = PhysicsWorld::Current();
+    const PhysicsWorld* physics = PhysicsWorld::Find(world);
     ASSERT_NE(physics, nullptr);
     const std::uint64_t before = physics->stepCount();
     for (int i = 0; i < 60; ++i) world.Frame(1.0 / 60.0);
@@ -146,7 +146,7 @@ TEST(PhysicsBodies, ChildBodyIsCarriedByItsMovingParent) {
         player->GetComponent<BoxCollider2D>()->material.friction = 0.0f;
         Steps(world, 25);
         const float restX = Pos(player).x;
-        const std::size_t bodies = PhysicsWorld::Current()->box2d().GetBodyCount();
+        const std::size_t bodies = PhysicsWorld::Find(world)->box2d().GetBodyCount();
         player->transform()->SetParent(platform->transform());
 
         struct Mover : Behaviour {
@@ -168,7 +168,7 @@ TEST(PhysicsBodies, ChildBodyIsCarriedByItsMovingParent) {
         EXPECT_NEAR(Pos(platform).x, 3.0f, 0.07f);
         EXPECT_NEAR(Pos(player).x - restX, Pos(platform).x, 0.07f) << "carried sideways with zero friction";
         EXPECT_NEAR(Pos(player).y - Pos(platform).y, 0.765f, 0.02f) << "still standing on it";
-        EXPECT_EQ(PhysicsWorld::Current()->box2d().GetBodyCount(), bodies);
+        EXPECT_EQ(PhysicsWorld::Find(world)->box2d().GetBodyCount(), bodies);
         EXPECT_TRUE(player->hasBody());
         EXPECT_NEAR(player->position().x, Pos(player).x, 1e-4f) << "body and transform agree";
     }
@@ -297,27 +297,29 @@ TEST(PhysicsBodies, IdenticalRunsAreBitIdentical) {
 TEST(PhysicsBodies, EachWorldHasItsOwnPhysicsTornDownWithIt) {
     for (int i = 0; i < 40; ++i) {
         World world;
-        EXPECT_EQ(PhysicsWorld::Current(), nullptr);
+        EXPECT_EQ(PhysicsWorld::Find(world), nullptr);
         Rigidbody2D* rb = MakeBody(world, "Body", {0.0f, 0.0f}, {1.0f, 1.0f});
         MakeStatic(world, "Ground", {0.0f, -2.0f}, {5.0f, 1.0f});
-        PhysicsWorld* physics = PhysicsWorld::Current();
+        PhysicsWorld* physics = PhysicsWorld::Find(world);
         ASSERT_NE(physics, nullptr);
         Steps(world, 3);
         if (i % 2) world.Destroy(rb->gameObject());
         Steps(world, 1);
     }
-    EXPECT_EQ(PhysicsWorld::Current(), nullptr);
 
-    // The physics world also goes when its last component does, and comes back with the next.
+    // It outlives its last component, so the world's settings stay; queries find nothing until
+    // the next collider comes.
     World world;
     GameObject* o = MakeStatic(world, "Solo", {0.0f, 0.0f}, {1.0f, 1.0f});
-    EXPECT_NE(PhysicsWorld::Current(), nullptr);
+    PhysicsWorld* physics = PhysicsWorld::Find(world);
+    ASSERT_NE(physics, nullptr);
     world.Destroy(o);
     world.Frame(STEP);
-    EXPECT_EQ(PhysicsWorld::Current(), nullptr);
-    EXPECT_FALSE(Physics2D::Raycast({0.0f, 5.0f}, {0.0f, -1.0f}));
+    EXPECT_EQ(PhysicsWorld::Find(world), physics);
+    EXPECT_EQ(physics->box2d().GetBodyCount(), 0);
+    EXPECT_FALSE(world.physics().Raycast({0.0f, 5.0f}, {0.0f, -1.0f}));
     MakeStatic(world, "Again", {0.0f, 0.0f}, {1.0f, 1.0f});
-    EXPECT_TRUE(Physics2D::Raycast({0.0f, 5.0f}, {0.0f, -1.0f}));
+    EXPECT_TRUE(world.physics().Raycast({0.0f, 5.0f}, {0.0f, -1.0f}));
 }
 
 TEST(PhysicsBodies, CollidersFollowBodiesAddedRemovedAndReparented) {

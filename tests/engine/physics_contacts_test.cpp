@@ -100,7 +100,6 @@ using Lines = std::vector<std::string>;
 class PhysicsContacts : public ::testing::Test {
 protected:
     void SetUp() override { g_calls.clear(); }
-    void TearDown() override { Physics2D::ReloadSettings(); }
     World world;
 };
 
@@ -223,7 +222,7 @@ TEST_F(PhysicsContacts, TriggerEnterAndExitReachBothSidesHoweverThePairEnds) {
         Steps(local, 3);
         EXPECT_EQ(Summary("Zone"), c.zoneHears);
         EXPECT_EQ(Summary("Player"), c.playerHears);
-        EXPECT_EQ(PhysicsWorld::Current()->touchingPairCount(), 0u);
+        EXPECT_EQ(PhysicsWorld::Find(local)->touchingPairCount(), 0u);
     }
 }
 
@@ -338,7 +337,7 @@ TEST_F(PhysicsContacts, LayerMatrixAndSimulatedFlagFilterContacts) {
     const int enemy = world.services().Get<Layers>().NameToLayer("Enemy");
     ASSERT_GE(player, 0);
     ASSERT_GE(enemy, 0);
-    Physics2D::IgnoreLayerCollision(player, enemy);
+    world.physics().settings().IgnoreLayerCollision(player, enemy);
 
     GameObject* floor = MakeBox(world, "Floor", {0.0f, -0.5f}, {10.0f, 1.0f});
     floor->layer = enemy;
@@ -350,7 +349,7 @@ TEST_F(PhysicsContacts, LayerMatrixAndSimulatedFlagFilterContacts) {
     EXPECT_LT(a->transform()->position().y, -1.0f) << "the ignored pair passes through";
     EXPECT_TRUE(Summary("A").empty());
     EXPECT_FLOAT_EQ(b->transform()->position().y, 2.0f) << "a body out of the simulation does not fall";
-    EXPECT_FALSE(Physics2D::OverlapPoint({3.0f, 2.0f}, LayerMask::Everything()));
+    EXPECT_FALSE(world.physics().OverlapPoint({3.0f, 2.0f}, LayerMask::Everything()));
 
     // A layer changed at run time takes effect at the next step.
     b->transform()->SetPosition({3.0f, 0.5f, 0.0f});
@@ -361,7 +360,7 @@ TEST_F(PhysicsContacts, LayerMatrixAndSimulatedFlagFilterContacts) {
     EXPECT_TRUE(Summary("B").empty());
 
     // Restoring the pair makes the floor solid for the next one.
-    Physics2D::IgnoreLayerCollision(player, enemy, false);
+    world.physics().settings().IgnoreLayerCollision(player, enemy, false);
     GameObject* c = MakeBox(world, "C", {-3.0f, 2.0f}, {1.0f, 1.0f}, &DYNAMIC);
     c->layer = player;
     Steps(world, 40);

@@ -34,7 +34,6 @@ GameObject* MakeBox(World& world, const char* name, glm::vec2 position, glm::vec
 
 class PhysicsQueries : public ::testing::Test {
 protected:
-    void TearDown() override { Physics2D::ReloadSettings(); }
     World world;
     const LayerMask ground = world.services().Get<Layers>().Mask({"Ground", "SlipperyGround"});
 };
@@ -62,7 +61,8 @@ TEST_F(PhysicsQueries, BoxCastFindsGroundWithinItsReach) {
         World local;
         MakeBox(local, "Floor", {0.0f, -0.5f}, {10.0f, 1.0f}, c.layer, c.trigger);
         const glm::vec2 center(0.3f, 0.5f + c.gap);
-        const RaycastHit2D hit = Physics2D::BoxCast(center, {1.0f, 1.0f}, 0.0f, {0.0f, -1.0f}, 0.1f, ground);
+        const RaycastHit2D hit =
+            local.physics().BoxCast(center, {1.0f, 1.0f}, 0.0f, {0.0f, -1.0f}, 0.1f, ground);
         ASSERT_EQ(static_cast<bool>(hit), c.distance.has_value());
         if (!hit) continue;
         EXPECT_NEAR(hit.distance, *c.distance, 1e-4f);
@@ -79,11 +79,11 @@ TEST_F(PhysicsQueries, BoxCastFindsGroundWithinItsReach) {
 TEST_F(PhysicsQueries, QueriesHitTriggersOnlyWhenTheSettingSaysSo) {
     MakeBox(world, "Zone", {0.0f, 0.0f}, {2.0f, 2.0f}, "Trigger", true);
     const LayerMask mask = world.services().Get<Layers>().Mask({"Trigger"});
-    EXPECT_TRUE(Physics2D::OverlapCircle({0.0f, 0.0f}, 0.1f, mask));
-    Physics2D::SetQueriesHitTriggers(false);
-    EXPECT_FALSE(Physics2D::OverlapCircle({0.0f, 0.0f}, 0.1f, mask));
-    EXPECT_FALSE(Physics2D::Raycast({-5.0f, 0.0f}, {1.0f, 0.0f}, 10.0f, mask));
-    EXPECT_FALSE(Physics2D::BoxCast({-5.0f, 0.0f}, {1.0f, 1.0f}, 0.0f, {1.0f, 0.0f}, 10.0f, mask));
+    EXPECT_TRUE(world.physics().OverlapCircle({0.0f, 0.0f}, 0.1f, mask));
+    world.physics().settings().SetQueriesHitTriggers(false);
+    EXPECT_FALSE(world.physics().OverlapCircle({0.0f, 0.0f}, 0.1f, mask));
+    EXPECT_FALSE(world.physics().Raycast({-5.0f, 0.0f}, {1.0f, 0.0f}, 10.0f, mask));
+    EXPECT_FALSE(world.physics().BoxCast({-5.0f, 0.0f}, {1.0f, 1.0f}, 0.0f, {1.0f, 0.0f}, 10.0f, mask));
 }
 
 TEST_F(PhysicsQueries, BoxCastAlongWallsAndAtAnAngle) {
@@ -91,11 +91,12 @@ TEST_F(PhysicsQueries, BoxCastAlongWallsAndAtAnAngle) {
     MakeBox(world, "Wall", {2.0f, 2.0f}, {1.0f, 4.0f});
     // A player pressed against the wall, casting down: the wall beside it is not under it.
     const glm::vec2 pressed(1.0f - 0.015f, 2.0f);
-    const RaycastHit2D down = Physics2D::BoxCast(pressed, {1.0f, 1.0f}, 0.0f, {0.0f, -1.0f}, 0.1f, ground);
+    const RaycastHit2D down =
+        world.physics().BoxCast(pressed, {1.0f, 1.0f}, 0.0f, {0.0f, -1.0f}, 0.1f, ground);
     EXPECT_FALSE(down);
     // Sideways it meets the wall's face.
     const RaycastHit2D side =
-        Physics2D::BoxCast({-1.0f, 2.0f}, {1.0f, 1.0f}, 0.0f, {1.0f, 0.0f}, 5.0f, ground);
+        world.physics().BoxCast({-1.0f, 2.0f}, {1.0f, 1.0f}, 0.0f, {1.0f, 0.0f}, 5.0f, ground);
     ASSERT_TRUE(side);
     EXPECT_EQ(side.collider->gameObject()->name, "Wall");
     EXPECT_NEAR(side.distance, 2.0f, 1e-4f);
@@ -103,7 +104,7 @@ TEST_F(PhysicsQueries, BoxCastAlongWallsAndAtAnAngle) {
     EXPECT_NEAR(side.point.x, 1.5f, 1e-4f);
     // A diamond (a box turned 45 degrees) falling on the floor touches it with its corner.
     const RaycastHit2D diamond =
-        Physics2D::BoxCast({-2.0f, 3.0f}, {1.0f, 1.0f}, 45.0f, {0.0f, -1.0f}, 5.0f, ground);
+        world.physics().BoxCast({-2.0f, 3.0f}, {1.0f, 1.0f}, 45.0f, {0.0f, -1.0f}, 5.0f, ground);
     ASSERT_TRUE(diamond);
     EXPECT_NEAR(diamond.distance, 3.0f - std::sqrt(0.5f), 1e-4f);
     EXPECT_NEAR(diamond.point.x, -2.0f, 1e-3f);
@@ -111,7 +112,7 @@ TEST_F(PhysicsQueries, BoxCastAlongWallsAndAtAnAngle) {
     // The closest of several candidates wins.
     MakeBox(world, "Ledge", {-2.0f, 1.0f}, {1.0f, 0.2f});
     const RaycastHit2D first =
-        Physics2D::BoxCast({-2.0f, 3.0f}, {0.5f, 0.5f}, 0.0f, {0.0f, -1.0f}, 5.0f, ground);
+        world.physics().BoxCast({-2.0f, 3.0f}, {0.5f, 0.5f}, 0.0f, {0.0f, -1.0f}, 5.0f, ground);
     ASSERT_TRUE(first);
     EXPECT_EQ(first.collider->gameObject()->name, "Ledge");
     EXPECT_NEAR(first.distance, 3.0f - 0.25f - 1.1f, 1e-4f);
@@ -124,28 +125,28 @@ TEST_F(PhysicsQueries, RaycastDistancesNormalsMasksAndStartInside) {
     ball->layer = world.services().Get<Layers>().NameToLayer("Enemy");
     ball->AddComponent<CircleCollider2D>()->radius = 0.5f;
 
-    const RaycastHit2D floor = Physics2D::Raycast({0.0f, 4.0f}, {0.0f, -2.0f}, 10.0f, ground);
+    const RaycastHit2D floor = world.physics().Raycast({0.0f, 4.0f}, {0.0f, -2.0f}, 10.0f, ground);
     ASSERT_TRUE(floor);
     EXPECT_NEAR(floor.distance, 4.0f, 1e-5f);
     EXPECT_NEAR(floor.fraction, 0.4f, 1e-5f);
     EXPECT_NEAR(floor.normal.y, 1.0f, 1e-5f);
-    EXPECT_FALSE(Physics2D::Raycast({0.0f, 4.0f}, {0.0f, -1.0f}, 3.9f, ground)) << "too short";
-    EXPECT_FALSE(Physics2D::Raycast({0.0f, 4.0f}, {0.0f, 1.0f}, 10.0f, ground)) << "pointing away";
+    EXPECT_FALSE(world.physics().Raycast({0.0f, 4.0f}, {0.0f, -1.0f}, 3.9f, ground)) << "too short";
+    EXPECT_FALSE(world.physics().Raycast({0.0f, 4.0f}, {0.0f, 1.0f}, 10.0f, ground)) << "pointing away";
 
-    const RaycastHit2D enemy = Physics2D::Raycast({0.0f, 2.0f}, {1.0f, 0.0f});
+    const RaycastHit2D enemy = world.physics().Raycast({0.0f, 2.0f}, {1.0f, 0.0f});
     ASSERT_TRUE(enemy);
     EXPECT_EQ(enemy.collider->gameObject()->name, "Ball");
     EXPECT_NEAR(enemy.distance, 2.5f, 1e-4f);
     EXPECT_NEAR(enemy.normal.x, -1.0f, 1e-4f);
-    EXPECT_FALSE(Physics2D::Raycast({0.0f, 2.0f}, {1.0f, 0.0f}, 10.0f, ground)) << "masked out";
+    EXPECT_FALSE(world.physics().Raycast({0.0f, 2.0f}, {1.0f, 0.0f}, 10.0f, ground)) << "masked out";
 
-    const RaycastHit2D inside = Physics2D::Raycast({0.0f, -0.5f}, {0.0f, -1.0f}, 10.0f, ground);
+    const RaycastHit2D inside = world.physics().Raycast({0.0f, -0.5f}, {0.0f, -1.0f}, 10.0f, ground);
     ASSERT_TRUE(inside);
     EXPECT_EQ(inside.distance, 0.0f);
     EXPECT_EQ(inside.normal, glm::vec2(0.0f, 1.0f));
 
-    Physics2D::IgnoreLayerCollision(0, world.services().Get<Layers>().NameToLayer("Ground"));
-    EXPECT_TRUE(Physics2D::Raycast({0.0f, 4.0f}, {0.0f, -1.0f}, 10.0f, ground))
+    world.physics().settings().IgnoreLayerCollision(0, world.services().Get<Layers>().NameToLayer("Ground"));
+    EXPECT_TRUE(world.physics().Raycast({0.0f, 4.0f}, {0.0f, -1.0f}, 10.0f, ground))
         << "queries ignore the matrix";
 }
 
@@ -154,43 +155,44 @@ TEST_F(PhysicsQueries, OverlapsReportTheFirstMadeAndFilterByLayer) {
     MakeBox(world, "B", {0.6f, 0.0f}, {1.0f, 1.0f});
     MakeBox(world, "C", {0.3f, 0.0f}, {1.0f, 1.0f}, "Enemy");
     // The wall probes: a circle beside the player.
-    Collider2D* hit = Physics2D::OverlapCircle({0.3f, 0.0f}, 0.2f, ground);
+    Collider2D* hit = world.physics().OverlapCircle({0.3f, 0.0f}, 0.2f, ground);
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->gameObject()->name, "A");
-    EXPECT_EQ(Physics2D::OverlapCircle({1.5f, 0.0f}, 0.3f, ground), nullptr) << "0.4 from B's face";
-    EXPECT_NE(Physics2D::OverlapCircle({1.5f, 0.0f}, 0.41f, ground), nullptr);
-    EXPECT_EQ(Physics2D::OverlapCircle({0.3f, 0.0f}, 0.2f, world.services().Get<Layers>().Mask({"Enemy"}))
+    EXPECT_EQ(world.physics().OverlapCircle({1.5f, 0.0f}, 0.3f, ground), nullptr) << "0.4 from B's face";
+    EXPECT_NE(world.physics().OverlapCircle({1.5f, 0.0f}, 0.41f, ground), nullptr);
+    EXPECT_EQ(world.physics()
+                  .OverlapCircle({0.3f, 0.0f}, 0.2f, world.services().Get<Layers>().Mask({"Enemy"}))
                   ->gameObject()
                   ->name,
               "C");
 
     std::vector<Collider2D*> all;
-    EXPECT_EQ(Physics2D::OverlapBoxAll({0.3f, 0.0f}, {0.2f, 0.2f}, 0.0f, all), 3);
+    EXPECT_EQ(world.physics().OverlapBoxAll({0.3f, 0.0f}, {0.2f, 0.2f}, 0.0f, all), 3);
     EXPECT_EQ(all[0]->gameObject()->name, "A");
     EXPECT_EQ(all[2]->gameObject()->name, "C");
-    EXPECT_EQ(Physics2D::OverlapBox({2.0f, 0.0f}, {0.5f, 0.5f}, 0.0f), nullptr);
-    EXPECT_EQ(Physics2D::OverlapBox({1.4f, 0.3f}, {0.5f, 0.5f}, 0.0f), nullptr);
-    EXPECT_NE(Physics2D::OverlapBox({1.4f, 0.3f}, {0.5f, 0.5f}, 45.0f), nullptr)
+    EXPECT_EQ(world.physics().OverlapBox({2.0f, 0.0f}, {0.5f, 0.5f}, 0.0f), nullptr);
+    EXPECT_EQ(world.physics().OverlapBox({1.4f, 0.3f}, {0.5f, 0.5f}, 0.0f), nullptr);
+    EXPECT_NE(world.physics().OverlapBox({1.4f, 0.3f}, {0.5f, 0.5f}, 45.0f), nullptr)
         << "turned, its corner reaches B";
-    EXPECT_EQ(Physics2D::OverlapPoint({1.0f, 0.0f}, ground)->gameObject()->name, "B");
+    EXPECT_EQ(world.physics().OverlapPoint({1.0f, 0.0f}, ground)->gameObject()->name, "B");
 
     // A destroyed collider is gone for queries at once.
     world.Destroy(world.Find("A"));
-    EXPECT_EQ(Physics2D::OverlapCircle({-0.3f, 0.0f}, 0.1f, ground), nullptr);
+    EXPECT_EQ(world.physics().OverlapCircle({-0.3f, 0.0f}, 0.1f, ground), nullptr);
 }
 
 TEST_F(PhysicsQueries, QueriesSeeTransformMovesAfterTheNextStep) {
     GameObject* box = MakeBox(world, "Box", {0.0f, 0.0f}, {1.0f, 1.0f});
     world.Frame(STEP);
     box->transform()->SetPosition({5.0f, 0.0f, 0.0f});
-    EXPECT_TRUE(Physics2D::OverlapPoint({0.0f, 0.0f}));
+    EXPECT_TRUE(world.physics().OverlapPoint({0.0f, 0.0f}));
     world.Frame(STEP);
-    EXPECT_FALSE(Physics2D::OverlapPoint({0.0f, 0.0f}));
-    EXPECT_TRUE(Physics2D::OverlapPoint({5.0f, 0.0f}));
+    EXPECT_FALSE(world.physics().OverlapPoint({0.0f, 0.0f}));
+    EXPECT_TRUE(world.physics().OverlapPoint({5.0f, 0.0f}));
     // A body moved through its Rigidbody2D is there at once.
     auto* rb = box->AddComponent<Rigidbody2D>();
     rb->SetPosition({-5.0f, 0.0f});
-    EXPECT_TRUE(Physics2D::OverlapPoint({-5.0f, 0.0f}));
+    EXPECT_TRUE(world.physics().OverlapPoint({-5.0f, 0.0f}));
 }
 
 TEST_F(PhysicsQueries, ColliderBoundsFollowScaleOffsetAndRotation) {
@@ -212,8 +214,8 @@ TEST_F(PhysicsQueries, ColliderBoundsFollowScaleOffsetAndRotation) {
     EXPECT_NEAR(b.center.y, 2.0f, 1e-5f);
     // The fixture follows on the next step.
     world.Frame(STEP);
-    EXPECT_TRUE(Physics2D::OverlapPoint({2.0f, 2.0f}));
-    EXPECT_FALSE(Physics2D::OverlapPoint({0.5f, 3.5f}));
+    EXPECT_TRUE(world.physics().OverlapPoint({2.0f, 2.0f}));
+    EXPECT_FALSE(world.physics().OverlapPoint({0.5f, 3.5f}));
 }
 
 // A tile grid another component provides.
@@ -260,7 +262,7 @@ TEST_F(PhysicsQueries, TilemapMergesSolidCellsIntoFewRectangles) {
     auto* tiles = level->AddComponent<TilemapCollider2D>();
     tiles->origin = {0.0f, -1.0f};
     tiles->SetRows({"#.........", "#.........", "##########"});
-    const RaycastHit2D hit = Physics2D::Raycast({15.0f, 5.0f}, {0.0f, -1.0f}, 10.0f, ground);
+    const RaycastHit2D hit = world.physics().Raycast({15.0f, 5.0f}, {0.0f, -1.0f}, 10.0f, ground);
     ASSERT_TRUE(hit);
     EXPECT_NEAR(hit.point.y, 0.0f, 1e-5f);
     EXPECT_EQ(hit.collider, tiles);
@@ -272,14 +274,14 @@ TEST_F(PhysicsQueries, TilemapMergesSolidCellsIntoFewRectangles) {
     grid->cells = {"XX..", "XXXX"};
     world.Frame(STEP);
     EXPECT_EQ(tiles->mergedCells(), (std::vector<glm::ivec4>{{0, 0, 4, 1}, {0, 1, 2, 1}}));
-    EXPECT_TRUE(Physics2D::OverlapPoint({9.25f, 0.75f}, ground));
-    EXPECT_FALSE(Physics2D::OverlapPoint({15.0f, -0.5f}, ground)) << "the old floor is gone";
+    EXPECT_TRUE(world.physics().OverlapPoint({9.25f, 0.75f}, ground));
+    EXPECT_FALSE(world.physics().OverlapPoint({15.0f, -0.5f}, ground)) << "the old floor is gone";
     grid->cells = {"....", "X..X"};
     ++grid->revision;
     world.Frame(STEP);
     EXPECT_EQ(tiles->shapeCount(), 2);
-    EXPECT_FALSE(Physics2D::OverlapPoint({9.25f, 0.75f}, ground));
-    EXPECT_TRUE(Physics2D::OverlapPoint({10.75f, 0.25f}, ground));
+    EXPECT_FALSE(world.physics().OverlapPoint({9.25f, 0.75f}, ground));
+    EXPECT_TRUE(world.physics().OverlapPoint({10.75f, 0.25f}, ground));
 }
 
 }  // namespace

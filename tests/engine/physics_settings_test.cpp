@@ -42,6 +42,8 @@ protected:
         m_services = std::make_unique<Services>(m_root);
         m_world = std::make_unique<World>(*m_services);
     }
+    engine::PhysicsSettings& settings() { return m_world->physics().settings(); }
+
     testing_support::TempDir m_dir;
     fs::path m_root;
     std::unique_ptr<Services> m_services;
@@ -51,15 +53,15 @@ protected:
 TEST_F(PhysicsSettings, FileGivesGravityTriggerQueriesAndTheMatrix) {
     Use(R"({ "gravity": [1, -20], "queriesHitTriggers": false,
              "collisionMatrix": { "Player": ["Ground", "Enemy"], "Enemy": ["Ground"] } })");
-    EXPECT_EQ(Physics2D::gravity(), glm::vec2(1.0f, -20.0f));
-    EXPECT_FALSE(Physics2D::queriesHitTriggers());
-    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(L("Player"), L("Ground")));
-    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(L("Player"), L("Enemy")))
+    EXPECT_EQ(settings().gravity(), glm::vec2(1.0f, -20.0f));
+    EXPECT_FALSE(settings().queriesHitTriggers());
+    EXPECT_FALSE(settings().GetIgnoreLayerCollision(L("Player"), L("Ground")));
+    EXPECT_TRUE(settings().GetIgnoreLayerCollision(L("Player"), L("Enemy")))
         << "Enemy's row leaves Player out";
-    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(L("Player"), L("Player")));
-    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(L("Ground"), L("Trap")))
+    EXPECT_TRUE(settings().GetIgnoreLayerCollision(L("Player"), L("Player")));
+    EXPECT_FALSE(settings().GetIgnoreLayerCollision(L("Ground"), L("Trap")))
         << "layers without a row collide";
-    EXPECT_EQ(Physics2D::GetLayerCollisionMask(L("Enemy")).bits, 1u << L("Ground"));
+    EXPECT_EQ(settings().GetLayerCollisionMask(L("Enemy")).bits, 1u << L("Ground"));
     EXPECT_TRUE(Log::Lines().empty());
 }
 
@@ -96,34 +98,47 @@ TEST_F(PhysicsSettings, BadEntriesGiveOneErrorEachAndFallBack) {
         std::error_code ec;
         fs::remove(m_root / "Settings/Physics.json", ec);
         Use(c.json);
-        EXPECT_EQ(Physics2D::gravity(), c.gravity);
+        EXPECT_EQ(settings().gravity(), c.gravity);
         EXPECT_TRUE(Log::Contains(c.error)) << (Log::Lines().empty() ? "" : Log::Lines().front().text);
         EXPECT_EQ(Log::Count("Physics.json"), 1u);
-        EXPECT_TRUE(Physics2D::queriesHitTriggers());
-        EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(L("Ground"), L("Player")));
+        EXPECT_TRUE(settings().queriesHitTriggers());
+        EXPECT_FALSE(settings().GetIgnoreLayerCollision(L("Ground"), L("Player")));
     }
 }
 
 TEST(PhysicsShippedSettings, GravityAndMatrixOfTheGame) {
     World world;
-    Physics2D::ReloadSettings();
-    EXPECT_EQ(Physics2D::gravity(), glm::vec2(0.0f, -9.81f));
-    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(L("Player"), L("Ground")));
-    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(L("Player"), L("Trigger")));
-    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(L("Trigger"), L("Ground")));
-    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(L("Projectile"), L("Enemy")));
-    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(L("Projectile"), L("Projectile")));
-    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(L("Projectile"), L("Player")));
+    const engine::PhysicsSettings& shipped = world.physics().settings();
+    EXPECT_EQ(shipped.gravity(), glm::vec2(0.0f, -9.81f));
+    EXPECT_FALSE(shipped.GetIgnoreLayerCollision(L("Player"), L("Ground")));
+    EXPECT_FALSE(shipped.GetIgnoreLayerCollision(L("Player"), L("Trigger")));
+    EXPECT_TRUE(shipped.GetIgnoreLayerCollision(L("Trigger"), L("Ground")));
+    EXPECT_TRUE(shipped.GetIgnoreLayerCollision(L("Projectile"), L("Enemy")));
+    EXPECT_TRUE(shipped.GetIgnoreLayerCollision(L("Projectile"), L("Projectile")));
+    EXPECT_FALSE(shipped.GetIgnoreLayerCollision(L("Projectile"), L("Player")));
 
     // A run-time change of gravity reaches a running world at its next step.
     GameObject* o = world.CreateGameObject("Body");
     auto* rb = o->AddComponent<Rigidbody2D>();
     o->AddComponent<BoxCollider2D>();
-    Physics2D::SetGravity({0.0f, 5.0f});
+    world.physics().settings().SetGravity({0.0f, 5.0f});
     world.Frame(0.02);
     EXPECT_GT(rb->velocity().y, 0.0f);
-    EXPECT_EQ(PhysicsWorld::Current()->box2d().GetGravity().y, 5.0f);
-    Physics2D::ReloadSettings();
+    EXPECT_EQ(PhysicsWorld::Find(world)->box2d().GetGravity().y, 5.0f);
+}
+
+TEST(PhysicsShippedSettings, EachWorldKeepsItsOwnSettings) {
+    World first;
+    first.physics().settings().SetGravity({0.0f, 5.0f});
+    first.physics().settings().IgnoreLayerCollision(L("Player"), L("Ground"));
+
+    World second;
+    const auto& fresh = second.physics().settings();
+    EXPECT_EQ(fresh.gravity(), glm::vec2(0.0f, -9.81f)) << "read afresh from the assets";
+    EXPECT_FALSE(fresh.GetIgnoreLayerCollision(L("Player"), L("Ground")));
+    const auto& kept = first.physics().settings();
+    EXPECT_EQ(kept.gravity(), glm::vec2(0.0f, 5.0f));
+    EXPECT_TRUE(kept.GetIgnoreLayerCollision(L("Player"), L("Ground")));
 }
 
 }  // namespace

@@ -105,11 +105,11 @@ std::optional<LevelMap> LevelMap::Load(engine::Services& services, int level, st
     map.m_ground.assign(static_cast<std::size_t>(map.m_width * map.m_height), Ground::Open);
 
     const int playerLayer = services.Get<engine::Layers>().NameToLayer("Player");
-    const engine::LayerMask blocksPlayer = engine::Physics2D::GetLayerCollisionMask(playerLayer);
+    const engine::LayerMask blocksPlayer = world.physics().settings().GetLayerCollisionMask(playerLayer);
     std::vector<engine::Collider2D*> hits;
     for (int cell = 0; cell < map.m_width * map.m_height; ++cell) {
         const glm::vec2 center = map.CenterOf(cell);
-        engine::Physics2D::OverlapBoxAll(center, FIT_SIZE, 0.0f, hits, engine::LayerMask::Everything());
+        world.physics().OverlapBoxAll(center, FIT_SIZE, 0.0f, hits, engine::LayerMask::Everything());
         Ground ground = Ground::Open;
         for (const engine::Collider2D* hit : hits) {
             const engine::GameObject& object = *hit->gameObject();

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Registry.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/Rigidbody2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Window.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr double FRAME = 1.0 / 60.0;
+
+// A body with no gravity, sliding right at 6 units a second and turning at 90 degrees a second,
+// with a child that stands for its sprite.
+struct Slider {
+    Rigidbody2D* body;
+    Transform* child;
+};
+
+Slider MakeSlider(World& world, RigidbodyInterpolation2D interpolation) {
+    GameObject* o = world.CreateGameObject("Slider");
+    o->AddComponent<BoxCollider2D>();
+    auto* rb = o->AddComponent<Rigidbody2D>();
+    rb->bodyType = RigidbodyType2D::Kinematic;
+    rb->interpolation = interpolation;
+    rb->SetVelocity({6.0f, 0.0f});
+    rb->SetAngularVelocity(90.0f);
+    GameObject* child = world.CreateGameObject("Sprite", o->transform());
+    child->transform()->SetLocalPosition({0.5f, 0.0f, 0.0f});
+    return {rb, child->transform()};
+}
+
+float DrawnX(const Transform& t) {
+    return t.drawMatrix()[3].x;
+}
+float DrawnAngle(const Transform& t) {
+    const glm::mat4 m = t.drawMatrix();
+    return std::atan2(m[0][1], m[0][0]);
+}
+
+TEST(PhysicsInterpolation, DrawnPoseMovesEveryFrameWhileTheSimulationSteps) {
+    struct Run {
+        std::vector<std::uint32_t> simulatedBits;
+        int simulatedStills = 0;  // frames where the transform did not move
+        int drawnStills = 0;      // frames where the drawn pose did not move
+        int drawnTurnStills = 0;
+        float widestDrawnStep = 0.0f;
+    };
+    auto run = [](RigidbodyInterpolation2D interpolation) {
+        World world;
+        const Slider s = MakeSlider(world, interpolation);
+        Run r;
+        world.Frame(FRAME);
+        float x = s.body->transform()->position().x;
+        float drawn = DrawnX(*s.child);
+        float angle = DrawnAngle(*s.child);
+        for (int frame = 0; frame < 60; ++frame) {
+            world.Frame(FRAME);
+            const float nowX = s.body->transform()->position().x;
+            const float nowDrawn = DrawnX(*s.child);
+            const float nowAngle = DrawnAngle(*s.child);
+            r.simulatedBits.push_back(std::bit_cast<std::uint32_t>(nowX));
+            r.simulatedBits.push_back(std::bit_cast<std::uint32_t>(s.body->rotation()));
+            r.simulatedStills += nowX == x;
+            r.drawnStills += nowDrawn == drawn;
+            r.drawnTurnStills += nowAngle == angle;
+            r.widestDrawnStep = std::max(r.widestDrawnStep, nowDrawn - drawn);
+            x = nowX;
+            drawn = nowDrawn;
+            angle = nowAngle;
+        }
+        return r;
+    };
+    const Run plain = run(RigidbodyInterpolation2D::None);
+    const Run smooth = run(RigidbodyInterpolation2D::Interpolate);
+
+    EXPECT_EQ(plain.simulatedStills, 10) << "50 steps a second: one drawn frame in six has no step";
+    EXPECT_EQ(plain.drawnStills, 10);
+    EXPECT_EQ(smooth.drawnStills, 0);
+    EXPECT_EQ(smooth.drawnTurnStills, 0);
+    // 6 u/s at 60 frames is 0.1 a frame; without interpolation a frame shows a whole 0.12 step.
+    EXPECT_NEAR(smooth.widestDrawnStep, 0.1f, 1e-3f);
+    EXPECT_NEAR(plain.widestDrawnStep, 0.12f, 1e-3f);
+    EXPECT_EQ(smooth.simulatedBits, plain.simulatedBits) << "the simulation is untouched";
+}
+
+// Reads the pose wherever game code runs: the transform, its child and the body must agree.
+class PoseProbe final : public Behaviour {
+public:
+    Rigidbody2D* body = nullptr;
+    int looks = 0;
+    int disagreements = 0;
+
+    void FixedUpdate() override { Look(); }
+    void Update() override { Look(); }
+    void LateUpdate() override { Look(); }
+
+private:
+    void Look() {
+        ++looks;
+        const float x = transform()->position().x;
+        disagreements += x != body->position().x || transform()->GetChild(0)->position().x != x + 0.5f;
+    }
+};
+TRICKSTEP_REGISTER_COMPONENT(PoseProbe) {}
+
+TEST(PhysicsInterpolation, GameCodeOnlyEverSeesTheSimulatedPose) {
+    World world;
+    const Slider s = MakeSlider(world, RigidbodyInterpolation2D::Interpolate);
+    s.body->SetAngularVelocity(0.0f);
+    auto* probe = s.body->gameObject()->AddComponent<PoseProbe>();
+    probe->body = s.body;
+    int drawnApart = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        world.Frame(FRAME);
+        const float simulated = s.body->transform()->position().x;
+        drawnApart += std::abs(DrawnX(*s.child) - (simulated + 0.5f)) > 1e-4f;
+    }
+    EXPECT_GT(probe->looks, 80);
+    EXPECT_EQ(probe->disagreements, 0);
+    EXPECT_GE(drawnApart, 20) << "drawing runs behind the simulation on most frames";
+}
+
+TEST(PhysicsInterpolation, ATeleportIsDrawnAtOnceWithoutASweep) {
+    struct Case {
+        const char* what;
+        void (*teleport)(Rigidbody2D&);
+    };
+    const Case cases[] = {
+        {"through the body",
+         [](Rigidbody2D& rb) {
+             rb.SetPosition({-20.0f, 0.0f});
+         }},
+        {"through the transform",
+         [](Rigidbody2D& rb) {
+             rb.transform()->SetPosition({-20.0f, 0.0f, 0.0f});
+         }},
+    };
+    // At every phase of the six-frame cycle, so the frame after the teleport runs a step or not.
+    for (const Case& c : cases) {
+        for (int phase = 0; phase < 6; ++phase) {
+            SCOPED_TRACE(testing::Message() << c.what << ", phase " << phase);
+            World world;
+            const Slider s = MakeSlider(world, RigidbodyInterpolation2D::Interpolate);
+            s.body->SetAngularVelocity(0.0f);
+            for (int frame = 0; frame < 6 + phase; ++frame) world.Frame(FRAME);
+            c.teleport(*s.body);
+            world.Frame(FRAME);
+            float drawn = DrawnX(*s.body->transform());
+            EXPECT_GE(drawn, -20.0f) << "no frame drawn on the way from the old place";
+            EXPECT_LE(drawn, -20.0f + 0.12f);
+            for (int frame = 0; frame < 6; ++frame) {
+                world.Frame(FRAME);
+                const float next = DrawnX(*s.body->transform());
+                EXPECT_GT(next, drawn);
+                EXPECT_LT(next - drawn, 0.121f);
+                drawn = next;
+            }
+        }
+    }
+}
+
+// The sprite of an interpolated body lands on screen at its drawn pose: its left edge moves on
+// every frame.
+TEST(PhysicsInterpolation, SpritesAreDrawnAtTheInterpolatedPose) {
+    SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
+        { "name": "White", "size": [16, 16], "pixelsPerUnit": 16, "shapes": [
+            { "type": "rect", "at": [0, 0], "size": [16, 16], "color": "#FFFFFF" } ] } ] })")}});
+    Window window;
+    World world;
+    ASSERT_TRUE(window.OpenOffscreen(400, 200));
+    world.AddSubsystem(std::make_unique<RenderSystem>(window.renderer()));
+    GameObject* cam = world.CreateGameObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>()->orthographicSize = 5;  // 20 pixels a unit
+    cam->transform()->SetPosition({0, 0, -10});
+    const Slider s = MakeSlider(world, RigidbodyInterpolation2D::Interpolate);
+    s.body->SetAngularVelocity(0.0f);  // two pixels a frame
+    s.body->transform()->SetPosition({-6.0f, 0.0f, 0.0f});
+    s.child->gameObject()->AddComponent<SpriteRenderer>()->sprite = SpriteAtlas::Get().Find("White");
+
+    auto leftEdge = [&] {
+        std::vector<std::uint8_t> rgba;
+        int w = 0, h = 0;
+        EXPECT_TRUE(window.renderer()->ReadPixels(rgba, w, h));
+        for (int x = 0; x < w; ++x) {
+            if (rgba[(static_cast<std::size_t>(h / 2) * w + x) * 4] == 255) return x;
+        }
+        return -1;
+    };
+    world.Frame(FRAME);
+    world.Frame(FRAME);
+    int edge = leftEdge();
+    ASSERT_GE(edge, 0);
+    for (int frame = 0; frame < 12; ++frame) {
+        world.Frame(FRAME);
+        const int next = leftEdge();
+        EXPECT_GT(next, edge) << "frame " << frame;
+        edge = next;
+    }
+}
+
+}  // namespace
