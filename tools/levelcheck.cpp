@@ -150,9 +150,9 @@ std::optional<glm::vec2> CheckSpawn(const std::string& file, const game::LevelMa
 }
 
 // `from` names where the fill starts: the spawn, or a portal a teleport puts the character in.
-void CheckClosure(const std::string& file, glm::vec2 start, const std::string& from,
+void CheckClosure(engine::World& world, const std::string& file, glm::vec2 start, const std::string& from,
                   const tools::PlayerShape& player) {
-    const tools::LevelClosure closure = tools::FillFromSpawn(start, player);
+    const tools::LevelClosure closure = tools::FillFromSpawn(world.physics(), start, player);
     if (closure.spawnBlocked) {
         Fault(file, from + " " + Vec(start) + " overlaps a wall or a hazard");
     } else if (closure.leak) {
@@ -237,11 +237,11 @@ void CheckLevel(engine::Services& services, int index, const fs::path& file, con
         descriptor ? CheckSpawn(shown, *descriptor, maps, player) : std::nullopt;
     if (finishes == 0) Fault(shown, "no Finish in the level");
     CheckBounds(shown, *root);
-    if (spawn) CheckClosure(shown, *spawn, "the spawn", player);
+    if (spawn) CheckClosure(world, shown, *spawn, "the spawn", player);
     // A teleport puts the character where its portals stand: the space around each must be
     // closed as well, whether or not the fill from the spawn reaches it.
     for (const engine::GameObject* portal : portals) {
-        CheckClosure(shown, glm::vec2(portal->transform()->position()), "the portal " + PathOf(*portal),
+        CheckClosure(world, shown, glm::vec2(portal->transform()->position()), "the portal " + PathOf(*portal),
                      player);
     }
 }

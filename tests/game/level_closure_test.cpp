@@ -131,7 +131,7 @@ TEST(LevelClosure, TheFillFromTheSpawnFindsEveryWayOutAtThePlayersSize) {
         SCOPED_TRACE(c.level);
         engine::World world;
         Build(world, c.pieces);
-        const tools::LevelClosure closure = tools::FillFromSpawn(SPAWN, Player(world));
+        const tools::LevelClosure closure = tools::FillFromSpawn(world.physics(), SPAWN, Player(world));
         EXPECT_FALSE(closure.spawnBlocked);
         EXPECT_EQ(closure.leak.has_value(),
                   c.expect == LeaksUp || c.expect == LeaksDown || c.expect == LeaksLeft);
@@ -162,10 +162,11 @@ TEST(LevelClosure, TileMapsAreWallsAndASpawnInsideOneHasNothingToFill) {
     auto* tiles = map->AddComponent<engine::TilemapCollider2D>();
     tiles->origin = {-2.0f, -8.0f};
     tiles->rows = {"#####", "#...#", "#...#", "#####"};
-    EXPECT_FALSE(tools::FillFromSpawn({0.5f, -5.5f}, Player(world)).leak) << "a room of tiles";
+    EXPECT_FALSE(tools::FillFromSpawn(world.physics(), {0.5f, -5.5f}, Player(world)).leak)
+        << "a room of tiles";
     tiles->SetRows({"#####", "#...#", "#....", "#####"});
-    EXPECT_TRUE(tools::FillFromSpawn({0.5f, -5.5f}, Player(world)).leak) << "a missing tile";
-    EXPECT_TRUE(tools::FillFromSpawn({0.5f, -7.5f}, Player(world)).spawnBlocked);
+    EXPECT_TRUE(tools::FillFromSpawn(world.physics(), {0.5f, -5.5f}, Player(world)).leak) << "a missing tile";
+    EXPECT_TRUE(tools::FillFromSpawn(world.physics(), {0.5f, -7.5f}, Player(world)).spawnBlocked);
 }
 
 TEST(LevelClosure, LevelcheckFailsAnOpenLevelWithOneLineNamingTheFileAndTheLeak) {

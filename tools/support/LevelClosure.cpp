@@ -47,12 +47,13 @@ bool Within(glm::vec2 center, glm::vec2 half, glm::vec2 lo, glm::vec2 hi) {
 
 class Fill {
 public:
-    Fill(glm::vec2 spawn, const PlayerShape& player)
-        : m_spawn(spawn),
+    Fill(engine::Physics2D& physics, glm::vec2 spawn, const PlayerShape& player)
+        : m_physics(physics),
+          m_spawn(spawn),
           m_player(player),
           m_probe(glm::max(player.size - SLACK, glm::vec2(STEP))),
           m_half(m_probe * 0.5f),
-          m_mask(engine::Physics2D::GetLayerCollisionMask(player.layer)) {
+          m_mask(physics.settings().GetLayerCollisionMask(player.layer)) {
         // Grid cell (i, j) is the position spawn + STEP * (i, j); the grid holds every position
         // whose collider stays inside the view.
         const glm::vec2 lo = (LevelArea::VIEW_MIN + m_half - player.offset - spawn) / STEP;
@@ -109,7 +110,7 @@ private:
     }
 
     bool BlockedAt(glm::ivec2 cell) {
-        engine::Physics2D::OverlapBoxAll(Center(cell), m_probe, 0.0f, m_hits, m_mask);
+        m_physics.OverlapBoxAll(Center(cell), m_probe, 0.0f, m_hits, m_mask);
         for (const engine::Collider2D* hit : m_hits) {
             auto [known, added] = m_blocks.try_emplace(hit, false);
             if (added) known->second = Blocks(*hit);
@@ -118,6 +119,7 @@ private:
         return false;
     }
 
+    engine::Physics2D& m_physics;
     glm::vec2 m_spawn;
     PlayerShape m_player;
     glm::vec2 m_probe;
@@ -132,12 +134,13 @@ private:
 
 }  // namespace
 
-LevelClosure FillFromSpawn(glm::vec2 spawn, const PlayerShape& player) {
+LevelClosure FillFromSpawn(engine::Physics2D& physics, glm::vec2 spawn, const PlayerShape& player) {
     // Death zones are triggers: the fill must see them whatever the project's setting.
-    const bool hitTriggers = engine::Physics2D::queriesHitTriggers();
-    engine::Physics2D::SetQueriesHitTriggers(true);
-    LevelClosure result = Fill(spawn, player).Run();
-    engine::Physics2D::SetQueriesHitTriggers(hitTriggers);
+    engine::PhysicsSettings& settings = physics.settings();
+    const bool hitTriggers = settings.queriesHitTriggers();
+    settings.SetQueriesHitTriggers(true);
+    LevelClosure result = Fill(physics, spawn, player).Run();
+    settings.SetQueriesHitTriggers(hitTriggers);
     return result;
 }
 

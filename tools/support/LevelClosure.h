@@ -4,6 +4,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/physics/Physics2D.h"
+
 namespace tools {
 
 // The player's collider as the fill moves it: its size, its offset from the object's origin and
@@ -26,11 +28,11 @@ struct LevelClosure {
     std::optional<glm::vec2> outsidePlay;
 };
 
-// Flood-fills the empty space of the current world's physics from `spawn` at the player's size
+// Flood-fills the empty space of a world's physics from `spawn` at the player's size
 // and reports where it escapes. Walls are the static solid colliders the player collides with
 // (tile maps included), one-way platforms excepted; death zones and static "Trap" colliders end
 // the fill too, since the character dies there. Anything that moves (kinematic or dynamic
 // bodies) or is inactive is no wall: it may not be there when the character comes by.
-LevelClosure FillFromSpawn(glm::vec2 spawn, const PlayerShape& player);
+LevelClosure FillFromSpawn(engine::Physics2D& physics, glm::vec2 spawn, const PlayerShape& player);
 
 }  // namespace tools
