@@ -3,20 +3,15 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/render/Camera.h"
-#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/render/Window.h"
+#include "tests/support/DrawnWorld.h"
 
 using namespace engine;
 
@@ -177,28 +172,19 @@ TEST(PhysicsInterpolation, ATeleportIsDrawnAtOnceWithoutASweep) {
 // The sprite of an interpolated body lands on screen at its drawn pose: its left edge moves on
 // every frame.
 TEST(PhysicsInterpolation, SpritesAreDrawnAtTheInterpolatedPose) {
-    SpriteAtlas::Get().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
-        { "name": "White", "size": [16, 16], "pixelsPerUnit": 16, "shapes": [
-            { "type": "rect", "at": [0, 0], "size": [16, 16], "color": "#FFFFFF" } ] } ] })")}});
-    Window window;
-    World world;
-    ASSERT_TRUE(window.OpenOffscreen(400, 200));
-    world.AddSubsystem(std::make_unique<RenderSystem>(window.renderer()));
-    GameObject* cam = world.CreateGameObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->AddComponent<Camera>()->orthographicSize = 5;  // 20 pixels a unit
-    cam->transform()->SetPosition({0, 0, -10});
+    testing_support::DrawnWorld stage;  // 20 pixels a unit
+    ASSERT_TRUE(stage.opened);
+    World& world = stage.world;
     const Slider s = MakeSlider(world, RigidbodyInterpolation2D::Interpolate);
     s.body->SetAngularVelocity(0.0f);  // two pixels a frame
     s.body->transform()->SetPosition({-6.0f, 0.0f, 0.0f});
-    s.child->gameObject()->AddComponent<SpriteRenderer>()->sprite = SpriteAtlas::Get().Find("White");
+    s.child->gameObject()->AddComponent<SpriteRenderer>()->sprite = world.sprites().Find("White");
 
     auto leftEdge = [&] {
-        std::vector<std::uint8_t> rgba;
-        int w = 0, h = 0;
-        EXPECT_TRUE(window.renderer()->ReadPixels(rgba, w, h));
-        for (int x = 0; x < w; ++x) {
-            if (rgba[(static_cast<std::size_t>(h / 2) * w + x) * 4] == 255) return x;
+        const std::vector<std::uint8_t> rgba = stage.Pixels();
+        const std::size_t row = static_cast<std::size_t>(stage.HEIGHT / 2) * stage.WIDTH;
+        for (int x = 0; x < stage.WIDTH && !rgba.empty(); ++x) {
+            if (rgba[(row + x) * 4] == 255) return x;
         }
         return -1;
     };

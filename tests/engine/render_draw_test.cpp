@@ -10,6 +10,7 @@
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Window.h"
+#include "tests/support/DrawnWorld.h"
 
 namespace engine {
 namespace {
@@ -228,18 +229,9 @@ TEST(RenderViewport, WorldAndScreenTransformsInvertEachOther) {
 }
 
 TEST(RenderWorld, SpriteRenderersDrawBySortingLayerThenOrderThenCreation) {
-    Window window;
-    World world;
-    world.sprites().LoadDocuments({{"Sprites/Test.json", nlohmann::json::parse(R"({ "sprites": [
-        { "name": "White", "size": [16, 16], "pixelsPerUnit": 16, "shapes": [
-            { "type": "rect", "at": [0, 0], "size": [16, 16], "color": "#FFFFFF" } ] } ] })")}});
-    ASSERT_TRUE(window.OpenOffscreen(400, 200));
-    auto& render =
-        *static_cast<RenderSystem*>(world.AddSubsystem(std::make_unique<RenderSystem>(window.renderer())));
-    GameObject* cam = world.CreateGameObject("Main Camera");
-    cam->tag = "MainCamera";
-    cam->AddComponent<Camera>()->orthographicSize = 5;
-    cam->transform()->SetPosition({0, 0, -10});
+    testing_support::DrawnWorld stage;
+    ASSERT_TRUE(stage.opened);
+    World& world = stage.world;
 
     auto make = [&](const char* name, Color color, int layer, int order, float x) {
         GameObject* o = world.CreateGameObject(name);
@@ -260,17 +252,16 @@ TEST(RenderWorld, SpriteRenderersDrawBySortingLayerThenOrderThenCreation) {
     make("c-first", {0, 0, 1, 1}, 1, 0, 6);
     make("c-second", {1, 1, 0, 1}, 1, 0, 6);
     world.Frame(1.0 / 60);
-    std::vector<std::uint8_t> rgba;
-    int w = 0, h = 0;
-    ASSERT_TRUE(window.renderer()->ReadPixels(rgba, w, h));
+    const std::vector<std::uint8_t> rgba = stage.Pixels();
+    ASSERT_FALSE(rgba.empty());
     auto at = [&](int x, int y) {
-        const std::size_t i = (static_cast<std::size_t>(y) * w + x) * 4;
+        const std::size_t i = (static_cast<std::size_t>(y) * stage.WIDTH + x) * 4;
         return Rgb{rgba[i], rgba[i + 1], rgba[i + 2]};
     };
     EXPECT_EQ(at(80, 100), RED);
     EXPECT_EQ(at(200, 100), GREEN);
     EXPECT_EQ(at(320, 100), YELLOW);
-    EXPECT_EQ(render.drawnLastFrame(), 6);
+    EXPECT_EQ(stage.render->drawnLastFrame(), 6);
     EXPECT_EQ(Renderer::Current(), nullptr);  // the frame closed at its end
 }
 
