@@ -454,6 +454,7 @@ void World::Frame(double realSeconds) {
     int steps = 0;
     constexpr double epsilon = 1e-7;
     while (m_fixedAccumulator + epsilon >= Time::FIXED_DELTA_TIME && steps < MAX_FIXED_STEPS_PER_FRAME) {
+        for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->BeforeFixedUpdate();
         m_time.m_inFixedStep = true;
         for (std::size_t i = 1; i < m_components.size(); ++i) {
             Component* c = m_components[i];

@@ -30,6 +30,7 @@ class Subsystem {
 public:
     virtual ~Subsystem() = default;
     virtual void PollEvents() {}                // 1. platform events and input
+    virtual void BeforeFixedUpdate() {}         // 2. before each FixedUpdate pass
     virtual void FixedStep(float /*dt*/) {}     // 2. after each FixedUpdate pass
     virtual void AdvanceTweens() {}             // 5. tweens and delayed calls
     virtual void PostLateUpdate() {}            // 6. camera follow and noise
@@ -214,7 +215,8 @@ private:
     double m_fixedAccumulator = 0;
     bool m_componentsDirty = false;
     World* m_previous = nullptr;
-    // Found once: the player's movement asks for it several times a step.
+    // Made on first use and kept at hand: physics components ask for it as they wake, the
+    // player's movement several times a step.
     Physics2D* m_physics = nullptr;
 };
 

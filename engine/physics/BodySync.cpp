@@ -55,9 +55,8 @@ void PhysicsWorld::CreateBody(Rigidbody2D& rb) {
     rb.m_body = m_world.CreateBody(&def);
     rb.m_applied = {rb.bodyType,    rb.mass,           rb.gravityScale, rb.linearDrag,
                     rb.angularDrag, rb.freezeRotation, rb.simulated};
-    rb.m_syncedPosition = pose.position;
-    rb.m_syncedAngle = pose.angle;
-    rb.ForgetStepStart();
+    rb.m_syncedPosition = rb.m_drawFromPosition = rb.m_drawToPosition = pose.position;
+    rb.m_syncedAngle = rb.m_drawFromAngle = rb.m_drawToAngle = pose.angle;
 
     // Colliders below that now belong to this body move over to it.
     m_colliderScratch.clear();
@@ -273,7 +272,6 @@ void PhysicsWorld::SyncAfterStep() {
     });
     for (Rigidbody2D* rb : m_writeOrder) {
         rb->m_stepStartPosition = rb->m_syncedPosition;
-        rb->m_stepStartAngle = rb->m_syncedAngle;
         WriteToTransform(*rb);
         rb->transform()->hasChanged = false;
     }
@@ -282,6 +280,10 @@ void PhysicsWorld::SyncAfterStep() {
         Carry(*rb);
         TeleportFromTransform(*rb);
         rb->transform()->hasChanged = false;
+    }
+    for (Rigidbody2D* rb : m_writeOrder) {
+        rb->m_drawToPosition = rb->m_syncedPosition;
+        rb->m_drawToAngle = rb->m_syncedAngle;
     }
 }
 
@@ -309,28 +311,57 @@ void PhysicsWorld::Carry(Rigidbody2D& rb) {
 
 // ---------------------------------------------------------------- drawing between steps
 
+namespace {
+
+// Where the transform is now differs from where the last step left the body: code moved it.
+bool MovedSinceStep(const Pose& now, const glm::vec2& position, float angle) {
+    constexpr float SAME = 1e-4f;
+    return glm::any(glm::greaterThan(glm::abs(now.position - position), glm::vec2(SAME))) ||
+           std::abs(WrapAngle(now.angle - angle)) > SAME;
+}
+
+}  // namespace
+
+bool PhysicsWorld::DrawsInterpolated(const Rigidbody2D& rb) {
+    return rb.interpolation == RigidbodyInterpolation2D::Interpolate && rb.m_body && rb.m_body->IsEnabled() &&
+           rb.m_body->GetType() != b2_staticBody;
+}
+
+void PhysicsWorld::BeforeFixedUpdate() {
+    // What moves the body from here to the end of the step (FixedUpdate, the step itself, a
+    // carrying parent) is drawn as motion; a move made anywhere else since the last step (a
+    // respawn, a portal, an input callback) is a teleport, drawn from where it landed.
+    for (Rigidbody2D* rb : m_bodies) {
+        if (!DrawsInterpolated(*rb)) continue;
+        const Pose now = WorldPose(*rb->transform());
+        if (MovedSinceStep(now, rb->m_drawToPosition, rb->m_drawToAngle)) {
+            rb->m_drawFromPosition = now.position;
+            rb->m_drawFromAngle = now.angle;
+        } else {
+            rb->m_drawFromPosition = rb->m_drawToPosition;
+            rb->m_drawFromAngle = rb->m_drawToAngle;
+        }
+    }
+}
+
 void PhysicsWorld::PlaceDrawnPoses() {
     // Game time runs ahead of the last step by this part of a step; drawing shows each
-    // interpolated body that far from its pose before the step to its pose after it, one step
+    // interpolated body that far between its poses at the end of the last two steps, one step
     // behind the simulation, so it moves on every drawn frame even when no step ran.
     const float t = m_owner.fixedStepFraction();
     for (Rigidbody2D* rb : m_bodies) {
         Transform& transform = *rb->transform();
-        const bool moving = rb->m_body && rb->m_body->IsEnabled() && rb->m_body->GetType() != b2_staticBody;
-        if (rb->interpolation != RigidbodyInterpolation2D::Interpolate || !moving) {
+        if (!DrawsInterpolated(*rb)) {
             transform.ClearDrawCorrection();
             continue;
         }
-        // Moved by code since the step (a respawn, a carrying parent): drawn where it now is.
         const Pose now = WorldPose(transform);
-        constexpr float SAME = 1e-4f;
-        if (glm::any(glm::greaterThan(glm::abs(now.position - rb->m_syncedPosition), glm::vec2(SAME))) ||
-            std::abs(WrapAngle(now.angle - rb->m_syncedAngle)) > SAME) {
+        if (MovedSinceStep(now, rb->m_drawToPosition, rb->m_drawToAngle)) {
             transform.ClearDrawCorrection();
             continue;
         }
-        const glm::vec2 behind = (1.0f - t) * (rb->m_stepStartPosition - rb->m_syncedPosition);
-        const float turnedBack = (1.0f - t) * WrapAngle(rb->m_stepStartAngle - rb->m_syncedAngle);
+        const glm::vec2 behind = (1.0f - t) * (rb->m_drawFromPosition - rb->m_drawToPosition);
+        const float turnedBack = (1.0f - t) * WrapAngle(rb->m_drawFromAngle - rb->m_drawToAngle);
         if (behind == glm::vec2(0.0f) && turnedBack == 0.0f) {
             transform.ClearDrawCorrection();
             continue;

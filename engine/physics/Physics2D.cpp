@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
@@ -30,7 +31,11 @@ b2DistanceProxy CircleProxy(float radius, const b2Vec2& center) {
 }  // namespace
 
 Physics2D& World::physics() {
-    if (!m_physics) m_physics = &PhysicsWorld::Of(*this).physics2D();
+    if (!m_physics) {
+        auto* made =
+            static_cast<PhysicsWorld*>(AddSubsystem(std::unique_ptr<Subsystem>(new PhysicsWorld(*this))));
+        m_physics = &made->physics2D();
+    }
     return *m_physics;
 }
 

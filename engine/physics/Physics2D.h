@@ -61,6 +61,8 @@ public:
                       std::vector<Collider2D*>& results, LayerMask layerMask = DEFAULT_RAYCAST_LAYERS);
 
 private:
+    friend class PhysicsWorld;
+
     PhysicsWorld& m_physics;
 };
 

@@ -1,7 +1,5 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include <memory>
-
 #include "engine/core/Services.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/FixtureOwner.h"
@@ -30,9 +28,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 PhysicsWorld& PhysicsWorld::Of(World& world) {
-    if (PhysicsWorld* found = Find(world)) return *found;
-    return *static_cast<PhysicsWorld*>(
-        world.AddSubsystem(std::unique_ptr<Subsystem>(new PhysicsWorld(world))));
+    return world.physics().m_physics;
 }
 
 PhysicsWorld* PhysicsWorld::Find(const World& world) {

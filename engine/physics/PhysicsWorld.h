@@ -43,6 +43,7 @@ public:
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
+    void BeforeFixedUpdate() override;
     void FixedStep(float dt) override;
     void PostLateUpdate() override;
 
@@ -74,6 +75,7 @@ private:
     friend class Collider2D;
     friend class SpringJoint2D;
     friend class TilemapCollider2D;
+    friend Physics2D& World::physics();
 
     explicit PhysicsWorld(World& owner);
 
@@ -103,6 +105,7 @@ private:
     void SyncBodiesBeforeStep(float dt);
     void SyncAfterStep();
     void Carry(Rigidbody2D& body);
+    static bool DrawsInterpolated(const Rigidbody2D& body);
     void PlaceDrawnPoses();
 
     // colliders (FixtureSync.cpp)

@@ -115,7 +115,6 @@ void Rigidbody2D::SetPosition(const glm::vec2& position) {
     m_body->SetTransform(ToB2(position), m_body->GetAngle());
     if (m_body->GetType() != b2_staticBody) m_body->SetAwake(true);
     m_syncedPosition = position;
-    ForgetStepStart();
 }
 
 void Rigidbody2D::SetRotation(float degrees) {
@@ -126,12 +125,6 @@ void Rigidbody2D::SetRotation(float degrees) {
     m_body->SetTransform(m_body->GetPosition(), angle);
     if (m_body->GetType() != b2_staticBody) m_body->SetAwake(true);
     m_syncedAngle = angle;
-    ForgetStepStart();
-}
-
-void Rigidbody2D::ForgetStepStart() {
-    m_stepStartPosition = m_syncedPosition;
-    m_stepStartAngle = m_syncedAngle;
 }
 
 void Rigidbody2D::MovePosition(const glm::vec2& position) {

@@ -29,9 +29,10 @@ enum class RigidbodyInterpolation2D { None, Interpolate };
 // keeps its own motion and is carried by the ancestor's (where the two touch, only across the
 // contact normal: along it the contact already pushed it).
 //
-// With interpolation on, drawing shows the body (and everything under it) between its poses
-// before and after the last step, so it moves on every drawn frame; the transform that game code
-// and physics read keeps the simulated pose.
+// With interpolation on, drawing shows the body (and everything under it) between its poses at
+// the end of the last two steps, so it moves on every drawn frame; the transform that game code
+// and physics read keeps the simulated pose. Moves of its transform outside FixedUpdate are
+// teleports, drawn at once.
 class Rigidbody2D final : public Component {
 public:
     RigidbodyType2D bodyType = RigidbodyType2D::Dynamic;
@@ -116,15 +117,17 @@ private:
     float m_moveRotation = 0.0f;  // radians
     glm::vec2 m_savedVelocity{0.0f};
     float m_savedAngularVelocity = 0.0f;
-    // A teleport leaves nothing to draw between.
-    void ForgetStepStart();
-
     // The pose last written to or read from the transform.
     glm::vec2 m_syncedPosition{0.0f};
     float m_syncedAngle = 0.0f;
-    // The pose as the last step began.
+    // The pose as the last Box2D step began (after moves by code).
     glm::vec2 m_stepStartPosition{0.0f};
-    float m_stepStartAngle = 0.0f;
+    // Interpolated drawing runs from the pose at the end of the step before the last one to the
+    // pose at the end of the last one.
+    glm::vec2 m_drawFromPosition{0.0f};
+    float m_drawFromAngle = 0.0f;
+    glm::vec2 m_drawToPosition{0.0f};
+    float m_drawToAngle = 0.0f;
     int m_depth = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Registry.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -19,21 +20,37 @@ namespace {
 
 constexpr double FRAME = 1.0 / 60.0;
 
-// A body with no gravity, sliding right at 6 units a second and turning at 90 degrees a second,
-// with a child that stands for its sprite.
+// Moves its object as a waypoint follower does: by its transform, in FixedUpdate.
+class FixedUpdateMover final : public Behaviour {
+public:
+    void FixedUpdate() override {
+        transform()->SetPosition(transform()->position() + glm::vec3(6.0f * Time::fixedDeltaTime(), 0, 0));
+        transform()->Rotate({0.0f, 0.0f, 90.0f * Time::fixedDeltaTime()});
+    }
+};
+TRICKSTEP_REGISTER_COMPONENT(FixedUpdateMover) {}
+
+enum class Drive { Velocity, FixedUpdate };
+
+// A kinematic body sliding right at 6 units a second and turning at 90 degrees a second, through
+// its velocity or through its transform in FixedUpdate, with a child that stands for its sprite.
 struct Slider {
     Rigidbody2D* body;
     Transform* child;
 };
 
-Slider MakeSlider(World& world, RigidbodyInterpolation2D interpolation) {
+Slider MakeSlider(World& world, RigidbodyInterpolation2D interpolation, Drive drive = Drive::Velocity) {
     GameObject* o = world.CreateGameObject("Slider");
     o->AddComponent<BoxCollider2D>();
     auto* rb = o->AddComponent<Rigidbody2D>();
     rb->bodyType = RigidbodyType2D::Kinematic;
     rb->interpolation = interpolation;
-    rb->SetVelocity({6.0f, 0.0f});
-    rb->SetAngularVelocity(90.0f);
+    if (drive == Drive::Velocity) {
+        rb->SetVelocity({6.0f, 0.0f});
+        rb->SetAngularVelocity(90.0f);
+    } else {
+        o->AddComponent<FixedUpdateMover>();
+    }
     GameObject* child = world.CreateGameObject("Sprite", o->transform());
     child->transform()->SetLocalPosition({0.5f, 0.0f, 0.0f});
     return {rb, child->transform()};
@@ -55,9 +72,9 @@ TEST(PhysicsInterpolation, DrawnPoseMovesEveryFrameWhileTheSimulationSteps) {
         int drawnTurnStills = 0;
         float widestDrawnStep = 0.0f;
     };
-    auto run = [](RigidbodyInterpolation2D interpolation) {
+    auto run = [](RigidbodyInterpolation2D interpolation, Drive drive) {
         World world;
-        const Slider s = MakeSlider(world, interpolation);
+        const Slider s = MakeSlider(world, interpolation, drive);
         Run r;
         world.Frame(FRAME);
         float x = s.body->transform()->position().x;
@@ -80,17 +97,21 @@ TEST(PhysicsInterpolation, DrawnPoseMovesEveryFrameWhileTheSimulationSteps) {
         }
         return r;
     };
-    const Run plain = run(RigidbodyInterpolation2D::None);
-    const Run smooth = run(RigidbodyInterpolation2D::Interpolate);
+    for (Drive drive : {Drive::Velocity, Drive::FixedUpdate}) {
+        SCOPED_TRACE(drive == Drive::Velocity ? "moved by its velocity"
+                                              : "moved by its transform in FixedUpdate");
+        const Run plain = run(RigidbodyInterpolation2D::None, drive);
+        const Run smooth = run(RigidbodyInterpolation2D::Interpolate, drive);
 
-    EXPECT_EQ(plain.simulatedStills, 10) << "50 steps a second: one drawn frame in six has no step";
-    EXPECT_EQ(plain.drawnStills, 10);
-    EXPECT_EQ(smooth.drawnStills, 0);
-    EXPECT_EQ(smooth.drawnTurnStills, 0);
-    // 6 u/s at 60 frames is 0.1 a frame; without interpolation a frame shows a whole 0.12 step.
-    EXPECT_NEAR(smooth.widestDrawnStep, 0.1f, 1e-3f);
-    EXPECT_NEAR(plain.widestDrawnStep, 0.12f, 1e-3f);
-    EXPECT_EQ(smooth.simulatedBits, plain.simulatedBits) << "the simulation is untouched";
+        EXPECT_EQ(plain.simulatedStills, 10) << "50 steps a second: one drawn frame in six has no step";
+        EXPECT_EQ(plain.drawnStills, 10);
+        EXPECT_EQ(smooth.drawnStills, 0);
+        EXPECT_EQ(smooth.drawnTurnStills, 0);
+        // 6 u/s at 60 frames is 0.1 a frame; without interpolation a frame shows a whole 0.12 step.
+        EXPECT_NEAR(smooth.widestDrawnStep, 0.1f, 1e-3f);
+        EXPECT_NEAR(plain.widestDrawnStep, 0.12f, 1e-3f);
+        EXPECT_EQ(smooth.simulatedBits, plain.simulatedBits) << "the simulation is untouched";
+    }
 }
 
 // Reads the pose wherever game code runs: the transform, its child and the body must agree.
@@ -130,20 +151,33 @@ TEST(PhysicsInterpolation, GameCodeOnlyEverSeesTheSimulatedPose) {
     EXPECT_GE(drawnApart, 20) << "drawing runs behind the simulation on most frames";
 }
 
+// Moves its object to x -20 in the next Update, as a respawn would.
+class UpdateTeleporter final : public Behaviour {
+public:
+    bool armed = false;
+    void Update() override {
+        if (armed) transform()->SetPosition({-20.0f, 0.0f, 0.0f});
+        armed = false;
+    }
+};
+TRICKSTEP_REGISTER_COMPONENT(UpdateTeleporter) {}
+
 TEST(PhysicsInterpolation, ATeleportIsDrawnAtOnceWithoutASweep) {
     struct Case {
         const char* what;
         void (*teleport)(Rigidbody2D&);
     };
     const Case cases[] = {
-        {"through the body",
+        {"through the body between frames",
          [](Rigidbody2D& rb) {
              rb.SetPosition({-20.0f, 0.0f});
          }},
-        {"through the transform",
+        {"through the transform between frames",
          [](Rigidbody2D& rb) {
              rb.transform()->SetPosition({-20.0f, 0.0f, 0.0f});
          }},
+        {"through the transform in Update",
+         [](Rigidbody2D& rb) { rb.GetComponent<UpdateTeleporter>()->armed = true; }},
     };
     // At every phase of the six-frame cycle, so the frame after the teleport runs a step or not.
     for (const Case& c : cases) {
@@ -152,20 +186,49 @@ TEST(PhysicsInterpolation, ATeleportIsDrawnAtOnceWithoutASweep) {
             World world;
             const Slider s = MakeSlider(world, RigidbodyInterpolation2D::Interpolate);
             s.body->SetAngularVelocity(0.0f);
+            s.body->gameObject()->AddComponent<UpdateTeleporter>();
             for (int frame = 0; frame < 6 + phase; ++frame) world.Frame(FRAME);
             c.teleport(*s.body);
             world.Frame(FRAME);
             float drawn = DrawnX(*s.body->transform());
             EXPECT_GE(drawn, -20.0f) << "no frame drawn on the way from the old place";
             EXPECT_LE(drawn, -20.0f + 0.12f);
+            // From there on it moves as before (a frame without a step since an Update teleport
+            // has nothing new to show).
             for (int frame = 0; frame < 6; ++frame) {
                 world.Frame(FRAME);
                 const float next = DrawnX(*s.body->transform());
-                EXPECT_GT(next, drawn);
+                EXPECT_GE(next, drawn);
                 EXPECT_LT(next - drawn, 0.121f);
                 drawn = next;
             }
+            EXPECT_GT(drawn, -20.0f + 0.4f);
         }
+    }
+}
+
+// A body carried by an interpolated parent (a player on a moving platform) is drawn with it: the
+// two drawn poses keep their distance while both move every frame.
+TEST(PhysicsInterpolation, ACarriedBodyIsDrawnWithItsCarrier) {
+    World world;
+    const Slider platform = MakeSlider(world, RigidbodyInterpolation2D::Interpolate, Drive::FixedUpdate);
+    GameObject* rider = world.CreateGameObject("Rider", platform.body->transform());
+    rider->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f});
+    rider->AddComponent<BoxCollider2D>();
+    auto* body = rider->AddComponent<Rigidbody2D>();
+    body->bodyType = RigidbodyType2D::Kinematic;
+    body->interpolation = RigidbodyInterpolation2D::Interpolate;
+    world.Frame(FRAME);
+    float drawn = DrawnX(*rider->transform());
+    for (int frame = 0; frame < 24; ++frame) {
+        world.Frame(FRAME);
+        const glm::vec2 apart = glm::vec2(rider->transform()->drawMatrix()[3]) -
+                                glm::vec2(platform.body->transform()->drawMatrix()[3]);
+        const glm::vec2 held =
+            glm::vec2(rider->transform()->position()) - glm::vec2(platform.body->transform()->position());
+        EXPECT_NEAR(glm::length(apart), glm::length(held), 1e-3f) << "frame " << frame;
+        EXPECT_GT(DrawnX(*rider->transform()), drawn) << "frame " << frame;
+        drawn = DrawnX(*rider->transform());
     }
 }
 
