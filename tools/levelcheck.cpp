@@ -241,8 +241,8 @@ void CheckLevel(engine::Services& services, int index, const fs::path& file, con
     // A teleport puts the character where its portals stand: the space around each must be
     // closed as well, whether or not the fill from the spawn reaches it.
     for (const engine::GameObject* portal : portals) {
-        CheckClosure(world, shown, glm::vec2(portal->transform()->position()), "the portal " + PathOf(*portal),
-                     player);
+        CheckClosure(world, shown, glm::vec2(portal->transform()->position()),
+                     "the portal " + PathOf(*portal), player);
     }
 }
 

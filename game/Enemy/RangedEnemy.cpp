@@ -97,7 +97,7 @@ bool RangedEnemy::PlayerInSight() const {
     const engine::Bounds2D box = SightBox();
     const glm::vec2 direction = isAerial ? glm::vec2(0, -1) : glm::vec2(-1, 0);
     return static_cast<bool>(
-        engine::Physics2D::BoxCast(box.center, box.size, 0.0f, direction, 0.0f, playerLayer));
+        world().physics().BoxCast(box.center, box.size, 0.0f, direction, 0.0f, playerLayer));
 }
 
 void RangedEnemy::RangedAttack() {
