@@ -169,9 +169,9 @@ TEST(LevelClosure, TileMapsAreWallsAndASpawnInsideOneHasNothingToFill) {
     EXPECT_TRUE(tools::FillFromSpawn(world.physics(), {0.5f, -7.5f}, Player(world)).spawnBlocked);
 }
 
-TEST(LevelClosure, LevelcheckFailsAnOpenLevelWithOneLineNamingTheFileAndTheLeak) {
-    // Walls up the sides and no ceiling: wall jumps climb out.
-    const testing_support::LevelAssets assets({R"({ "name": "Level_0",
+// A level of a floor with walls up both sides and no ceiling, and `pieces` (more children).
+std::string WalledLevel(const std::string& pieces) {
+    return R"({ "name": "Level_0",
       "components": [ { "type": "LevelManagerNew", "PlayerSpawnTransform": "@Spawn" } ],
       "children": [
         { "name": "Spawn", "position": [0, -6.55, 0] },
@@ -182,17 +182,37 @@ TEST(LevelClosure, LevelcheckFailsAnOpenLevelWithOneLineNamingTheFileAndTheLeak)
         { "name": "Left", "layer": "Ground", "position": [-10.5, 3.5, 0],
           "components": [ { "type": "BoxCollider2D", "size": [1, 21] } ] },
         { "name": "Right", "layer": "Ground", "position": [30.5, 3.5, 0],
-          "components": [ { "type": "BoxCollider2D", "size": [1, 21] } ] },
-        { "prefab": "Prefabs/Objects/Finish", "name": "Finish", "position": [10, -7, 0] } ] })"});
+          "components": [ { "type": "BoxCollider2D", "size": [1, 21] } ] },)" +
+           pieces + "] }";
+}
+
+// levelcheck on a lone level: its exit code, what it wrote and the lines that call the level open.
+struct CheckedLevel {
+    int exitCode = -1;
+    std::string output;
+    std::vector<std::string> openLines;
+};
+
+CheckedLevel CheckLevel(const std::string& level) {
+    const testing_support::LevelAssets assets({level});
     const testing_support::GameRun run =
         testing_support::RunBuilt("levelcheck", {"--skip-replays", "--assets", assets.path().string()});
-    EXPECT_EQ(run.exitCode, 1);
-    std::vector<std::string> closure;
+    CheckedLevel checked{run.exitCode, run.output, {}};
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
-        if (line.find("open") != std::string::npos) closure.push_back(line);
+        if (line.find("open") != std::string::npos) checked.openLines.push_back(line);
     }
-    ASSERT_EQ(closure.size(), 1u) << run.output;
+    return checked;
+}
+
+TEST(LevelClosure, LevelcheckFailsAnOpenLevelWithOneLineNamingTheFileAndTheLeak) {
+    // Walls up the sides and no ceiling: wall jumps climb out.
+    const std::string level = WalledLevel(R"(
+        { "prefab": "Prefabs/Objects/Finish", "name": "Finish", "position": [10, -7, 0] })");
+    const CheckedLevel checked = CheckLevel(level);
+    EXPECT_EQ(checked.exitCode, 1);
+    const std::vector<std::string>& closure = checked.openLines;
+    ASSERT_EQ(closure.size(), 1u) << checked.output;
     EXPECT_EQ(closure[0].rfind("Resources/Prefabs/Levels/Level_0.json: the level is open", 0), 0u)
         << closure[0];
     EXPECT_NE(closure[0].find("gets out of the view at (0.00, 17.7"), std::string::npos) << closure[0];
@@ -201,35 +221,19 @@ TEST(LevelClosure, LevelcheckFailsAnOpenLevelWithOneLineNamingTheFileAndTheLeak)
 // The spawn's room is closed, but a teleport leads into a second room without a ceiling: the fill
 // from the portal finds the way out that the fill from the spawn never reaches.
 TEST(LevelClosure, LevelcheckFillsFromEveryPortalToo) {
-    const testing_support::LevelAssets assets({R"({ "name": "Level_0",
-      "components": [ { "type": "LevelManagerNew", "PlayerSpawnTransform": "@Spawn" } ],
-      "children": [
-        { "name": "Spawn", "position": [0, -6.55, 0] },
-        { "name": "Floor", "layer": "Ground", "components": [
-          { "type": "Tilemap", "origin": [-11, -8], "legend": { "#": "TileGround" },
-            "rows": [ "##########################################" ] },
-          { "type": "TilemapCollider2D" } ] },
-        { "name": "Left", "layer": "Ground", "position": [-10.5, 3.5, 0],
-          "components": [ { "type": "BoxCollider2D", "size": [1, 21] } ] },
+    const std::string level = WalledLevel(R"(
         { "name": "Middle", "layer": "Ground", "position": [10.5, 3.5, 0],
           "components": [ { "type": "BoxCollider2D", "size": [1, 21] } ] },
         { "name": "Ceiling", "layer": "Ground", "position": [0, 14.5, 0],
           "components": [ { "type": "BoxCollider2D", "size": [22, 1] } ] },
-        { "name": "Right", "layer": "Ground", "position": [30.5, 3.5, 0],
-          "components": [ { "type": "BoxCollider2D", "size": [1, 21] } ] },
         { "prefab": "Prefabs/Objects/Teleport", "name": "Teleport", "override": {
           "Portal 0/Transform": { "position": [5, -6.25, 0] },
           "Portal 1/Transform": { "position": [20, -6.25, 0] } } },
-        { "prefab": "Prefabs/Objects/Finish", "name": "Finish", "position": [25, -7, 0] } ] })"});
-    const testing_support::GameRun run =
-        testing_support::RunBuilt("levelcheck", {"--skip-replays", "--assets", assets.path().string()});
-    EXPECT_EQ(run.exitCode, 1);
-    std::vector<std::string> closure;
-    std::istringstream lines(run.output);
-    for (std::string line; std::getline(lines, line);) {
-        if (line.find("open") != std::string::npos) closure.push_back(line);
-    }
-    ASSERT_EQ(closure.size(), 1u) << run.output;
+        { "prefab": "Prefabs/Objects/Finish", "name": "Finish", "position": [25, -7, 0] })");
+    const CheckedLevel checked = CheckLevel(level);
+    EXPECT_EQ(checked.exitCode, 1);
+    const std::vector<std::string>& closure = checked.openLines;
+    ASSERT_EQ(closure.size(), 1u) << checked.output;
     EXPECT_NE(closure[0].find(
                   "the level is open: from the portal /Level_0/Teleport/Portal 1 the character gets out"),
               std::string::npos)
