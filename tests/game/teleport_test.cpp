@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/store/Prefab.h"
 #include "engine/store/Resources.h"
@@ -201,6 +202,19 @@ TEST(Teleport, ReusableTripGoesEitherWayAndReArmsOnlyAfterALeave) {
     EXPECT_EQ(t.level.SoundRequests("teleportStart"), 2);
     EXPECT_EQ(t.level.SoundRequests("teleportArrive"), 2);
     EXPECT_TRUE(t.level.Errors().empty());
+}
+
+TEST(Teleport, OnlyThePlayerTakesATrip) {
+    TeleportLevel t;
+    engine::GameObject* crate = t.level.world.CreateGameObject("Crate");
+    crate->transform()->SetPosition({PORTAL_0.x, 2.0f, 0.0f});
+    crate->AddComponent<engine::Rigidbody2D>()->gravityScale = 4;
+    crate->AddComponent<engine::BoxCollider2D>()->size = {0.6f, 0.6f};
+    t.level.Frames(40);
+    EXPECT_TRUE(crate->activeSelf());
+    EXPECT_LT(crate->transform()->position().y, 1.0f) << "it fell through the portal onto the floor";
+    EXPECT_TRUE(t.teleport->isTeleportReady);
+    EXPECT_FALSE(t.marker->gameObject()->activeSelf());
 }
 
 TEST(Teleport, ThePlayerComesOutWhereTheExitPortalStandsThen) {
