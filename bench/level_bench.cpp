@@ -9,17 +9,20 @@
 #include "AllocationCounter.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/input/InputSystem.h"
 #include "engine/device/Clock.h"
 #include "engine/device/Device.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/store/Prefab.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/Resources.h"
 #include "engine/store/SceneManager.h"
 #include "engine/ui/UISystem.h"
+#include "game/Enemy/RangedEnemy.h"
 #include "game/Level/LevelManagerNew.h"
 #include "game/Manager/PlaySceneManager.h"
 #include "game/Player/PlayerController.h"
@@ -141,6 +144,56 @@ void BM_PlayFrameJumpingAndDashing(benchmark::State& state) {
     if (allocations != 0) state.SkipWithError("a steady frame of play allocated on the heap");
 }
 BENCHMARK(BM_PlayFrameJumpingAndDashing)->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
+
+// Ranged enemies shooting without a pause into the open air above level 0: each watches a decoy on
+// the player's layer that its projectiles burst on, with a cooldown short enough that its whole
+// pool is always in flight and every shot takes the first projectile back. The frame of play
+// around them is BM_PlayFrame's.
+void BM_PlayFrameUnderFire(benchmark::State& state) {
+    HeadlessPlay play(0);
+    game::PlaySceneManager* manager = StartLevel(state, play);
+    if (!manager) return;
+    Transform* container = manager->levelContainerTransform.Get();
+    const int playerLayer = play.world.services().Get<Layers>().NameToLayer("Player");
+    auto decoy = [&](glm::vec2 at, glm::vec2 size) {
+        GameObject* target = play.world.CreateGameObject("Decoy", container);
+        target->layer = playerLayer;
+        target->transform()->SetPosition({at, 0.0f});
+        target->AddComponent<BoxCollider2D>()->size = size;
+    };
+    auto shooter = [&](const char* path, glm::vec2 at) {
+        GameObject* enemy =
+            Instantiate(play.world, *play.world.resources().Load(path), container, {at, 0.0f});
+        auto* ranged = enemy->transform()->Find("Enemy")->gameObject()->GetComponent<game::RangedEnemy>();
+        ranged->attackCooldown = 0.15f;
+        return ranged;
+    };
+    int shooters = 0;
+    for (float y : {3.5f, 6.5f, 9.5f, 12.5f}) {
+        shooter("Prefabs/Objects/RangedEnemy", {20.0f, y});
+        decoy({14.0f, y}, {0.6f, 1.0f});
+        ++shooters;
+    }
+    for (float x : {-6.0f, 2.0f}) {
+        shooter("Prefabs/Objects/AerialRangedEnemy", {x, 13.0f});
+        decoy({x, 7.5f}, {1.0f, 0.6f});
+        ++shooters;
+    }
+    play.input->InjectKey("a", true);
+    play.Frames(300);
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        const std::size_t before = bench::AllocationCount();
+        Clock::Tick(FRAME);
+        play.world.Frame(FRAME);
+        allocations += bench::AllocationCount() - before;
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    if (allocations != 0) state.SkipWithError("a steady frame under fire allocated on the heap");
+    state.counters["shooters"] = shooters;
+}
+BENCHMARK(BM_PlayFrameUnderFire)->Unit(benchmark::kMicrosecond);
 
 // A level load as the level loop does it once the curtain is up: the template (already parsed and
 // cached), instantiated under the level container, its descriptor taken, the player given the

@@ -77,13 +77,15 @@ void PhysicsWorld::DestroyBody(Rigidbody2D& rb) {
     rb.m_hasMovePosition = rb.m_hasMoveRotation = rb.m_restoreVelocity = false;
     rb.transform()->ClearDrawCorrection();
 
-    const std::vector<Collider2D*> colliders = rb.m_colliders;
-    std::vector<Collider2D*> staying;
-    for (Collider2D* c : colliders) {
+    // Exit handlers may change the body's colliders and take other bodies away meanwhile.
+    const ScratchLists<Collider2D*>::Lease colliders = m_colliderLists.Take();
+    colliders->assign(rb.m_colliders.begin(), rb.m_colliders.end());
+    const ScratchLists<Collider2D*>::Lease staying = m_colliderLists.Take();
+    for (Collider2D* c : *colliders) {
         const bool stays = c->m_wantsPhysics && !c->IsDestroyed() && c->gameObject()->activeInHierarchy();
         if (stays) {
             DestroyFixtures(*c);
-            staying.push_back(c);
+            staying->push_back(c);
         } else {
             Leave(*c);
         }
@@ -95,7 +97,7 @@ void PhysicsWorld::DestroyBody(Rigidbody2D& rb) {
         rb.m_colliders.clear();
         m_world.DestroyBody(body);
     }
-    for (Collider2D* c : staying) {
+    for (Collider2D* c : *staying) {
         if (c->m_wantsPhysics && !c->m_body && !c->IsDestroyed()) Attach(*c);
     }
 }
@@ -173,8 +175,9 @@ void PhysicsWorld::SetSimulated(Rigidbody2D& rb, bool simulated) {
     }
     WakeTouching(body);
     body->SetEnabled(false);
-    const std::vector<Collider2D*> colliders = rb.m_colliders;
-    for (Collider2D* c : colliders) m_contacts.DropPairs(*c, &rb);
+    const ScratchLists<Collider2D*>::Lease colliders = m_colliderLists.Take();
+    colliders->assign(rb.m_colliders.begin(), rb.m_colliders.end());
+    for (Collider2D* c : *colliders) m_contacts.DropPairs(*c, &rb);
 }
 
 void PhysicsWorld::TeleportFromTransform(Rigidbody2D& rb) {

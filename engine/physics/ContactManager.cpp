@@ -235,13 +235,14 @@ void ContactManager::DropPairs(Collider2D& c, Rigidbody2D* ownBody) {
         if (ownHeard) DeliverExit(c, ownBody, other, other.m_rigidbody, e.trigger);
         if (otherHeard) DeliverExit(other, other.m_rigidbody, c, ownBody, e.trigger);
     }
-    std::vector<Pair> dropped;
+    // The exits below may drop other pairs meanwhile.
+    const ScratchLists<Pair>::Lease dropped = m_droppedLists.Take();
     for (const Pair& p : m_pairs) {
-        if (p.a == &c || p.b == &c) dropped.push_back(p);
+        if (p.a == &c || p.b == &c) dropped->push_back(p);
     }
-    if (dropped.empty()) return;
+    if (dropped->empty()) return;
     std::erase_if(m_pairs, [&](const Pair& p) { return p.a == &c || p.b == &c; });
-    for (const Pair& p : dropped) {
+    for (const Pair& p : *dropped) {
         Collider2D& other = p.a == &c ? *p.b : *p.a;
         const bool ownHeard = p.a == &c ? p.deliveredA : p.deliveredB;
         const bool otherHeard = p.a == &c ? p.deliveredB : p.deliveredA;

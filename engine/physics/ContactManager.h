@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Layers.h"
+#include "engine/core/ScratchLists.h"
 #include "engine/physics/Collision2D.h"
 
 namespace engine {
@@ -109,6 +110,7 @@ private:
     std::vector<Event> m_enterScratch;
     std::vector<Begin> m_begins;
     std::vector<b2Contact*> m_passing;  // contacts a one-way platform ignores until they end
+    ScratchLists<Pair> m_droppedLists;
 };
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Layers.h"
+#include "engine/core/ScratchLists.h"
 #include "engine/core/World.h"
 #include "engine/physics/ContactManager.h"
 #include "engine/physics/Physics2D.h"
@@ -149,6 +150,8 @@ private:
     std::vector<SpringJoint2D*> m_joints;
     std::vector<Rigidbody2D*> m_writeOrder;
     std::vector<Collider2D*> m_colliderScratch;
+    // Copies of a body's colliders for calls whose callbacks may reach here again.
+    ScratchLists<Collider2D*> m_colliderLists;
     std::vector<Collider2D*> m_pendingAttach;
 };
 
