@@ -54,7 +54,7 @@ void EnemyProjectile::Deactivate() {
     gameObject()->SetActive(false);
 }
 
-void EnemyProjectile::Update() {
+void EnemyProjectile::FixedUpdate() {
     if (hit) return;
     Move();
     lifetime += world().time().deltaTime();

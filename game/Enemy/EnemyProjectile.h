@@ -42,7 +42,8 @@ public:
     // A direction outside the five is a load error of the template (it loads and does not move).
     bool CheckDirection(std::string& error);
     void Awake() override;
-    void Update() override;
+    // Flies by the physics step, so its body is drawn interpolated between steps.
+    void FixedUpdate() override;
     void OnTriggerEnter2D(engine::Collider2D& other) override;
 
 private:
