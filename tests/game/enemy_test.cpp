@@ -83,11 +83,13 @@ TEST(EnemyStomp, TheConeIsStrictlyWiderThanADotOfAQuarterAndPivotsAreCompared) {
         {{0.0f, 0.5f}, false, "above the player"},
         {{0.0f, 0.0f}, false, "the pivots coincide"},
     };
+    PlayerTestLevel level;
+    level.SpawnPlayer({0, 0});
+    level.HandContext();
+    auto* life = level.playerObject->GetComponent<game::PlayerLife>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        PlayerTestLevel level;
-        level.SpawnPlayer({0, 0});
-        level.HandContext();
+        life->SetIsDying(false);
         level.playerObject->transform()->SetPosition({0.0f, 0.0f, 0.0f});
         EnemyDamage* enemy = AddEnemy(level, 0, 9);
         enemy->transform()->SetPosition({c.offset, 0.0f});
@@ -98,7 +100,7 @@ TEST(EnemyStomp, TheConeIsStrictlyWiderThanADotOfAQuarterAndPivotsAreCompared) {
         contact.gameObject = level.playerObject;
         contact.transform = level.playerObject->transform();
         enemy->OnCollisionEnter2D(contact);
-        EXPECT_EQ(Dying(level), !c.stomp);
+        EXPECT_EQ(life->IsDying(), !c.stomp);
         EXPECT_EQ(enemy->enemyCollider->enabled(), !c.stomp);
         if (c.stomp) {
             EXPECT_FLOAT_EQ(level.Velocity().y, 9.0f) << "bounced at diePulse";
@@ -172,13 +174,10 @@ struct PatrolTrace {
     std::vector<float> scaleX;
     std::vector<bool> moving;
 
-    void Record(PlayerTestLevel& level, const game::EnemyMovement& patrol, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            level.Frames(1);
-            x.push_back(patrol.transform()->position().x);
-            scaleX.push_back(patrol.transform()->localScale().x);
-            moving.push_back(patrol.animator->GetBool("Moving"));
-        }
+    void Record(const game::EnemyMovement& patrol) {
+        x.push_back(patrol.transform()->position().x);
+        scaleX.push_back(patrol.transform()->localScale().x);
+        moving.push_back(patrol.animator->GetBool("Moving"));
     }
     // Frames in a row, from `from`, in which the patrol stood still.
     int StillFrom(std::size_t from) const {
@@ -193,7 +192,10 @@ TEST(EnemyPatrol, WalksToEachMarkerWaitsThereAndTurnsFacingTheWayItWalks) {
     level.AddFloor();
     game::EnemyMovement* patrol = AddPatrol(level, 0, -2, 2);
     PatrolTrace trace;
-    trace.Record(level, *patrol, 300);  // six seconds
+    for (int frame = 0; frame < 300; ++frame) {  // six seconds
+        level.Frames(1);
+        trace.Record(*patrol);
+    }
 
     const auto leftmost = std::min_element(trace.x.begin(), trace.x.end());
     const auto rightmost = std::max_element(trace.x.begin(), trace.x.end());
@@ -233,12 +235,19 @@ TEST(EnemyPatrol, StartsLeftwardUnlessToldRightAndFirstWaitsWhenBeyondItsEdge) {
         {static_cast<MovementDirection>(9), 0, -1, "a value outside the enumeration"},
         {MovementDirection::left, -3, 0, "beyond the left edge: waits, then turns right"},
     };
-    for (const Case& c : cases) {
+    // The patrols never touch each other: one level holds them all.
+    PlayerTestLevel level;
+    std::vector<game::EnemyMovement*> patrols;
+    for (const Case& c : cases) patrols.push_back(AddPatrol(level, c.x, -2, 2, c.initMoveDir));
+    std::vector<PatrolTrace> traces(patrols.size());
+    for (int frame = 0; frame < 60; ++frame) {
+        level.Frames(1);
+        for (std::size_t i = 0; i < patrols.size(); ++i) traces[i].Record(*patrols[i]);
+    }
+    for (std::size_t i = 0; i < patrols.size(); ++i) {
+        const Case& c = cases[i];
+        const PatrolTrace& trace = traces[i];
         SCOPED_TRACE(c.why);
-        PlayerTestLevel level;
-        game::EnemyMovement* patrol = AddPatrol(level, c.x, -2, 2, c.initMoveDir);
-        PatrolTrace trace;
-        trace.Record(level, *patrol, 60);
         const float firstStep = trace.x[1] - trace.x[0];
         EXPECT_EQ((firstStep > 0) - (firstStep < 0), c.firstStep);
         if (c.firstStep == 0) {
