@@ -48,14 +48,14 @@ void EnemyDamage::OnCollisionEnter2D(const engine::Collision2D& collision) {
         if (PlayerLife* life = other->GetComponent<PlayerLife>()) life->Die();
         return;
     }
-    if (CameraShaker* shaker = CameraShaker::Instance())
+    if (CameraShaker* shaker = CameraShaker::Instance(world()))
         shaker->ShakeCamera(STOMP_SHAKE_INTENSITY, STOMP_SHAKE_TIME);
     if (PlayerMovement* movement = other->GetComponent<PlayerMovement>()) movement->AddJumpForce(diePulse);
     Die();
 }
 
 void EnemyDamage::Die() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioType::enemyHit);
+    if (AudioManager* audio = AudioManager::Instance(world())) audio->PlaySound(AudioType::enemyHit);
     if (engine::Animator* anim = animator.Get()) anim->SetTrigger(dieAnim);
     if (engine::Collider2D* collider = enemyCollider.Get()) collider->SetEnabled(false);
     engine::GameObject* self = gameObject();

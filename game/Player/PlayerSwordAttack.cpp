@@ -68,7 +68,7 @@ void PlayerSwordAttack::OnTriggerEnter2D(engine::Collider2D& other) {
 
 void PlayerSwordAttack::Hit(engine::GameObject* other) {
     if (!attacking || !other || !other->CompareTag(Constants::TAG_ENEMY)) return;
-    if (CameraShaker* shaker = CameraShaker::Instance())
+    if (CameraShaker* shaker = CameraShaker::Instance(world()))
         shaker->ShakeCamera(HIT_SHAKE_INTENSITY, HIT_SHAKE_TIME);
     if (EnemyDamage* enemy = other->GetComponent<EnemyDamage>()) enemy->Die();
 }
