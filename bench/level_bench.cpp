@@ -34,7 +34,7 @@ using namespace engine;
 namespace {
 
 constexpr double FRAME = 1.0 / 60;
-constexpr int LEVEL_COUNT = 16;
+constexpr int LEVEL_COUNT = 21;
 
 // The play scene as the headless game runs it (input, silent audio, UI layout, no drawing), on a
 // store that lives in memory, with LEVEL_SELECTED set to `level`.
