@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -58,11 +59,13 @@ bool ScriptRunner::Load(const std::string& path, std::string& error) {
 
 bool ScriptRunner::LoadText(const std::string& text, const std::string& name, std::string& error) {
     m_file = name;
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = "script " + name + ": not valid JSON";
+    std::string problem;
+    const std::optional<json> parsed = engine::JsonText::Parse(text, problem);
+    if (!parsed) {
+        error = "script " + name + ": not valid JSON: " + problem;
         return false;
     }
+    const json& doc = *parsed;
     if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array()) {
         error = "script " + name + ": expected an object with a \"steps\" list";
         return false;

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -38,11 +39,9 @@ std::optional<nlohmann::json> AssetPaths::ReadJson(std::string_view relative, bo
 }
 
 std::optional<nlohmann::json> AssetPaths::ParseJson(std::string_view text, std::string_view file) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        Log::Error("{}: not valid JSON: {}", file, e.what());
-    }
+    std::string error;
+    if (auto json = JsonText::Parse(text, error)) return json;
+    Log::Error("{}: not valid JSON: {}", file, error);
     return std::nullopt;
 }
 

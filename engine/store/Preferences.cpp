@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/NamedTable.h"
 #include "engine/core/Services.h"
@@ -130,15 +131,6 @@ std::string RenameAside(const std::string& original) {
     for (int n = 2; taken(aside) && n < 10000; ++n) aside = base + "-" + std::to_string(n);
     if (std::rename(original.c_str(), aside.c_str()) != 0) return {};
     return std::filesystem::path(aside).filename().string();
-}
-
-std::string WithoutJsonPrefix(std::string message) {
-    // nlohmann prefixes "[json.exception.parse_error.101] "; the rest is what a person needs.
-    if (const auto end = message.find("] ");
-        message.starts_with("[json.exception") && end != std::string::npos) {
-        message.erase(0, end + 2);
-    }
-    return message;
 }
 
 // The entry's value, or nullopt with `problem` set.
@@ -337,13 +329,13 @@ void PreferencesStore::Load() {
         return;
     }
 
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::exception& e) {
-        MoveAside(WithoutJsonPrefix(e.what()));
+    std::string error;
+    const std::optional<Json> parsed = JsonText::Parse(text, error);
+    if (!parsed) {
+        MoveAside(error);
         return;
     }
+    const Json& root = *parsed;
     if (!root.is_object()) {
         MoveAside("expected an object at the top level");
         return;

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/device/Device.h"
 #include "engine/device/Random.h"
 
@@ -52,60 +53,7 @@ std::string Problem(std::string_view key, std::string_view expected, const Json&
            got.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-}  // namespace
-
-UserData UserData::Fresh(engine::Random& random) {
-    UserData data;
-    data.Id = engine::Device::DeviceId();
-    data.Name = "Player_" + std::to_string(random.Range(0, PLAYER_NAME_NUMBERS));
-    data.Level = 0;
-    data.Coin = FRESH_COIN;
-    data.LifeCount = FRESH_LIFE_COUNT;
-    data.ListCharacterOpenned = {STARTER_CHARACTER};
-    return data;
-}
-
-bool UserData::HasCharacter(CharacterName character) const {
-    return std::find(ListCharacterOpenned.begin(), ListCharacterOpenned.end(), character) !=
-           ListCharacterOpenned.end();
-}
-
-bool UserData::AddCharacter(CharacterName character) {
-    if (HasCharacter(character)) return false;
-    ListCharacterOpenned.push_back(character);
-    return true;
-}
-
-std::string UserData::ToJson() const {
-    Json record;
-    record["Id"] = Id ? Json(*Id) : Json(nullptr);
-    record["Name"] = Name ? Json(*Name) : Json(nullptr);
-    record["Level"] = Level;
-    record["Coin"] = Coin;
-    record["LifeCount"] = LifeCount;
-    Json list = Json::array();
-    for (const CharacterName character : ListCharacterOpenned)
-        list.push_back(static_cast<std::int32_t>(character));
-    record["ListCharacterOpenned"] = std::move(list);
-    return record.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-std::optional<UserData> UserData::FromJson(std::string_view text, std::string& error) {
-    Json root;
-    try {
-        root = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        // The library's own "[json.exception.parse_error.101] " tag says nothing to a reader.
-        const std::string_view what = e.what();
-        const auto tagEnd = what.find("] ");
-        error = what.substr(tagEnd == std::string_view::npos ? 0 : tagEnd + 2);
-        return std::nullopt;
-    }
-    if (!root.is_object()) {
-        error = "expected a JSON object, got " + std::string(root.type_name());
-        return std::nullopt;
-    }
-
+std::optional<UserData> FromObject(const Json& root, std::string& error) {
     UserData data;
     bool hasList = false;
     for (const auto& [key, value] : root.items()) {
@@ -147,8 +95,62 @@ std::optional<UserData> UserData::FromJson(std::string_view text, std::string& e
             }
         }
     }
-    if (!hasList) data.ListCharacterOpenned = {STARTER_CHARACTER};
+    if (!hasList) data.ListCharacterOpenned = {UserData::STARTER_CHARACTER};
     return data;
+}
+
+}  // namespace
+
+UserData UserData::Fresh(engine::Random& random) {
+    UserData data;
+    data.Id = engine::Device::DeviceId();
+    data.Name = "Player_" + std::to_string(random.Range(0, PLAYER_NAME_NUMBERS));
+    data.Level = 0;
+    data.Coin = FRESH_COIN;
+    data.LifeCount = FRESH_LIFE_COUNT;
+    data.ListCharacterOpenned = {STARTER_CHARACTER};
+    return data;
+}
+
+bool UserData::HasCharacter(CharacterName character) const {
+    return std::find(ListCharacterOpenned.begin(), ListCharacterOpenned.end(), character) !=
+           ListCharacterOpenned.end();
+}
+
+bool UserData::AddCharacter(CharacterName character) {
+    if (HasCharacter(character)) return false;
+    ListCharacterOpenned.push_back(character);
+    return true;
+}
+
+std::string UserData::ToJson() const {
+    Json record;
+    record["Id"] = Id ? Json(*Id) : Json(nullptr);
+    record["Name"] = Name ? Json(*Name) : Json(nullptr);
+    record["Level"] = Level;
+    record["Coin"] = Coin;
+    record["LifeCount"] = LifeCount;
+    Json list = Json::array();
+    for (const CharacterName character : ListCharacterOpenned)
+        list.push_back(static_cast<std::int32_t>(character));
+    record["ListCharacterOpenned"] = std::move(list);
+    return record.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<UserData> UserData::FromJson(std::string_view text, std::string& error) {
+    const std::optional<Json> parsed = engine::JsonText::Parse<Json>(text, error);
+    if (!parsed) return std::nullopt;
+    if (!parsed->is_object()) {
+        error = "expected a JSON object, got " + std::string(parsed->type_name());
+        return std::nullopt;
+    }
+    // Whatever the library throws while reading is one more way for a record to be unreadable.
+    try {
+        return FromObject(*parsed, error);
+    } catch (const std::exception& e) {
+        error = engine::JsonText::Message(e);
+    }
+    return std::nullopt;
 }
 
 }  // namespace game

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "tests/support/DeepJson.h"
 #include "tests/support/RunGame.h"
 
 using namespace testing_support;
@@ -21,6 +22,8 @@ TEST(CommandLine, ExitCodesOfOptionsAndScripts) {
     WriteFile(dir / "ok.json", R"({ "steps": [ { "frames": 3 }, { "expect": { "scene": "Start Screen" } } ] })");
     WriteFile(dir / "wrong_scene.json", R"({ "steps": [ { "frames": 1 }, { "expect": { "scene": "Nowhere" } } ] })");
     WriteFile(dir / "not_json.json", R"({ "steps": [ )");
+    WriteFile(dir / "deep.json",
+              R"({ "steps": [ { "expect": { "pref": { "A": )" + DeepJson(100'000) + " } } } ] }");
     WriteFile(dir / "unknown_step.json", R"({ "steps": [ { "frames": 1 }, { "jump_around": 1 } ] })");
     WriteFile(dir / "bad_frames.json", R"({ "steps": [ { "frames": "many" } ] })");
     WriteFile(dir / "bad_conditions.json",
@@ -42,6 +45,8 @@ TEST(CommandLine, ExitCodesOfOptionsAndScripts) {
          "step 1 (expect): scene: is 'Start Screen', expected 'Nowhere'"},
         {{"--headless", "--script", (dir / "until_timeout.json").string()}, 3, "step 0 (until): not reached within 0.5 s"},
         {{"--headless", "--script", (dir / "not_json.json").string()}, 2, "not valid JSON"},
+        {{"--headless", "--script", (dir / "deep.json").string()}, 2,
+         "not valid JSON: nested deeper than 100"},
         {{"--headless", "--script", (dir / "unknown_step.json").string()}, 2, "step 1: unknown step 'jump_around'"},
         {{"--headless", "--script", (dir / "bad_frames.json").string()}, 2, "step 0: expected a whole number of frames"},
         {{"--headless", "--script", (dir / "bad_key.json").string()}, 2, "step 1: unknown key \"hyper\""},

@@ -19,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/device/Clock.h"
 #include "engine/store/Preferences.h"
+#include "tests/support/DeepJson.h"
 #include "tests/support/RunGame.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +29,7 @@ using engine::PreferencesStore;
 
 namespace {
 
+using testing_support::DeepJson;
 using testing_support::ReadFile;
 
 void WriteFile(const fs::path& path, std::string_view text) {
@@ -229,6 +231,8 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndDefaultsApply) {
         {"entries not an object", R"({ "version": 1, "entries": [] })"},
         {"invalid UTF-8",
          "{ \"version\": 1, \"entries\": { \"a\": { \"type\": \"string\", \"value\": \"\xff\" } } }"},
+        {"nested too deep",
+         R"({ "version": 1, "entries": { "a": { "type": "string", "value": )" + DeepJson(1000) + " } } }"},
     };
     constexpr std::int64_t NOW_S = 1766462400;
     for (const auto& [name, text] : cases) {

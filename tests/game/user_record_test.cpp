@@ -14,6 +14,7 @@
 #include "engine/store/Preferences.h"
 #include "game/Manager/UserData.h"
 #include "game/Manager/UserManager.h"
+#include "tests/support/DeepJson.h"
 #include "tests/support/RunGame.h"
 
 using namespace engine;
@@ -241,7 +242,7 @@ TEST(UserDataJson, ReadsWhatTheStoreMayHold) {
 
 TEST(UserDataJson, RefusesTextThatIsNotARecord) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* error;
     };
     const Case cases[] = {
@@ -255,9 +256,11 @@ TEST(UserDataJson, RefusesTextThatIsNotARecord) {
         {R"({"Id":5})", "Id: expected a string"},
         {R"({"ListCharacterOpenned":[1,true]})", "ListCharacterOpenned: expected a list"},
         {R"({"ListCharacterOpenned":1})", "ListCharacterOpenned: expected a list"},
+        {R"({"Coin":1e999})", "number overflow"},
+        {R"({"Coin":)" + testing_support::DeepJson(100'000) + "}", "nested deeper"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 60));
         std::string error;
         EXPECT_FALSE(UserData::FromJson(c.text, error));
         EXPECT_NE(error.find(c.error), std::string::npos) << error;
@@ -335,13 +338,35 @@ TEST_F(UnreadableRecord, IsNotOverwrittenUntilItCouldBeKeptAside) {
     EXPECT_EQ(Stored().LifeCount, 1);
 }
 
-TEST_F(UnreadableRecord, ANumberUnderTheKeyIsUnreadableToo) {
-    world.prefs().SetInt(KEY, 42);
-    UserManager* manager = MakeManager();
-    EXPECT_EQ(manager->userData().Coin, 100);
-    EXPECT_EQ(ReadFile(dir / "user_data.corrupt-1766462400.json"), "42");
-    manager->SaveData();
-    EXPECT_EQ(Stored().Coin, 100);
+// Not only text that fails to parse: anything that cannot be read as a record is kept aside.
+TEST_F(UnreadableRecord, WhateverCannotBeReadIsKeptAsideToo) {
+    struct Case {
+        const char* name;
+        void (*store)(PreferencesStore&, const std::string&);
+        std::string text;
+    };
+    const auto asText = [](PreferencesStore& prefs, const std::string& text) { prefs.SetString(KEY, text); };
+    const Case cases[] = {
+        {"a number under the key", [](PreferencesStore& prefs, const std::string&) { prefs.SetInt(KEY, 42); },
+         "42"},
+        {"a number past double", asText, R"({"Coin":1e999,"LifeCount":7})"},
+        {"nesting too deep", asText, R"({"Coin":)" + testing_support::DeepJson(100'000) + "}"},
+    };
+    const auto aside = dir / "user_data.corrupt-1766462400.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(aside);
+        Log::Clear();
+        c.store(world.prefs(), c.text);
+        Ref<UserManager> manager = MakeManager();
+        EXPECT_EQ(manager->userData().Coin, 100);
+        EXPECT_EQ(ErrorLines(), 1u);
+        EXPECT_EQ(ReadFile(aside), c.text);
+        manager->SaveData();
+        EXPECT_EQ(Stored().Coin, 100);
+        Destroy(manager->gameObject());
+        world.Frame(FRAME);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/device/DataDir.h"
 
@@ -34,11 +35,13 @@ ConsentChoice Parse(const std::filesystem::path& file) {
     }
     std::ostringstream text;
     text << in.rdbuf();
-    const nlohmann::json root = nlohmann::json::parse(text.str(), nullptr, false);
-    if (root.is_discarded()) {
-        Log::Error("{}: not valid JSON; treated as no consent stored", file.string());
+    std::string error;
+    const std::optional<nlohmann::json> parsed = JsonText::Parse(text.str(), error);
+    if (!parsed) {
+        Log::Error("{}: not valid JSON: {}; treated as no consent stored", file.string(), error);
         return ConsentChoice::None;
     }
+    const nlohmann::json& root = *parsed;
     if (!root.is_object() || root.value("version", nlohmann::json()) != 1) {
         Log::Error("{}: version: expected 1; treated as no consent stored", file.string());
         return ConsentChoice::None;
