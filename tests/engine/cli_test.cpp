@@ -1,6 +1,8 @@
 // The executable seen from outside: options, exit codes, scripts and the data folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <filesystem>
 #include <regex>
 
@@ -129,12 +131,14 @@ TEST(CommandLine, SigtermQuitsNormally) {
     TempDir dir;
     const auto data = dir / "data";
     WriteFile(dir / "long.json", R"({ "steps": [ { "set_pref": { "Saved": 7 } }, { "frames": 100000000 } ] })");
-    const std::string command = std::string(TRICKSTEP_BINARY_DIR) + "/trickstep --assets '" + TRICKSTEP_SOURCE_DIR +
-                                "/assets' --headless --data-dir '" + data.string() + "' --script '" +
-                                (dir / "long.json").string() + "' & pid=$!; sleep 1; kill -TERM $pid; wait $pid";
-    const int status = std::system(command.c_str());
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(ReadFile(data / "prefs.json").find("\"Saved\""), std::string::npos);
+    const pid_t game = StartBuilt("trickstep",
+                                  {"--assets", std::string(TRICKSTEP_SOURCE_DIR) + "/assets", "--headless",
+                                   "--data-dir", data.string(), "--script", (dir / "long.json").string()},
+                                  dir / "output.txt");
+    // Its first frame's save shows the game running; a fixed wait would race a loaded machine.
+    ASSERT_TRUE(WaitForFileText(data / "prefs.json", "\"Saved\"")) << ReadFile(dir / "output.txt");
+    kill(game, SIGTERM);
+    EXPECT_EQ(WaitForExit(game), 0) << ReadFile(dir / "output.txt");
 }
 
 }  // namespace

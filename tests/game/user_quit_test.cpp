@@ -2,14 +2,9 @@
 // prefs.json however the run ends.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -26,36 +21,15 @@ namespace {
 const std::string ASSETS = std::string(TRICKSTEP_SOURCE_DIR) + "/tests/game/data/user_assets";
 
 // Starts the game, its output going to DATA/output.txt; the caller waits for it.
-pid_t Start(const TempDir& data, std::vector<std::string> extra) {
-    const std::string output = (data / "output.txt").string();
-    std::vector<std::string> args = {std::string(TRICKSTEP_BINARY_DIR) + "/trickstep",
-                                     "--headless",
-                                     "--seed",
-                                     "1",
-                                     "--assets",
-                                     ASSETS,
-                                     "--data-dir",
-                                     data.path().string()};
+pid_t Start(const TempDir& data, const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"--headless", "--seed", "1", "--assets", ASSETS};
+    args.insert(args.end(), {"--data-dir", data.path().string()});
     args.insert(args.end(), extra.begin(), extra.end());
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (FILE* out = std::fopen(output.c_str(), "w")) {
-            dup2(fileno(out), STDOUT_FILENO);
-            dup2(fileno(out), STDERR_FILENO);
-        }
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
+    return testing_support::StartBuilt("trickstep", args, data / "output.txt");
 }
 
 int Wait(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::WaitForExit(pid);
 }
 
 json StoredRecord(const TempDir& data) {
@@ -88,12 +62,11 @@ TEST(UserQuit, TerminationSignalsSaveAsAQuitDoes) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         TempDir data;
-        const pid_t pid = Start(data, {});
-        // Until the data folder has its device id the game has not reached its loop.
-        for (int i = 0; i < 500 && !std::filesystem::exists(data / "device_id"); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        WriteFile(data / "script.json",
+                  R"({ "steps": [ { "set_pref": { "Running": 1 } }, { "frames": 100000000 } ] })");
+        const pid_t pid = Start(data, {"--script", (data / "script.json").string()});
+        // The first frame's save shows the game in its loop, with the record not yet stored.
+        ASSERT_TRUE(testing_support::WaitForFileText(data / "prefs.json", "Running"));
         kill(pid, signal);
         ASSERT_EQ(Wait(pid), 0);
         ExpectFreshRecord(data);

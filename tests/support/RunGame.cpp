@@ -8,6 +8,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 namespace testing_support {
 
@@ -44,6 +45,42 @@ GameRun RunTrickstep(const std::vector<std::string>& arguments) {
     std::vector<std::string> all = {"--assets", std::string(TRICKSTEP_SOURCE_DIR) + "/assets"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     return RunBuilt("trickstep", all);
+}
+
+pid_t StartBuilt(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::filesystem::path& output) {
+    std::vector<std::string> args = {std::string(TRICKSTEP_BINARY_DIR) + "/" + program};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    const std::string outputFile = output.string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (FILE* out = std::fopen(outputFile.c_str(), "w")) {
+            dup2(fileno(out), STDOUT_FILENO);
+            dup2(fileno(out), STDERR_FILENO);
+        }
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int WaitForExit(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool WaitForFileText(const std::filesystem::path& file, const std::string& text,
+                     std::chrono::seconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (ReadFile(file).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 TempDir::TempDir() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +18,16 @@ struct GameRun {
 GameRun RunBuilt(const std::string& program, const std::vector<std::string>& arguments);
 // Runs build/trickstep with the arguments (asset folder from the source tree) and waits for it.
 GameRun RunTrickstep(const std::vector<std::string>& arguments);
+
+// Starts a program of the build folder in the background, stdout and stderr going to `output`.
+pid_t StartBuilt(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::filesystem::path& output);
+// Waits for a started program: its exit code, or -1 when a signal ended it.
+int WaitForExit(pid_t pid);
+// Polls until `file` holds `text`: a sign that a program got that far, since a fixed wait races a
+// loaded machine. False after `timeout`.
+bool WaitForFileText(const std::filesystem::path& file, const std::string& text,
+                     std::chrono::seconds timeout = std::chrono::seconds(120));
 
 // A fresh folder under the system temp dir, removed by the destructor.
 class TempDir {
