@@ -100,7 +100,8 @@ void ReadFrames(const nlohmann::json& json, const nlohmann::json& frames, bool l
         if (FieldCodec<Sprite>::Read(frames[i], key.sprite, ctx)) curve.keys.push_back(key);
     }
     if (!lengthGiven) clip.length = static_cast<float>(frames.size()) / fps;
-    clip.curves.push_back(std::move(curve));
+    // No sprite found (each one already named in an error line): nothing to flip through.
+    if (!curve.keys.empty()) clip.curves.push_back(std::move(curve));
 }
 
 void ReadCurveKeys(const nlohmann::json& keys, const CurveProperty& property, AnimationCurve& curve,

@@ -293,6 +293,30 @@ TEST(RenderAnimatorData, BadControllersReportTheirPathAndKeepTheGoodParts) {
     }
 }
 
+// A flip-book whose sprites are all unknown (or with no sprites folder at all) leaves no curve to
+// play: each unknown sprite is one line naming the clip, and the animator draws nothing from it.
+TEST(RenderAnimatorData, AFlipBookOfUnknownSpritesPlaysNothing) {
+    World world;
+    Log::Clear();
+    const auto controller = AnimatorController::Parse(nlohmann::json::parse(R"({
+        "states": [ { "name": "Run", "clip": "Run" }, { "name": "Idle", "clip": "Idle" } ],
+        "transitions": [ { "from": "Run", "to": "Idle", "exitTime": 1 } ],
+        "clips": { "Run": { "fps": 10, "frames": ["Gone0", "Gone1"] }, "Idle": { "frames": [] } } })"),
+                                                      "Animations/Lost.json", &world.services());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_TRUE(controller->clips[0].curves.empty());
+    EXPECT_TRUE(controller->clips[1].curves.empty());
+    EXPECT_EQ(Log::Count("Animations/Lost.json: clips.Run.frames["), 2u);
+
+    GameObject* hero = world.CreateGameObject("Hero");
+    hero->SetActive(false);
+    auto* sprite = hero->AddComponent<SpriteRenderer>();
+    hero->AddComponent<Animator>()->controller = controller;
+    hero->SetActive(true);
+    for (int i = 0; i < 30; ++i) world.Frame(FRAME);
+    EXPECT_FALSE(sprite->sprite);
+}
+
 // Every section of a controller reports its own faults, in file order, each once, with the path
 // down to the bad value.
 TEST(RenderAnimatorData, EachSectionNamesItsBadValues) {
