@@ -18,6 +18,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "game/Level/LevelArea.h"
 #include "game/Manager/AssetManager.h"
 #include "game/Manager/HUDManager.h"
 #include "game/Manager/PlaySceneManager.h"
@@ -167,6 +168,20 @@ TEST_F(Hud, TheLevelCompleteCelebrationKeepsOffTheHud) {
         }
     }
     EXPECT_GT(frames, 3 * 60) << "the popup showed";
+}
+
+TEST_F(Hud, TheHudFitsTheBandAboveThePlayArea) {
+    ASSERT_TRUE(scenes.LoadSceneNow("PlayScene"));
+    for (int i = 0; i < 60; ++i) world.Frame(FRAME);
+    Canvas::LayoutAll();
+    const CameraView view = Camera::main()->View();
+    const float playTop =
+        Renderer::WorldToScreen(view, Canvas::viewport(), {0.0f, LevelArea::PLAY_MAX.y, 0.0f}).y;
+    for (const char* part : {"/Canvas/HUD/CoinBar", "/Canvas/HUD/LifeBar", "/Canvas/HUD/LevelBar",
+                             "/Canvas/HUD/Skip", "/Canvas/HUD/Pause"}) {
+        const RectF rect = ScreenRect(part);
+        EXPECT_LE(rect.y + rect.h, playTop + 0.5f) << part << " reaches down into the play area";
+    }
 }
 
 TEST_F(Hud, OnScreenControlsLeaveEveryLevelsSpawnAndFinishInSight) {
