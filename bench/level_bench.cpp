@@ -27,6 +27,7 @@
 #include "game/Manager/PlaySceneManager.h"
 #include "game/Player/PlayerController.h"
 #include "game/Player/PlayerLife.h"
+#include "game/Utilities/Constants.h"
 #include "game/Utilities/GameStatics.h"
 
 using namespace engine;
@@ -34,7 +35,6 @@ using namespace engine;
 namespace {
 
 constexpr double FRAME = 1.0 / 60;
-constexpr int LEVEL_COUNT = 21;
 
 // The play scene as the headless game runs it (input, silent audio, UI layout, no drawing), on a
 // store that lives in memory, with LEVEL_SELECTED set to `level`.
@@ -112,7 +112,6 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["objects"] = objects;
     state.counters["player_x"] = manager->playerController->transform()->position().x;
 }
-BENCHMARK(BM_PlayFrame)->DenseRange(0, LEVEL_COUNT - 1)->Unit(benchmark::kMicrosecond);
 
 // The same frames while the character also jumps and dashes against the wall every 45 frames,
 // as play does all the time: jump dust, dash burst, after-images from their pool.
@@ -230,8 +229,26 @@ void BM_LevelLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(instance);
     }
 }
-BENCHMARK(BM_LevelLoad)->DenseRange(0, LEVEL_COUNT - 1)->Unit(benchmark::kMicrosecond);
+
+// Every level template the assets hold, so a new level is measured without touching this file.
+int LevelCount() {
+    World world;
+    return static_cast<int>(world.resources().List(game::Constants::PATH_LEVEL_PREFAB).size());
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const int levels = LevelCount();
+    benchmark::RegisterBenchmark("BM_PlayFrame", BM_PlayFrame)
+        ->DenseRange(0, levels - 1)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_LevelLoad", BM_LevelLoad)
+        ->DenseRange(0, levels - 1)
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
