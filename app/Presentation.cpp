@@ -43,7 +43,8 @@ void Presentation::Attach(engine::World& world) {
     auto* input = static_cast<engine::InputSystem*>(
         world.AddSubsystem(std::make_unique<engine::InputSystem>(!headless)));
     world.AddSubsystem(std::make_unique<engine::AudioSystem>(headless));
-    // Clips are synthesized at start-up, not at the first sound.
+    // Effects are synthesized at start-up, not at the first sound; the audio system has the
+    // music made on a worker thread, and only when there is a device to hear it.
     world.services().Get<engine::AudioClips>().EnsureLoaded();
     auto* render = static_cast<engine::RenderSystem*>(
         world.AddSubsystem(std::make_unique<engine::RenderSystem>(m_window.renderer())));
@@ -96,7 +97,8 @@ double Presentation::NextFrameSeconds() {
 
 void Presentation::BeforeFrame(long frame) {
     if (!m_options.headless || m_options.screenshot.empty()) return;
-    if (auto* render = engine::RenderSystem::Active()) render->SetDrawing(m_options.frames && frame == *m_options.frames);
+    if (auto* render = engine::RenderSystem::Active())
+        render->SetDrawing(m_options.frames && frame == *m_options.frames);
 }
 
 bool Presentation::AfterFrame(long frame) {

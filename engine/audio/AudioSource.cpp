@@ -71,7 +71,7 @@ void AudioSource::Play() {
         Log::Warning("AudioSource on {}: Play without a clip", gameObject() ? gameObject()->Path() : "?");
         return;
     }
-    if (clip->samples.empty()) return;
+    if (clip->frameCount() == 0) return;
     if (!Attach()) {
         Log::Warning("AudioSource on {}: no audio system", gameObject() ? gameObject()->Path() : "?");
         return;
@@ -82,14 +82,21 @@ void AudioSource::Play() {
     m_playPitch = std::clamp(pitch, MIN_PITCH, MAX_PITCH);
     m_appliedVolume = EffectiveVolume();
     m_playsLeft = loop ? 0 : std::max(1, repeat) - 1;
+    m_waitingForSamples = !clip->ready();
+    if (!m_waitingForSamples) StartInBackend();
+}
+
+void AudioSource::StartInBackend() {
+    m_waitingForSamples = false;
     m_system->backend().Play(m_channel, *clip, m_playPitch, loop ? -1 : m_playsLeft, m_appliedVolume,
-                             AudioListener::pause(world()));
+                             m_paused || AudioListener::pause(world()), m_time);
 }
 
 void AudioSource::Stop() {
     if (!m_playing) return;
     m_playing = false;
     m_paused = false;
+    m_waitingForSamples = false;
     m_time = 0;
     if (m_system) m_system->backend().Stop(m_channel);
 }
@@ -108,6 +115,7 @@ void AudioSource::UnPause() {
 
 void AudioSource::Advance(double seconds) {
     if (!m_playing || m_paused || !clip) return;
+    if (m_waitingForSamples && clip->ready() && m_system) StartInBackend();
     ApplyVolume();
     m_time += seconds * m_playPitch;
     const double length = clip->length();
@@ -119,6 +127,7 @@ void AudioSource::Advance(double seconds) {
         return;
     }
     m_playing = false;
+    m_waitingForSamples = false;
     m_time = 0;
     if (m_system) m_system->backend().Stop(m_channel);
 }

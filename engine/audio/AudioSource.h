@@ -50,6 +50,8 @@ private:
     void Detach();
     // Moves the play position on by `seconds` of real time.
     void Advance(double seconds);
+    // Makes the clip heard from the current position.
+    void StartInBackend();
     float EffectiveVolume() const;
     void ApplyVolume();
 
@@ -57,6 +59,7 @@ private:
     int m_channel = -1;
     bool m_playing = false;
     bool m_paused = false;
+    bool m_waitingForSamples = false;  // playing a long clip whose samples are still being made
     double m_time = 0;
     int m_playsLeft = 0;  // repeats still to come after the current pass
     float m_playPitch = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/MixerAudioBackend.h"
@@ -14,8 +15,10 @@ namespace {
 AudioSystem* g_current = nullptr;
 }  // namespace
 
-AudioSystem::AudioSystem(bool silent) {
-    if (!silent) m_backend = MixerAudioBackend::Open();
+AudioSystem::AudioSystem(bool silent)
+    : AudioSystem(silent ? nullptr : std::unique_ptr<AudioBackend>(MixerAudioBackend::Open())) {}
+
+AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : m_backend(std::move(backend)) {
     if (!m_backend) m_backend = std::make_unique<SilentAudioBackend>();
     m_sources.reserve(64);
     m_previous = g_current;
@@ -46,6 +49,14 @@ void AudioSystem::Remove(AudioSource* source) {
 }
 
 void AudioSystem::PollEvents() {
+    if (!m_clips) {
+        m_clips = &world()->services().Get<AudioClips>();
+        if (audible()) {
+            m_clips->EnsureLoaded();
+            m_clips->SynthesizeLongClips();
+        }
+    }
+    m_clips->Collect();
     if (AudioListener::pause(*world())) return;
     const double seconds = world()->time().unscaledDeltaTime();
     for (AudioSource* source : m_sources) source->Advance(seconds);

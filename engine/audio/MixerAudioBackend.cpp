@@ -63,7 +63,17 @@ void MixerAudioBackend::ReleaseChannel(int channel) {
     c = Channel{};
 }
 
-void MixerAudioBackend::Resample(const AudioClip& clip, float pitch, std::vector<std::int16_t>& out) {
+namespace {
+// The first resampled frame of a clip played `pitch` times faster from `from` seconds in.
+std::size_t StartFrame(double from, float pitch, std::size_t frames) {
+    if (frames == 0 || from <= 0) return 0;
+    const double step = std::max(0.01, static_cast<double>(pitch));
+    return std::min(static_cast<std::size_t>(from * AudioClip::SAMPLE_RATE / step), frames - 1);
+}
+}  // namespace
+
+void MixerAudioBackend::Resample(const AudioClip& clip, float pitch, std::vector<std::int16_t>& out,
+                                 double from) {
     const std::size_t n = clip.samples.size();
     const double step = std::max(0.01, static_cast<double>(pitch));
     const auto frames = n == 0 ? 0 : static_cast<std::size_t>(std::ceil(static_cast<double>(n) / step));
@@ -76,19 +86,24 @@ void MixerAudioBackend::Resample(const AudioClip& clip, float pitch, std::vector
         const double b = clip.samples[std::min(i + 1, n - 1)];
         out[f] = static_cast<std::int16_t>(std::lround(a + (b - a) * frac));
     }
+    const std::size_t start = StartFrame(from, pitch, frames);
+    std::rotate(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(start), out.end());
 }
 
 void MixerAudioBackend::Play(int channel, const AudioClip& clip, float pitch, int loops, float volume,
-                             bool paused) {
+                             bool paused, double from) {
     if (channel < 0 || channel >= static_cast<int>(m_channels.size())) return;
     Channel& c = m_channels[channel];
     Mix_HaltChannel(channel);
-    if (c.clip != &clip || c.pitch != pitch || c.clipSize != clip.samples.size() || !c.chunk) {
+    // A chunk that starts part-way into its clip is made for that one late start.
+    if (c.clip != &clip || c.pitch != pitch || c.clipSize != clip.samples.size() || c.rotated || from > 0 ||
+        !c.chunk) {
         FreeChunk(c, channel);
-        Resample(clip, pitch, c.pcm);
+        Resample(clip, pitch, c.pcm, from);
         c.clip = &clip;
         c.pitch = pitch;
         c.clipSize = clip.samples.size();
+        c.rotated = from > 0;
         if (c.pcm.empty()) return;
         c.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(c.pcm.data()),
                                     static_cast<Uint32>(c.pcm.size() * sizeof(std::int16_t)));

@@ -23,13 +23,16 @@ public:
     bool audible() const override { return true; }
     int AcquireChannel() override;
     void ReleaseChannel(int channel) override;
-    void Play(int channel, const AudioClip& clip, float pitch, int loops, float volume, bool paused) override;
+    void Play(int channel, const AudioClip& clip, float pitch, int loops, float volume, bool paused,
+              double from) override;
     void Stop(int channel) override;
     void SetPaused(int channel, bool paused) override;
     void SetVolume(int channel, float volume) override;
 
-    // Mono 16-bit samples of `clip` played `pitch` times faster (linear interpolation).
-    static void Resample(const AudioClip& clip, float pitch, std::vector<std::int16_t>& out);
+    // Mono 16-bit samples of `clip` played `pitch` times faster (linear interpolation), starting
+    // `from` seconds into the clip and wrapping round to its beginning, so that playing them
+    // again and again is the clip looped from that point.
+    static void Resample(const AudioClip& clip, float pitch, std::vector<std::int16_t>& out, double from = 0);
 
 private:
     MixerAudioBackend() = default;
@@ -38,6 +41,7 @@ private:
         const AudioClip* clip = nullptr;
         float pitch = 0;
         std::size_t clipSize = 0;
+        bool rotated = false;
         std::vector<std::int16_t> pcm;
         Mix_Chunk* chunk = nullptr;
     };

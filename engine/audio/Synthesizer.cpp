@@ -43,7 +43,7 @@ struct Tone {
 };
 
 struct Sound {
-    const Tone* tone;
+    std::size_t tone;  // in the score's tones
     double start;
     double duration;
     double frequency;
@@ -193,8 +193,7 @@ double Oscillator(Wave wave, double phase, double duty, double noise) {
     return 0;
 }
 
-void Render(const Sound& sound, Noise& noise, std::vector<double>& mix) {
-    const Tone& tone = *sound.tone;
+void RenderSound(const Sound& sound, const Tone& tone, Noise& noise, std::vector<double>& mix) {
     const Envelope& env = tone.envelope;
     const double rate = AudioClip::SAMPLE_RATE;
     const auto first = static_cast<std::size_t>(std::llround(sound.start * rate));
@@ -241,8 +240,8 @@ bool ReadVoices(Reader& r, const nlohmann::json& voices, std::vector<Tone>& tone
                        "volume", "envelope", "lowpass"},
                       "a voice object"))
             return false;
-        Tone& tone = tones[i];
-        Sound sound{&tone, 0, 0.1, 440, 0, true};
+        Tone& tone = tones.emplace_back();
+        Sound sound{tones.size() - 1, 0, 0.1, 440, 0, true};
         if (!r.ReadTone(v, tone)) return false;
         if (tone.wave == Wave::Noise) sound.frequency = 8000;
         if (!r.Frequency(v, "frequency", sound.frequency) || !r.Frequency(v, "note", sound.frequency) ||
@@ -275,7 +274,8 @@ bool ReadPatterns(Reader& r, const nlohmann::json& patterns, std::vector<Tone>& 
                        "notes", "frequency"},
                       "a pattern object"))
             return false;
-        Tone& tone = tones[i];
+        Tone& tone = tones.emplace_back();
+        const std::size_t toneIndex = tones.size() - 1;
         if (!r.ReadTone(p, tone)) return false;
         double tempo = 120, start = 0, gate = 0.9, repeat = 1, hit = tone.wave == Wave::Noise ? 8000 : 440;
         if (!r.Number(p, "tempo", tempo, 20, 400) ||
@@ -315,7 +315,7 @@ bool ReadPatterns(Reader& r, const nlohmann::json& patterns, std::vector<Tone>& 
                     return r.Fail("bad note \"" + std::string(token) +
                                   "\" (expected like C4, F#3, Bb2, x or -)");
                 }
-                if (name != "-") sounds.push_back({&tone, t, beats * beat * gate, frequency, 0, true});
+                if (name != "-") sounds.push_back({toneIndex, t, beats * beat * gate, frequency, 0, true});
                 t += beats * beat;
             }
         }
@@ -327,7 +327,24 @@ bool ReadPatterns(Reader& r, const nlohmann::json& patterns, std::vector<Tone>& 
 
 }  // namespace
 
-bool Synthesizer::Build(const nlohmann::json& recipe, LoadContext& ctx, AudioClip& out) {
+struct Synthesizer::Score::Data {
+    std::vector<Tone> tones;
+    std::vector<Sound> sounds;
+    double volume = 1;
+    std::uint32_t seed = 1;
+    std::size_t frames = 0;
+};
+
+Synthesizer::Score::Score() = default;
+Synthesizer::Score::~Score() = default;
+Synthesizer::Score::Score(Score&&) noexcept = default;
+Synthesizer::Score& Synthesizer::Score::operator=(Score&&) noexcept = default;
+
+std::size_t Synthesizer::Score::frames() const {
+    return m_data ? m_data->frames : 0;
+}
+
+bool Synthesizer::Read(const nlohmann::json& recipe, LoadContext& ctx, Score& out) {
     Reader r(ctx);
     if (!r.Object(recipe, {"volume", "seed", "duration", "voices", "patterns"}, "a recipe object"))
         return false;
@@ -340,33 +357,51 @@ bool Synthesizer::Build(const nlohmann::json& recipe, LoadContext& ctx, AudioCli
     if (voices == recipe.end() && patterns == recipe.end())
         return r.Fail("a recipe needs \"voices\" or \"patterns\"");
 
-    // Tones are sized up front so sounds can point at them.
-    std::vector<Tone> voiceTones(voices != recipe.end() && voices->is_array() ? voices->size() : 0);
-    std::vector<Tone> patternTones(patterns != recipe.end() && patterns->is_array() ? patterns->size() : 0);
-    std::vector<Sound> sounds;
+    auto score = std::make_unique<Score::Data>();
     double end = 0;
     if (voices != recipe.end()) {
         auto scope = ctx.Key("voices");
-        if (!ReadVoices(r, *voices, voiceTones, sounds)) return false;
+        if (!ReadVoices(r, *voices, score->tones, score->sounds)) return false;
     }
     if (patterns != recipe.end()) {
         auto scope = ctx.Key("patterns");
-        if (!ReadPatterns(r, *patterns, patternTones, sounds, end)) return false;
+        if (!ReadPatterns(r, *patterns, score->tones, score->sounds, end)) return false;
     }
 
-    for (const Sound& s : sounds) end = std::max(end, s.start + s.duration + s.tone->envelope.release);
+    for (const Sound& s : score->sounds)
+        end = std::max(end, s.start + s.duration + score->tones[s.tone].envelope.release);
     if (duration > 0) end = duration;
     if (end > MAX_LENGTH) return r.Fail("the sound runs past 60 seconds");
     if (end <= 0) return r.Fail("the sound is empty");
+    score->volume = volume;
+    score->seed = static_cast<std::uint32_t>(seed);
+    score->frames = static_cast<std::size_t>(std::llround(end * AudioClip::SAMPLE_RATE));
+    out.m_data = std::move(score);
+    return true;
+}
 
-    std::vector<double> mix(static_cast<std::size_t>(std::llround(end * AudioClip::SAMPLE_RATE)), 0.0);
-    Noise noise{static_cast<std::uint32_t>(seed)};
-    for (const Sound& s : sounds) Render(s, noise, mix);
-    out.samples.resize(mix.size());
-    for (std::size_t i = 0; i < mix.size(); ++i) {
-        const double v = std::clamp(mix[i] * volume, -1.0, 1.0);
-        out.samples[i] = static_cast<std::int16_t>(std::lround(v * 32767.0));
+void Synthesizer::Render(const Score& score, std::vector<std::int16_t>& out, const std::atomic<bool>* stop) {
+    out.clear();
+    if (!score.m_data) return;
+    const Score::Data& data = *score.m_data;
+    std::vector<double> mix(data.frames, 0.0);
+    Noise noise{data.seed};
+    for (const Sound& s : data.sounds) {
+        if (stop && stop->load(std::memory_order_relaxed)) return;
+        RenderSound(s, data.tones[s.tone], noise, mix);
     }
+    out.resize(mix.size());
+    for (std::size_t i = 0; i < mix.size(); ++i) {
+        const double v = std::clamp(mix[i] * data.volume, -1.0, 1.0);
+        out[i] = static_cast<std::int16_t>(std::lround(v * 32767.0));
+    }
+}
+
+bool Synthesizer::Build(const nlohmann::json& recipe, LoadContext& ctx, AudioClip& out) {
+    Score score;
+    if (!Read(recipe, ctx, score)) return false;
+    Render(score, out.samples);
+    out.frames = score.frames();
     return true;
 }
 

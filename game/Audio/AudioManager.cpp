@@ -46,7 +46,7 @@ void AudioManager::Start() {
     eVol = VolumeOrDefault(world().prefs().GetFloat(PREF_EFFECTS_VOLUME, 1.0f));
     // A track that cannot sound would be picked again every frame: it is left out (the data
     // reader already reported the missing clip).
-    std::erase_if(bgSounds, [](const Sound& s) { return !s.clip || s.clip->samples.empty(); });
+    std::erase_if(bgSounds, [](const Sound& s) { return !s.clip || s.clip->frameCount() == 0; });
     AddSources(effectSounds, eVol);
     AddSources(bgSounds, mVol);
     if (updateBgMusicOnSceneChange) {

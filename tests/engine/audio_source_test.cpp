@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +17,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "tests/support/RunGame.h"
 
 using namespace engine;
 
@@ -229,6 +234,90 @@ TEST(MixerBackend, PlaysThroughSdlMixerWithTheSameTiming) {
     EXPECT_TRUE(sources[0]->isPlaying());
     world.Destroy(sources[0]->gameObject());
     world.Frame(FRAME);
+}
+
+}  // namespace
+
+namespace {
+
+// A three-second tune: long enough to be made on the worker thread, which starts with the first
+// frame, so a source playing it from before then has moved on when the samples come.
+class LongClip : public ::testing::Test {
+protected:
+    LongClip() {
+        std::filesystem::create_directories(dir.path() / "Audio");
+        std::ofstream(dir.path() / "Audio/tune.json")
+            << R"({ "duration": 3, "patterns": [ { "wave": "noise", "notes": "x x x x x x" } ] })";
+    }
+    const AudioClip& Tune(Services& services) {
+        AudioClips& clips = services.Get<AudioClips>();
+        clips.EnsureLoaded();
+        return *clips.Find("tune");
+    }
+    testing_support::TempDir dir;
+};
+
+// What reaches an audible device: each start's position and pause.
+struct Start {
+    double from;
+    bool paused;
+};
+class RecordingBackend final : public AudioBackend {
+public:
+    explicit RecordingBackend(std::vector<Start>& starts) : m_starts(starts) {}
+    bool audible() const override { return true; }
+    int AcquireChannel() override { return m_next++; }
+    void ReleaseChannel(int) override {}
+    void Play(int, const AudioClip& clip, float, int, float, bool paused, double from) override {
+        EXPECT_TRUE(clip.ready());
+        m_starts.push_back({from, paused});
+    }
+    void Stop(int) override {}
+    void SetPaused(int, bool) override {}
+    void SetVolume(int, float) override {}
+
+private:
+    std::vector<Start>& m_starts;
+    int m_next = 0;
+};
+
+TEST_F(LongClip, WithoutADeviceMusicIsNeverMadeAndStillKeepsTime) {
+    Services services(dir.path());
+    AudioSystem audio{true};
+    World world(services);
+    world.AddSubsystem(&audio);
+    auto* source = world.CreateGameObject("Music")->AddComponent<AudioSource>();
+    source->clip = &Tune(services);
+    source->Play();
+    for (int frame = 1; frame < 180; ++frame) {
+        world.Frame(FRAME);
+        ASSERT_TRUE(source->isPlaying()) << frame;
+    }
+    world.Frame(FRAME);
+    EXPECT_FALSE(source->isPlaying());
+    EXPECT_FALSE(source->clip->ready());
+    EXPECT_EQ(services.Get<AudioClips>().pendingCount(), 1u);
+}
+
+TEST_F(LongClip, APlayingSourceIsHeardFromWhereItsClockStandsOnceTheSamplesArrive) {
+    Services services(dir.path());
+    std::vector<Start> starts;
+    AudioSystem audio(std::make_unique<RecordingBackend>(starts));
+    World world(services);
+    world.AddSubsystem(&audio);
+    auto* source = world.CreateGameObject("Music")->AddComponent<AudioSource>();
+    source->clip = &Tune(services);
+    source->Play();
+    for (int frame = 0; frame < 2000 && starts.empty(); ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        world.Frame(FRAME);
+    }
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_TRUE(source->isPlaying());
+    // Not from the beginning: from the start of the frame that has just moved it on.
+    EXPECT_GT(starts[0].from, 0.0);
+    EXPECT_NEAR(starts[0].from, source->time() - FRAME, 1e-9);
+    EXPECT_FALSE(starts[0].paused);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -165,6 +167,37 @@ TEST(Clips, TheShippedRecipesAllLoad) {
     EXPECT_NEAR(clips.Find("loop_example")->length(), 4.0, 1e-6);
 }
 
+TEST(Clips, LongClipsKnowTheirLengthAndGetTheirSamplesFromTheWorker) {
+    testing_support::TempDir dir;
+    const std::filesystem::path root = dir.path();
+    std::filesystem::create_directories(root / "Audio");
+    const char* tune = R"({ "duration": 3, "patterns": [ { "wave": "noise", "notes": "x x x x x x" } ] })";
+    std::ofstream(root / "Audio/beep.json") << R"({ "voices": [ { "frequency": 880, "duration": 0.05 } ] })";
+    std::ofstream(root / "Audio/tune.json") << tune;
+    Services services(root);
+    AudioClips& clips = services.Get<AudioClips>();
+    clips.EnsureLoaded();
+    const AudioClip* beep = clips.Find("beep");
+    const AudioClip* tune3 = clips.Find("tune");
+    ASSERT_TRUE(beep && tune3);
+    EXPECT_TRUE(beep->ready());
+    EXPECT_FALSE(beep->samples.empty());
+    // The long one is read, not made, until something asks for its samples.
+    EXPECT_FALSE(tune3->ready());
+    EXPECT_TRUE(tune3->samples.empty());
+    EXPECT_NEAR(tune3->length(), 3.0, 1e-9);
+    EXPECT_EQ(clips.pendingCount(), 1u);
+
+    clips.SynthesizeLongClips();
+    for (int i = 0; i < 2000 && !tune3->ready(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        clips.Collect();
+    }
+    ASSERT_TRUE(tune3->ready());
+    EXPECT_EQ(clips.pendingCount(), 0u);
+    EXPECT_EQ(tune3->samples, Build(json::parse(tune)).samples);
+}
+
 TEST(Mixer, ResamplingByPitchChangesTheLength) {
     AudioClip clip;
     clip.samples = {0, 100, 200, 300, 400, 500, 600, 700};
@@ -176,6 +209,17 @@ TEST(Mixer, ResamplingByPitchChangesTheLength) {
     EXPECT_EQ(out[1], 50);  // halfway between the first two samples
     MixerAudioBackend::Resample(clip, 1, out);
     EXPECT_EQ(out.size(), 8u);
+}
+
+TEST(Mixer, ALateStartBeginsPartWayAndWrapsRound) {
+    AudioClip clip;
+    clip.samples = {0, 100, 200, 300, 400, 500, 600, 700};
+    std::vector<std::int16_t> out;
+    MixerAudioBackend::Resample(clip, 1, out, 3.0 / AudioClip::SAMPLE_RATE);
+    EXPECT_EQ(out, (std::vector<std::int16_t>{300, 400, 500, 600, 700, 0, 100, 200}));
+    // The position is in the clip's time: at twice the pitch three samples in is the second frame.
+    MixerAudioBackend::Resample(clip, 2, out, 3.0 / AudioClip::SAMPLE_RATE);
+    EXPECT_EQ(out, (std::vector<std::int16_t>{200, 400, 600, 0}));
 }
 
 }  // namespace
