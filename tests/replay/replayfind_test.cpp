@@ -152,11 +152,15 @@ TEST(ReplayFind, FindsAReplayThroughTheWaypointThatTheGamePlaysToTheFinish) {
                                   fixture.file(""));
     ASSERT_TRUE(found.outcome.ok()) << found.output;
 
+    // Paths relative to the tool's working folder, as a developer types them from the build
+    // folder ("--game trickstep").
+    const fs::path here = TRICKSTEP_BINARY_DIR;
     const ToolRun checked =
         RunTool("levelcheck",
-                {"--assets", fixture.assets().string(), "--game",
-                 (fs::path(TRICKSTEP_BINARY_DIR) / "trickstep").string(), "--replay", replay.string()},
-                fixture.file(""));
+                {"--assets", fs::relative(fixture.assets(), here).string(), "--game",
+                 fs::relative(fs::path(TRICKSTEP_BINARY_DIR) / "trickstep", here).string(), "--replay",
+                 fs::relative(replay, here).string()},
+                here);
     EXPECT_TRUE(checked.outcome.ok()) << checked.output;
 
     json script = json::parse(testing_support::ReadFile(replay));

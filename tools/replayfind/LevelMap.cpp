@@ -15,6 +15,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/store/Prefab.h"
 #include "engine/store/Resources.h"
+#include "game/Level/LevelArea.h"
 #include "game/Level/LevelManagerNew.h"
 #include "game/Objects/DeathZone.h"
 #include "game/Objects/Finish.h"
@@ -23,9 +24,9 @@ namespace replayfind {
 
 namespace {
 
-// The play camera's wide view, where every piece of a level sits.
-constexpr glm::vec2 VIEW_MIN{-13.0f, -9.0f};
-constexpr glm::vec2 VIEW_MAX{34.0f, 17.0f};
+// The playable area, where every piece of a level sits.
+constexpr glm::vec2 VIEW_MIN = game::LevelArea::PLAY_MIN;
+constexpr glm::vec2 VIEW_MAX = game::LevelArea::PLAY_MAX;
 // The character's box, and a slightly smaller one for "fits here", so a cell beside a wall
 // still counts as open where the character can stand against it.
 constexpr glm::vec2 PLAYER_SIZE{0.7f, 0.8f};

@@ -87,8 +87,17 @@ std::string Describe(const ProcessOutcome& outcome, std::chrono::milliseconds ti
 
 std::vector<std::string> ScriptedGameRun(const fs::path& game, const fs::path& assets,
                                          const fs::path& dataDir, const fs::path& script) {
-    return {game.string(),    "--headless", "--seed",        "1",        "--data-dir",
-            dataDir.string(), "--assets",   assets.string(), "--script", script.string()};
+    // The game runs in a folder of its own, so paths given relative to ours are made whole.
+    return {fs::absolute(game).string(),
+            "--headless",
+            "--seed",
+            "1",
+            "--data-dir",
+            fs::absolute(dataDir).string(),
+            "--assets",
+            fs::absolute(assets).string(),
+            "--script",
+            fs::absolute(script).string()};
 }
 
 fs::path Sibling(const std::string& name) {

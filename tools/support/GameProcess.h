@@ -25,7 +25,8 @@ ProcessOutcome RunProcess(const std::vector<std::string>& args, const std::files
 std::string Describe(const ProcessOutcome& outcome, std::chrono::milliseconds timeout);
 
 // The game's command line for a headless scripted run on its own data folder: the same run for
-// every tool, so what one tool finds another one replays.
+// every tool, so what one tool finds another one replays. Relative paths are taken from the
+// tool's working folder.
 std::vector<std::string> ScriptedGameRun(const std::filesystem::path& game,
                                          const std::filesystem::path& assets,
                                          const std::filesystem::path& dataDir,
