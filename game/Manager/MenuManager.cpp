@@ -9,6 +9,7 @@
 #include "game/Manager/HUDManager.h"
 #include "game/Utilities/Constants.h"
 #include "game/Utilities/PlayerPrefsManager.h"
+#include "game/Utilities/SaturatingAdd.h"
 
 namespace game {
 
@@ -19,8 +20,8 @@ void MenuManager::Start() {
     engine::Log::Info(TOTAL_LEVEL_MSG + std::to_string(count));
     PlayerPrefsManager::SetTotalLevel(world().prefs(), count);
     TotalLevel = PlayerPrefsManager::TotalLevel(world().prefs());
-    PlayerPrefsManager::SetCountTimeInGame(world().prefs(),
-                                           PlayerPrefsManager::CountTimeInGame(world().prefs()) + 1);
+    PlayerPrefsManager::SetCountTimeInGame(
+        world().prefs(), SaturatingAdd(PlayerPrefsManager::CountTimeInGame(world().prefs()), 1));
 }
 
 TRICKSTEP_REGISTER_COMPONENT(MenuManager) {

@@ -1,6 +1,5 @@
 #include "game/Manager/PlaySceneManager.h"
 
-#include <algorithm>
 #include <string>
 
 #include "engine/core/GameObject.h"
@@ -32,6 +31,7 @@
 #include "game/Utilities/Constants.h"
 #include "game/Utilities/FxCurrency.h"
 #include "game/Utilities/GameStatics.h"
+#include "game/Utilities/PlayerPrefsManager.h"
 
 namespace game {
 
@@ -91,7 +91,7 @@ void PlaySceneManager::Start() {
     // The pause menu answers from the first frame, before a level is there.
     HandPlayerContext();
     AdsManager::Instance()->ShowBanner();
-    CurrentLevelIndex = world().prefs().GetInt(Constants::PREF_LEVEL_SELECTED, 0);
+    CurrentLevelIndex = PlayerPrefsManager::LevelSelected(world().prefs());
     LoadLevelByIndex(CurrentLevelIndex);
     levelState = LevelState::Playing;
     DoResetPlayer();
@@ -123,7 +123,7 @@ void PlaySceneManager::LoadStep(int levelIndex) {
     if (!TryLoadTemplate(levelIndex, error)) {
         engine::Log::Error("=== ERROR : Cannot load level by path : " +
                            Constants::LevelPrefabPath(levelIndex) + " with err :" + error);
-        const int total = world().prefs().GetInt(Constants::PREF_TOTAL_LEVEL, 0);
+        const int total = PlayerPrefsManager::TotalLevel(world().prefs());
         const int fallback = total - 1 <= 0 ? 0 : world().random().Range(0, total - 1);
         engine::Log::Info("=== Now load old randomly level: " + std::to_string(fallback));
         CurrentLevelPrefabIndex = fallback;
@@ -134,7 +134,7 @@ void PlaySceneManager::LoadStep(int levelIndex) {
         }
     }
 
-    isOnFirstLevel = world().prefs().GetInt(Constants::PREF_LEVEL_REACHED, 0) == CurrentLevelIndex;
+    isOnFirstLevel = PlayerPrefsManager::LevelReached(world().prefs()) == CurrentLevelIndex;
     HandPlayerContext();
     PlayerController* controller = playerController.Get();
     if (controller) controller->SetPosition(levelManager->PlayerSpawnTransform->position());
@@ -206,20 +206,21 @@ void PlaySceneManager::ClearOldLevel() {
 }
 
 void PlaySceneManager::SetupLevel() {
-    CurrentLevelIndex = world().prefs().GetInt(Constants::PREF_LEVEL_SELECTED, 0);
+    CurrentLevelIndex = PlayerPrefsManager::LevelSelected(world().prefs());
     LoadLevelByIndex(CurrentLevelIndex);
 }
 
 // --- progress
 
 void PlaySceneManager::SaveLevelToPref(bool isWinCheck) {
-    world().prefs().SetInt(Constants::PREF_LEVEL_SELECTED, CurrentLevelIndex);
-    const int selected = world().prefs().GetInt(Constants::PREF_LEVEL_SELECTED, 0);
-    const int reached = world().prefs().GetInt(Constants::PREF_LEVEL_REACHED, 0);
+    engine::PreferencesStore& prefs = world().prefs();
+    PlayerPrefsManager::SetLevelSelected(prefs, CurrentLevelIndex);
+    const int selected = PlayerPrefsManager::LevelSelected(prefs);
+    const int reached = PlayerPrefsManager::LevelReached(prefs);
     if (isWinCheck && selected >= reached) {
-        world().prefs().SetInt(Constants::PREF_LEVEL_REACHED, selected + 1);
+        PlayerPrefsManager::SetLevelReached(prefs, PlayerPrefsManager::ClampLevelIndex(selected + 1LL));
     } else if (!isWinCheck && reached < selected) {
-        world().prefs().SetInt(Constants::PREF_LEVEL_REACHED, selected);
+        PlayerPrefsManager::SetLevelReached(prefs, selected);
     }
 }
 
@@ -329,26 +330,26 @@ void PlaySceneManager::Replay() {
 
 void PlaySceneManager::NextLevel() {
     DoResetPlayer();
-    CurrentLevelIndex += 1;
+    CurrentLevelIndex = PlayerPrefsManager::ClampLevelIndex(CurrentLevelIndex + 1LL);
     SaveLevelToPref(false);
     CheckShowRateUsPopup();
     CheckAndShowInterThenLoadGame(
-        [this] { LoadLevelByIndex(world().prefs().GetInt(Constants::PREF_LEVEL_SELECTED, 0)); });
+        [this] { LoadLevelByIndex(PlayerPrefsManager::LevelSelected(world().prefs())); });
 }
 
 void PlaySceneManager::PrevLevel() {
     DoResetPlayer();
-    CurrentLevelIndex = std::clamp(CurrentLevelIndex - 1, 0, MAX_LEVEL_INDEX);
+    CurrentLevelIndex = PlayerPrefsManager::ClampLevelIndex(CurrentLevelIndex - 1LL);
     SaveLevelToPref(false);
     CheckAndShowInterThenLoadGame(
-        [this] { LoadLevelByIndex(world().prefs().GetInt(Constants::PREF_LEVEL_SELECTED, 0)); });
+        [this] { LoadLevelByIndex(PlayerPrefsManager::LevelSelected(world().prefs())); });
 }
 
 void PlaySceneManager::GoToLevel(int targetLevel) {
     DoResetPlayer();
-    CurrentLevelIndex = targetLevel;
+    CurrentLevelIndex = PlayerPrefsManager::ClampLevelIndex(targetLevel);
     SaveLevelToPref(false);
-    LoadLevelByIndex(world().prefs().GetInt(Constants::PREF_LEVEL_SELECTED, 0));
+    LoadLevelByIndex(PlayerPrefsManager::LevelSelected(world().prefs()));
 }
 
 void PlaySceneManager::SkipLevel() {

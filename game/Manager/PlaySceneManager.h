@@ -39,7 +39,6 @@ public:
     static constexpr int RATE_US_MIN_LEVEL = 9;
     static constexpr int RATE_US_PERIOD = 5;
     static constexpr int INTERSTITIAL_PERIOD = 5;
-    static constexpr int MAX_LEVEL_INDEX = 10000;
     static inline const std::string PREF_TIME_LOAD_GAME_SCENE = "time_load_game_scene";
 
     // The descriptor of the loaded level; empty between clearing and loading.

@@ -1,7 +1,6 @@
 #include "game/Manager/UserManager.h"
 
 #include <filesystem>
-#include <limits>
 #include <variant>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +12,7 @@
 #include "engine/device/DataDir.h"
 #include "engine/device/Random.h"
 #include "engine/store/Preferences.h"
+#include "game/Utilities/SaturatingAdd.h"
 
 namespace game {
 
@@ -21,14 +21,6 @@ TRICKSTEP_REGISTER_COMPONENT(UserManager) {
 }
 
 namespace {
-
-// Balances stop at the ends of the 32-bit range instead of wrapping round to the other sign.
-std::int32_t SaturatingAdd(std::int32_t a, int b) {
-    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
-    if (sum > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
-    if (sum < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(sum);
-}
 
 std::string StoreName(const engine::PreferencesStore& store) {
     return store.File().empty() ? std::string("preferences") : store.File().string();

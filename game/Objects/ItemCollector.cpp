@@ -7,6 +7,7 @@
 #include "engine/store/Preferences.h"
 #include "engine/ui/Text.h"
 #include "game/Audio/AudioManager.h"
+#include "game/Utilities/SaturatingAdd.h"
 
 namespace game {
 
@@ -24,7 +25,7 @@ void ItemCollector::OnTriggerEnter2D(engine::Collider2D& other) {
     if (!cherry->CompareTag(TAG_CHERRY) || cherry->IsDestroyed()) return;
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioType::itemCollect);
     engine::Destroy(cherry);
-    cherries += 1;
+    cherries = SaturatingAdd(cherries, 1);
     world().prefs().SetInt(PREF_FOODS, cherries);
 }
 

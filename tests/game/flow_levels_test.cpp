@@ -25,6 +25,7 @@
 #include "game/Level/LevelManager.h"
 #include "game/Level/LevelsLoadUI.h"
 #include "game/Manager/HUDManager.h"
+#include "game/Utilities/PlayerPrefsManager.h"
 #include "tests/support/TempAssets.h"
 
 using namespace engine;
@@ -109,10 +110,12 @@ TEST(LevelList, AFreshInstallListsLevelZeroAndALockedLevelOne) {
                 testing::ElementsAre(IsEntry("Level 0", "0", false), IsEntry("Level 1", "1", true)));
 }
 
-// Hand-edited or absurd values never build more than MAX_ENTRIES entries (nor loop past the
-// largest int): the list keeps the levels up to the one reached, with one warning.
+// Hand-edited or absurd values never build more than MAX_ENTRIES entries: the list keeps the
+// levels up to the one reached, with one warning; a value past the last level index reads as that
+// index, with a warning of its own.
 TEST(LevelList, AnyStoredValueListsAtMostAThousandLevelsUpToIt) {
     constexpr int INT_TOP = std::numeric_limits<int>::max();
+    constexpr int TOP = game::PlayerPrefsManager::MAX_LEVEL_INDEX;
     const struct {
         int reached;
         std::size_t count;
@@ -123,8 +126,9 @@ TEST(LevelList, AnyStoredValueListsAtMostAThousandLevelsUpToIt) {
         {LevelsLoadUI::MAX_ENTRIES - 2, LevelsLoadUI::MAX_ENTRIES, 0, LevelsLoadUI::MAX_ENTRIES - 1, true,
          false},
         {3000, LevelsLoadUI::MAX_ENTRIES, 2002, 3001, true, true},
-        {2000000000, LevelsLoadUI::MAX_ENTRIES, 1999999002, 2000000001, true, true},
-        {INT_TOP, LevelsLoadUI::MAX_ENTRIES, INT_TOP - 999, INT_TOP, false, true},
+        {2000000000, LevelsLoadUI::MAX_ENTRIES, TOP - 998, TOP + 1, true, true},
+        {INT_TOP, LevelsLoadUI::MAX_ENTRIES, TOP - 998, TOP + 1, true, true},
+        {-7, 2, 0, 1, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reached);
@@ -139,6 +143,7 @@ TEST(LevelList, AnyStoredValueListsAtMostAThousandLevelsUpToIt) {
         EXPECT_EQ(entries.back().locked, c.lastLocked);
         EXPECT_FALSE(entries[entries.size() - 2].locked) << "only the one past the level reached is locked";
         EXPECT_EQ(Log::Count("Level list: \"LEVEL_REACHED\" is"), c.warned ? 1u : 0u);
+        EXPECT_EQ(Log::Count("\"LEVEL_REACHED\" holds"), c.reached < 0 || c.reached > TOP ? 1u : 0u);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -14,7 +16,6 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Animator.h"
 #include "engine/render/AnimatorController.h"
-#include "engine/core/AssetPaths.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/Resources.h"
 #include "engine/store/SceneManager.h"
@@ -321,18 +322,23 @@ TEST(SceneFlow, GoToNextSceneMovesOnToTheMenu) {
 }
 
 TEST(SceneFlow, MenuStartCountsTheLevelTemplatesAndTheVisit) {
-    for (int levels : {0, 3}) {
+    struct Case {
+        int levels, visits, visitsAfter;
+    };
+    // A stored count at the top of int stays there instead of overflowing.
+    for (const Case c : {Case{0, 4, 5}, Case{3, 4, 5}, Case{3, INT_MAX, INT_MAX}}) {
+        const int levels = c.levels;
         SCOPED_TRACE(levels);
         TestAssets assets(levels);
         FlowWorld w(assets);
         w.world.prefs().SetInt("TOTAL_LEVEL", 42);
-        w.world.prefs().SetInt("COUNT_TIME_INGAME", 4);
+        w.world.prefs().SetInt("COUNT_TIME_INGAME", c.visits);
         HUDManager* hud = w.MakeHud();
         auto* menu = w.world.CreateGameObject("MenuManager")->AddComponent<MenuManager>();
         w.world.Frame(FRAME);
         EXPECT_EQ(w.world.prefs().GetInt("TOTAL_LEVEL"), levels);
         EXPECT_EQ(menu->TotalLevel, levels);
-        EXPECT_EQ(w.world.prefs().GetInt("COUNT_TIME_INGAME"), 5);
+        EXPECT_EQ(w.world.prefs().GetInt("COUNT_TIME_INGAME"), c.visitsAfter);
         EXPECT_TRUE(Log::Contains("=== Total Level : " + std::to_string(levels)));
         EXPECT_TRUE(hud->_leftPanel->activeSelf());
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -42,6 +43,7 @@
 #include "game/Player/PlayerMovement.h"
 #include "game/UI/LevelCompletePopup.h"
 #include "game/UI/PopupRateUs.h"
+#include "game/Utilities/PlayerPrefsManager.h"
 #include "tests/support/LevelAssets.h"
 #include "tests/support/PlayerTestLevel.h"
 #include "tests/support/RunGame.h"
@@ -351,7 +353,49 @@ TEST(LevelProgress, SaveLevelToPrefRaisesTheReachedLevelOnlyFromTheFrontier) {
     }
 }
 
-TEST(LevelProgress, NextHasNoUpperBoundPrevStopsAtZeroAndGoToTakesAnyIndex) {
+// Stored level numbers are range-checked as they are read: one warning, then the nearest value in
+// range, which the store keeps. Whatever they held, no level change overflows.
+TEST(LevelProgress, LevelNumbersFromThePreferencesAreRangeCheckedAndTheArithmeticStaysSafe) {
+    constexpr int TOP = game::PlayerPrefsManager::MAX_LEVEL_INDEX;
+    struct Case {
+        const char* key;
+        int stored;
+        int reads;
+    };
+    const Case cases[] = {
+        {"LEVEL_SELECTED", INT_MAX, TOP},  {"LEVEL_SELECTED", INT_MIN, 0}, {"LEVEL_SELECTED", -1, 0},
+        {"LEVEL_REACHED", INT_MAX, TOP},   {"LEVEL_REACHED", INT_MIN, 0},  {"TOTAL_LEVEL", INT_MIN, 0},
+        {"TOTAL_LEVEL", INT_MAX, TOP + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.stored));
+        LoopWorld w;
+        // A missing template, so the fallback reads TOTAL_LEVEL too.
+        w.level.world.prefs().SetInt("LEVEL_SELECTED", 7);
+        w.level.world.prefs().SetInt(c.key, c.stored);
+        const std::size_t warnings = LogCount("\"" + std::string(c.key) + "\" holds");
+        w.Start();
+        EXPECT_EQ(w.Pref(c.key), c.reads);
+        EXPECT_EQ(LogCount("\"" + std::string(c.key) + "\" holds"), warnings + 1);
+
+        w.loop->NextLevel();
+        w.Frames(LOAD_FRAMES);
+        w.loop->GoToLevel(INT_MAX);
+        w.loop->NextLevel();
+        w.Frames(LOAD_FRAMES);
+        w.loop->SaveLevelToPref(true);
+        EXPECT_EQ(w.loop->CurrentLevelIndex, TOP);
+        EXPECT_EQ(w.Pref("LEVEL_REACHED"), TOP);
+        w.loop->GoToLevel(INT_MIN);
+        w.loop->PrevLevel();
+        w.Frames(LOAD_FRAMES);
+        EXPECT_EQ(w.loop->CurrentLevelIndex, 0);
+        EXPECT_EQ(LogCount("\"" + std::string(c.key) + "\" holds"), warnings + 1)
+            << "the store keeps the value in range";
+    }
+}
+
+TEST(LevelProgress, NextGoesPastTheFrontierAndPrevStopsAtZero) {
     LoopWorld w;
     w.Start();
     w.loop->PrevLevel();
