@@ -17,6 +17,7 @@ struct Options {
     std::string screenshot;
     std::string ads;
     std::string clock;
+    std::string renderer;
 };
 
 // Parses the command line. On --help prints usage and returns exit code 0 in `exitCode`; on a

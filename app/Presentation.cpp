@@ -30,6 +30,7 @@ bool Presentation::Open() {
     }
     engine::WindowSettings settings;
     settings.vsync = engine::Device::VSync();
+    settings.renderer = m_options.renderer;
     if (!m_window.Open(settings)) {
         engine::Log::Error("No display: run with --headless, or under xvfb-run -a");
         return false;

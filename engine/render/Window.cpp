@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/render/RendererChoice.h"
 
 namespace engine {
 
@@ -32,19 +33,14 @@ bool Window::Open(const WindowSettings& settings) {
         return false;
     }
     SDL_SetWindowMinimumSize(m_window, 320, 180);
-    const Uint32 vsync = settings.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-    m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_ACCELERATED | vsync);
-    if (!m_sdlRenderer) {
-        Log::Warning("Window: no accelerated renderer ({}); drawing in software", SDL_GetError());
-        m_sdlRenderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    std::string choice;
+    m_sdlRenderer = CreateWindowRenderer(m_window, settings.vsync, settings.renderer, choice);
     if (!m_sdlRenderer) {
         Log::Error("Window: cannot make a renderer: {}", SDL_GetError());
         Close();
         return false;
     }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(m_sdlRenderer, &info) == 0) Log::Info("Window: renderer {}", info.name);
+    Log::Info("Window: renderer {}", choice);
     m_renderer = std::make_unique<Renderer>(m_sdlRenderer);
     m_focused = true;
     m_minimized = false;

@@ -16,6 +16,7 @@ struct WindowSettings {
     int width = 1280;
     int height = 720;
     bool vsync = false;
+    std::string renderer;  // an SDL render driver's name; empty: see CreateWindowRenderer
 };
 
 // The game's window and its renderer, or (headless) an offscreen software renderer drawing into a
@@ -28,8 +29,8 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // A desktop window with an accelerated renderer, else a software one. False (one error
-    // line) when there is no video device.
+    // A desktop window with the renderer CreateWindowRenderer picks. False (one error line)
+    // when there is no video device.
     bool Open(const WindowSettings& settings = {});
     // A software renderer drawing into a width x height surface: needs no video device.
     bool OpenOffscreen(int width, int height);

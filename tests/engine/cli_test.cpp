@@ -21,17 +21,22 @@ int CountLines(const std::string& text, const std::string& needle) {
 
 TEST(CommandLine, ExitCodesOfOptionsAndScripts) {
     TempDir dir;
-    WriteFile(dir / "ok.json", R"({ "steps": [ { "frames": 3 }, { "expect": { "scene": "Start Screen" } } ] })");
-    WriteFile(dir / "wrong_scene.json", R"({ "steps": [ { "frames": 1 }, { "expect": { "scene": "Nowhere" } } ] })");
+    WriteFile(dir / "ok.json",
+              R"({ "steps": [ { "frames": 3 }, { "expect": { "scene": "Start Screen" } } ] })");
+    WriteFile(dir / "wrong_scene.json",
+              R"({ "steps": [ { "frames": 1 }, { "expect": { "scene": "Nowhere" } } ] })");
     WriteFile(dir / "not_json.json", R"({ "steps": [ )");
     WriteFile(dir / "deep.json",
               R"({ "steps": [ { "expect": { "pref": { "A": )" + DeepJson(100'000) + " } } } ] }");
     WriteFile(dir / "unknown_step.json", R"({ "steps": [ { "frames": 1 }, { "jump_around": 1 } ] })");
     WriteFile(dir / "bad_frames.json", R"({ "steps": [ { "frames": "many" } ] })");
-    WriteFile(dir / "bad_conditions.json",
-              R"({ "steps": [ { "expect": { "text": { "/Canvas/Title": "Hi" }, "log_count": { "x": -1 } } } ] })");
-    WriteFile(dir / "wrong_time_scale.json", R"({ "steps": [ { "frames": 1 }, { "expect": { "time_scale": 0 } } ] })");
-    WriteFile(dir / "bad_key.json", R"({ "steps": [ { "key": "d", "down": true }, { "key": "hyper", "down": true } ] })");
+    WriteFile(
+        dir / "bad_conditions.json",
+        R"({ "steps": [ { "expect": { "text": { "/Canvas/Title": "Hi" }, "log_count": { "x": -1 } } } ] })");
+    WriteFile(dir / "wrong_time_scale.json",
+              R"({ "steps": [ { "frames": 1 }, { "expect": { "time_scale": 0 } } ] })");
+    WriteFile(dir / "bad_key.json",
+              R"({ "steps": [ { "key": "d", "down": true }, { "key": "hyper", "down": true } ] })");
     WriteFile(dir / "until_timeout.json",
               R"({ "steps": [ { "until": { "pref": { "NEVER": 1 } }, "timeout_s": 0.5 } ] })");
     const std::string data = (dir / "data").string();
@@ -43,22 +48,33 @@ TEST(CommandLine, ExitCodesOfOptionsAndScripts) {
     const std::vector<Case> cases = {
         {{"--headless", "--frames", "120"}, 0, ""},
         {{"--headless", "--script", (dir / "ok.json").string()}, 0, ""},
-        {{"--headless", "--script", (dir / "wrong_scene.json").string()}, 3,
+        {{"--headless", "--script", (dir / "wrong_scene.json").string()},
+         3,
          "step 1 (expect): scene: is 'Start Screen', expected 'Nowhere'"},
-        {{"--headless", "--script", (dir / "until_timeout.json").string()}, 3, "step 0 (until): not reached within 0.5 s"},
+        {{"--headless", "--script", (dir / "until_timeout.json").string()},
+         3,
+         "step 0 (until): not reached within 0.5 s"},
         {{"--headless", "--script", (dir / "not_json.json").string()}, 2, "not valid JSON"},
-        {{"--headless", "--script", (dir / "deep.json").string()}, 2,
+        {{"--headless", "--script", (dir / "deep.json").string()},
+         2,
          "not valid JSON: nested deeper than 100"},
-        {{"--headless", "--script", (dir / "unknown_step.json").string()}, 2, "step 1: unknown step 'jump_around'"},
-        {{"--headless", "--script", (dir / "bad_frames.json").string()}, 2, "step 0: expected a whole number of frames"},
+        {{"--headless", "--script", (dir / "unknown_step.json").string()},
+         2,
+         "step 1: unknown step 'jump_around'"},
+        {{"--headless", "--script", (dir / "bad_frames.json").string()},
+         2,
+         "step 0: expected a whole number of frames"},
         {{"--headless", "--script", (dir / "bad_key.json").string()}, 2, "step 1: unknown key \"hyper\""},
-        {{"--headless", "--script", (dir / "bad_conditions.json").string()}, 2, "log_count: the count of 'x' must be a whole number"},
+        {{"--headless", "--script", (dir / "bad_conditions.json").string()},
+         2,
+         "log_count: the count of 'x' must be a whole number"},
         {{"--headless", "--script", (dir / "wrong_time_scale.json").string()}, 3, "time_scale: is 1"},
         {{"--headless", "--script", (dir / "missing.json").string()}, 2, "cannot be read"},
         {{"--headless", "--frames", "-3"}, 2, "--frames"},
         {{"--headless", "--no-such-option"}, 2, "no-such-option"},
         {{"--headless", "--frames", "1", "--clock", "yesterday"}, 2, "--clock"},
         {{"--headless", "--frames", "1", "--scene", "Atlantis"}, 2, "no scene 'Atlantis'"},
+        {{"--headless", "--frames", "1", "--renderer", "vulkan9"}, 2, "--renderer: vulkan9 not in"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
@@ -74,15 +90,20 @@ TEST(CommandLine, ExitCodesOfOptionsAndScripts) {
 TEST(CommandLine, ScriptSetsPrefsThatSurviveARestartAndDumpsState) {
     TempDir dir;
     const std::string data = (dir / "data").string();
-    WriteFile(dir / "set.json", R"({ "steps": [ { "set_pref": { "LEVEL_REACHED": 3, "MusicVolume": 0.25, "Name": "Ann" } },
+    WriteFile(dir / "set.json",
+              R"({ "steps": [ { "set_pref": { "LEVEL_REACHED": 3, "MusicVolume": 0.25, "Name": "Ann" } },
                                                 { "frames": 1 } ] })");
     WriteFile(dir / "check.json", R"({ "steps": [
         { "expect": { "pref": { "LEVEL_REACHED": 3, "MusicVolume": 0.25, "Name": "Ann" } } },
         { "clock_advance": "24h" },
         { "seconds": 0.5 },
-        { "dump": ")" + (dir / "state.json").string() + R"(" } ] })");
-    ASSERT_EQ(RunTrickstep({"--headless", "--data-dir", data, "--script", (dir / "set.json").string()}).exitCode, 0);
-    const GameRun check = RunTrickstep({"--headless", "--data-dir", data, "--script", (dir / "check.json").string()});
+        { "dump": ")" + (dir / "state.json").string() +
+                                      R"(" } ] })");
+    ASSERT_EQ(
+        RunTrickstep({"--headless", "--data-dir", data, "--script", (dir / "set.json").string()}).exitCode,
+        0);
+    const GameRun check =
+        RunTrickstep({"--headless", "--data-dir", data, "--script", (dir / "check.json").string()});
     ASSERT_EQ(check.exitCode, 0) << check.output;
     const std::string state = ReadFile(dir / "state.json");
     EXPECT_NE(state.find("\"LEVEL_REACHED\": 3"), std::string::npos) << state;
@@ -105,7 +126,8 @@ TEST(CommandLine, RestartStepStartsTheGameAgainOnTheSameData) {
     const GameRun run = RunTrickstep({"--headless", "--data-dir", data, "--scene", "Showcase", "--script",
                                       (dir / "restart.json").string()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    const GameRun bad = RunTrickstep({"--headless", "--data-dir", data, "--script", (dir / "bad.json").string()});
+    const GameRun bad =
+        RunTrickstep({"--headless", "--data-dir", data, "--script", (dir / "bad.json").string()});
     EXPECT_EQ(bad.exitCode, 2);
     EXPECT_NE(bad.output.find("step 0: expected \"restart\": true"), std::string::npos) << bad.output;
 }
@@ -116,21 +138,25 @@ TEST(CommandLine, CorruptPrefsAreMovedAsideAndTheGameStartsOnDefaults) {
     std::filesystem::create_directories(data);
     WriteFile(data / "prefs.json", "{ \"version\": 1, \"entries\": { \"LEVEL_REACHED\": ");
     WriteFile(dir / "check.json", R"({ "steps": [ { "set_pref": { "Probe": 1 } }, { "frames": 2 } ] })");
-    const GameRun run = RunTrickstep({"--headless", "--data-dir", data.string(), "--script", (dir / "check.json").string()});
+    const GameRun run =
+        RunTrickstep({"--headless", "--data-dir", data.string(), "--script", (dir / "check.json").string()});
     EXPECT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(CountLines(run.output, "[error]"), 1) << run.output;
     int asides = 0;
     for (const auto& entry : std::filesystem::directory_iterator(data)) {
-        if (std::regex_match(entry.path().filename().string(), std::regex(R"(prefs\.json\.corrupt-\d+)"))) ++asides;
+        if (std::regex_match(entry.path().filename().string(), std::regex(R"(prefs\.json\.corrupt-\d+)")))
+            ++asides;
     }
     EXPECT_EQ(asides, 1);
-    EXPECT_NE(ReadFile(data / "prefs.json").find("\"Probe\""), std::string::npos) << "a fresh store was saved";
+    EXPECT_NE(ReadFile(data / "prefs.json").find("\"Probe\""), std::string::npos)
+        << "a fresh store was saved";
 }
 
 TEST(CommandLine, SigtermQuitsNormally) {
     TempDir dir;
     const auto data = dir / "data";
-    WriteFile(dir / "long.json", R"({ "steps": [ { "set_pref": { "Saved": 7 } }, { "frames": 100000000 } ] })");
+    WriteFile(dir / "long.json",
+              R"({ "steps": [ { "set_pref": { "Saved": 7 } }, { "frames": 100000000 } ] })");
     const pid_t game = StartBuilt("trickstep",
                                   {"--assets", std::string(TRICKSTEP_SOURCE_DIR) + "/assets", "--headless",
                                    "--data-dir", data.string(), "--script", (dir / "long.json").string()},
