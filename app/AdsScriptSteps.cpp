@@ -18,14 +18,14 @@ json NetworkJson(const ads::NetworkSettings& network) {
             {"show", network.showFails ? "fail" : "ok"}};
 }
 
-json AdsState() {
+json AdsState(const engine::World& world) {
     const ads::AdSettings& settings = ads::AdSimulation::Settings();
     json state = {{"admob", NetworkJson(settings.admob)},
                   {"vireo", NetworkJson(settings.vireo)},
                   {"init_latency", settings.initLatency},
                   {"duration", settings.duration},
                   {"viewer", ads::AdSimulation::ViewerName(settings.viewer)}};
-    const ads::AdRuntime* runtime = ads::AdRuntime::CurrentOrNull();
+    const ads::AdRuntime* runtime = world.FindSubsystem<ads::AdRuntime>();
     const ads::AdOverlay* overlay = runtime ? runtime->overlay() : nullptr;
     state["showing"] = overlay && overlay->root() ? json(overlay->root()->Path()) : json(nullptr);
     return state;
@@ -56,7 +56,7 @@ void AddAdsScriptSteps(ScriptRunner& runner) {
                                ads::AdSimulation::ApplyOptions(step["ads"].get<std::string>(), error);
                            },
                            nullptr});
-    AddDumpSection("ads", AdsState);
+    runner.AddDumpSection("ads", [&runner] { return AdsState(runner.world()); });
 }
 
 }  // namespace app

@@ -33,7 +33,9 @@ namespace {
 std::atomic<bool> g_quitRequested{false};
 std::atomic<bool> g_restartRequested{false};
 
-extern "C" void OnQuitSignal(int) { g_quitRequested.store(true); }
+extern "C" void OnQuitSignal(int) {
+    g_quitRequested.store(true);
+}
 
 // Writes changed preferences at the end of every frame, after the scene switch.
 class PrefsFlush final : public engine::Subsystem {
@@ -55,7 +57,9 @@ int Fail(const std::string& message) {
 
 }  // namespace
 
-void RequestQuit() { g_quitRequested.store(true); }
+void RequestQuit() {
+    g_quitRequested.store(true);
+}
 
 int RunGame(const Options& options) {
     engine::Log::ForceOn(options.log);
@@ -63,21 +67,24 @@ int RunGame(const Options& options) {
     std::signal(SIGINT, OnQuitSignal);
     std::signal(SIGTERM, OnQuitSignal);
 
-    engine::Device::SetHeadless(options.headless);
     // Everything the run shares beyond one world (a restart makes a new world on it).
     engine::Services services(options.assetsDir.empty() ? engine::AssetPaths::Find()
                                                         : std::filesystem::path(options.assetsDir));
     if (!std::filesystem::is_directory(services.assets().root()))
         return Fail("no assets folder at " + services.assets().root().string() + " (use --assets DIR)");
+    services.Get<engine::Device>().SetHeadless(options.headless);
     engine::ads::AdSimulation::Reload(&services.assets());
     // In a window the person playing is the ad's viewer; scripted and headless runs simulate one.
     const bool personPlaying = !options.headless && options.script.empty();
     const std::string adsOptions = options.ads.empty() && personPlaying ? "viewer=user" : options.ads;
-    if (std::string adsError; !adsOptions.empty() && !ApplyAdsOption(adsOptions, adsError)) return Fail(adsError);
+    if (std::string adsError; !adsOptions.empty() && !ApplyAdsOption(adsOptions, adsError))
+        return Fail(adsError);
 
-    if (options.headless) engine::Clock::UseFrameTime(true);
-    if (!options.clock.empty() && !engine::Clock::SetTo(options.clock))
-        return Fail("--clock: expected a local time such as 2027-01-05T23:59:00, got '" + options.clock + "'");
+    engine::Clock& clock = services.Get<engine::Clock>();
+    if (options.headless) clock.UseFrameTime(true);
+    if (!options.clock.empty() && !clock.SetTo(options.clock))
+        return Fail("--clock: expected a local time such as 2027-01-05T23:59:00, got '" + options.clock +
+                    "'");
     if (options.seed) services.Get<engine::Random>().Seed(*options.seed);
 
     ScriptRunner script;
@@ -85,14 +92,15 @@ int RunGame(const Options& options) {
     AddConsentScriptSteps(script);
     AddAdsScriptSteps(script);
     AddInputScriptSteps(script);
-    AddUserScriptSteps(script);
+    AddUserScriptSteps(script, services);
     AddPlayerScriptSteps(script);
-    script.AddStep("restart", {[](const nlohmann::json& step) -> std::string {
-                                   return step["restart"] == true ? "" : "expected \"restart\": true";
-                               },
-                               [](const nlohmann::json&) { g_restartRequested.store(true); },
-                               // Holds the script until the next run has begun.
-                               [](const nlohmann::json&, std::string&) { return g_restartRequested.load(); }});
+    script.AddStep("restart",
+                   {[](const nlohmann::json& step) -> std::string {
+                        return step["restart"] == true ? "" : "expected \"restart\": true";
+                    },
+                    [](const nlohmann::json&) { g_restartRequested.store(true); },
+                    // Holds the script until the next run has begun.
+                    [](const nlohmann::json&, std::string&) { return g_restartRequested.load(); }});
     if (!options.script.empty()) {
         std::string error;
         if (!script.Load(options.script, error)) return Fail(error);
@@ -120,20 +128,21 @@ int RunSession(const Options& options, engine::Services& services, const std::st
     // Without a data folder the game still runs, on a store that lives in memory. Every session
     // reads the store again, as an app started anew would.
     if (auto dataDir = engine::DataDir::Resolve(options.dataDir)) {
-        engine::Device::Open(*dataDir);
-        engine::Analytics::Open(*dataDir);
+        services.Get<engine::Device>().Open(*dataDir);
+        services.Get<engine::Analytics>().Open(*dataDir);
         engine::consent::ConsentStore::Open(*dataDir);
-        services.Provide(std::make_unique<engine::PreferencesStore>(*dataDir));
+        services.Provide(std::make_unique<engine::PreferencesStore>(*dataDir, services.Get<engine::Clock>()));
     } else {
         services.Provide(std::make_unique<engine::PreferencesStore>());
     }
 
     int exitCode = 0;
     {
-        Presentation presentation(options);
+        Presentation presentation(options, services.Get<engine::Device>());
         if (!presentation.Open()) return Fail("cannot open the game window");
         engine::World world(services);
         presentation.Attach(world);
+        script.Attach(world);
         engine::SceneManager scenes(world);
         world.AddSubsystem(std::make_unique<PrefsFlush>(world));
         scenes.LoadSceneNow(firstScene);
@@ -154,7 +163,7 @@ int RunSession(const Options& options, engine::Services& services, const std::st
                 if (g_restartRequested.load()) break;
             }
             const double seconds = presentation.NextFrameSeconds();
-            engine::Clock::Tick(seconds);
+            services.Get<engine::Clock>().Tick(seconds);
             ++frames;
             presentation.BeforeFrame(frames);
             world.Frame(seconds);

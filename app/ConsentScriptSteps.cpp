@@ -79,13 +79,13 @@ std::string_view PrivacyName(consent::PrivacyOptionsRequirementStatus status) {
     return "unknown";
 }
 
-json ConsentState() {
+json ConsentState(const engine::World& world) {
     const consent::ConsentSettings& settings = consent::ConsentSimulation::Settings();
     json state = {{"region", consent::ConsentSimulation::RegionName(settings.region)},
                   {"latency", settings.latency},
                   {"request", settings.requestFails ? "fail" : "ok"},
                   {"stored", consent::ConsentStore::ChoiceName(consent::ConsentStore::Read())}};
-    const consent::ConsentRuntime* runtime = consent::ConsentRuntime::CurrentOrNull();
+    const consent::ConsentRuntime* runtime = world.FindSubsystem<consent::ConsentRuntime>();
     state["status"] = StatusName(runtime ? runtime->consentStatus : consent::ConsentStatus::Unknown);
     state["privacyOptions"] =
         PrivacyName(runtime ? runtime->privacyStatus : consent::PrivacyOptionsRequirementStatus::Unknown);
@@ -99,7 +99,7 @@ json ConsentState() {
 void AddConsentScriptSteps(ScriptRunner& runner) {
     runner.AddStep("consent", {CheckStep, StartStep, nullptr});
     runner.AddCondition("consent", {CheckChoice, EvaluateChoice});
-    AddDumpSection("consent", ConsentState);
+    runner.AddDumpSection("consent", [&runner] { return ConsentState(runner.world()); });
 }
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/ScriptSteps.h"
+#include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Key.h"
 #include "engine/ui/UIScript.h"
@@ -27,21 +28,29 @@ std::string CheckFraction(const json& value) {
     return {};
 }
 
-glm::vec2 Fraction(const json& value) { return {value[0].get<float>(), value[1].get<float>()}; }
+glm::vec2 Fraction(const json& value) {
+    return {value[0].get<float>(), value[1].get<float>()};
+}
 
-engine::InputSystem& Input() { return *engine::InputSystem::Current(); }
+// The input of the world the script drives (the app adds it before the first frame).
+engine::InputSystem& Input(const ScriptRunner& runner) {
+    return *runner.world().FindSubsystem<engine::InputSystem>();
+}
 
 }  // namespace
 
 void AddInputScriptSteps(ScriptRunner& runner) {
-    runner.AddStep("key", {[](const json& step) -> std::string {
-                               const json& key = step["key"];
-                               if (!key.is_string() || engine::KeyFromName(key.get<std::string>()) == engine::Key::None)
-                                   return "unknown key " + key.dump();
-                               return CheckDown(step, true);
-                           },
-                           [](const json& step) { Input().InjectKey(step["key"].get<std::string>(), step["down"].get<bool>()); },
-                           nullptr});
+    runner.AddStep(
+        "key", {[](const json& step) -> std::string {
+                    const json& key = step["key"];
+                    if (!key.is_string() || engine::KeyFromName(key.get<std::string>()) == engine::Key::None)
+                        return "unknown key " + key.dump();
+                    return CheckDown(step, true);
+                },
+                [&runner](const json& step) {
+                    Input(runner).InjectKey(step["key"].get<std::string>(), step["down"].get<bool>());
+                },
+                nullptr});
     runner.AddStep("pad", {[](const json& step) -> std::string {
                                const json& control = step["pad"];
                                if (!control.is_string() ||
@@ -53,61 +62,68 @@ void AddInputScriptSteps(ScriptRunner& runner) {
                                }
                                return CheckDown(step, true);
                            },
-                           [](const json& step) {
-                               const float value = step.contains("value") ? step["value"].get<float>()
-                                                                          : (step["down"].get<bool>() ? 1.0f : 0.0f);
-                               Input().InjectPad(step["pad"].get<std::string>(), value);
+                           [&runner](const json& step) {
+                               const float value = step.contains("value")
+                                                       ? step["value"].get<float>()
+                                                       : (step["down"].get<bool>() ? 1.0f : 0.0f);
+                               Input(runner).InjectPad(step["pad"].get<std::string>(), value);
                            },
                            nullptr});
     runner.AddStep("touch", {[](const json& step) -> std::string {
                                  if (std::string e = CheckFraction(step["touch"]); !e.empty()) return e;
                                  return CheckDown(step, true);
                              },
-                             [](const json& step) { Input().InjectTouch(Fraction(step["touch"]), step["down"].get<bool>()); },
+                             [&runner](const json& step) {
+                                 Input(runner).InjectTouch(Fraction(step["touch"]), step["down"].get<bool>());
+                             },
                              nullptr});
     runner.AddStep("pointer", {[](const json& step) -> std::string {
                                    if (std::string e = CheckFraction(step["pointer"]); !e.empty()) return e;
                                    return CheckDown(step, false);
                                },
-                               [](const json& step) {
+                               [&runner](const json& step) {
                                    std::optional<bool> down;
                                    if (step.contains("down")) down = step["down"].get<bool>();
-                                   Input().InjectPointer(Fraction(step["pointer"]), down);
+                                   Input(runner).InjectPointer(Fraction(step["pointer"]), down);
                                },
                                nullptr});
-    runner.AddStep("click", {[](const json& step) -> std::string {
-                                 return step["click"].is_string() ? "" : "expected the path of a UI object";
-                             },
-                             nullptr,
-                             [](const json& step, std::string& failure) {
-                                 std::string error;
-                                 if (!engine::UIScript::Click(step["click"].get<std::string>(), error)) failure = error;
-                                 return false;
-                             }});
-    runner.AddCondition("text", {[](const json& v) -> std::string {
-                                     if (!v.is_object() || v.empty()) return "expected an object of label paths and texts";
-                                     for (const auto& [path, text] : v.items()) {
-                                         if (!text.is_string()) return "the text of " + path + " must be a string";
-                                     }
-                                     return {};
-                                 },
-                                 [](const json& v) -> std::string {
-                                     const auto texts = engine::UIScript::Texts();
-                                     std::string problems;
-                                     for (const auto& [path, want] : v.items()) {
-                                         const auto it = std::find_if(texts.begin(), texts.end(),
-                                                                      [&](const auto& t) { return t.first == path; });
-                                         std::string problem;
-                                         if (it == texts.end()) problem = "no active label at " + path;
-                                         else if (it->second != want.get<std::string>())
-                                             problem = path + " reads \"" + it->second + "\", expected " + want.dump();
-                                         if (!problem.empty()) problems += (problems.empty() ? "" : ", ") + problem;
-                                     }
-                                     return problems;
-                                 }});
-    AddDumpSection("texts", [] {
+    runner.AddStep("click",
+                   {[](const json& step) -> std::string {
+                        return step["click"].is_string() ? "" : "expected the path of a UI object";
+                    },
+                    nullptr,
+                    [&runner](const json& step, std::string& failure) {
+                        std::string error;
+                        if (!engine::UIScript::Click(runner.world(), step["click"].get<std::string>(), error))
+                            failure = error;
+                        return false;
+                    }});
+    runner.AddCondition(
+        "text", {[](const json& v) -> std::string {
+                     if (!v.is_object() || v.empty()) return "expected an object of label paths and texts";
+                     for (const auto& [path, text] : v.items()) {
+                         if (!text.is_string()) return "the text of " + path + " must be a string";
+                     }
+                     return {};
+                 },
+                 [&runner](const json& v) -> std::string {
+                     const auto texts = engine::UIScript::Texts(runner.world());
+                     std::string problems;
+                     for (const auto& [path, want] : v.items()) {
+                         const auto it = std::find_if(texts.begin(), texts.end(),
+                                                      [&](const auto& t) { return t.first == path; });
+                         std::string problem;
+                         if (it == texts.end())
+                             problem = "no active label at " + path;
+                         else if (it->second != want.get<std::string>())
+                             problem = path + " reads \"" + it->second + "\", expected " + want.dump();
+                         if (!problem.empty()) problems += (problems.empty() ? "" : ", ") + problem;
+                     }
+                     return problems;
+                 }});
+    runner.AddDumpSection("texts", [&runner] {
         json texts = json::object();
-        for (const auto& [path, text] : engine::UIScript::Texts()) texts[path] = text;
+        for (const auto& [path, text] : engine::UIScript::Texts(runner.world())) texts[path] = text;
         return texts;
     });
 }

@@ -27,9 +27,8 @@ const engine::GameObject* FindPlayer(const engine::World& world) {
 }
 
 // The player's state, or null when no scene holds one.
-json PlayerState() {
-    const engine::World* world = engine::World::CurrentOrNull();
-    const engine::GameObject* player = world ? FindPlayer(*world) : nullptr;
+json PlayerState(const engine::World& world) {
+    const engine::GameObject* player = FindPlayer(world);
     if (!player) return nullptr;
     json state = {{"position", Vec(player->transform()->position())},
                   {"rotation", Vec(player->transform()->eulerAngles())},
@@ -79,8 +78,8 @@ std::string Within(const json& position, const json& box) {
     return {};
 }
 
-std::string EvaluatePlayer(const json& value) {
-    const json state = PlayerState();
+std::string EvaluatePlayer(const engine::World& world, const json& value) {
+    const json state = PlayerState(world);
     if (state.is_null() || !state.contains("canMove"))
         return "no player with a movement in the loaded scenes";
     for (const auto& [key, item] : value.items()) {
@@ -96,8 +95,10 @@ std::string EvaluatePlayer(const json& value) {
 }  // namespace
 
 void AddPlayerScriptSteps(ScriptRunner& runner) {
-    runner.AddCondition("player", {CheckPlayer, EvaluatePlayer});
-    AddDumpSection("player", PlayerState);
+    runner.AddCondition("player", {CheckPlayer, [&runner](const json& value) {
+                                       return EvaluatePlayer(runner.world(), value);
+                                   }});
+    runner.AddDumpSection("player", [&runner] { return PlayerState(runner.world()); });
 }
 
 }  // namespace app

@@ -21,15 +21,15 @@ constexpr int SCREEN_WIDTH = 1280;
 constexpr int SCREEN_HEIGHT = 720;
 }  // namespace
 
-Presentation::Presentation(const Options& options)
-    : m_options(options), m_limiter(engine::Device::TargetFrameRate()) {}
+Presentation::Presentation(const Options& options, const engine::Device& device)
+    : m_options(options), m_device(device), m_limiter(device.TargetFrameRate()) {}
 
 bool Presentation::Open() {
     if (m_options.headless) {
         return m_options.screenshot.empty() || m_window.OpenOffscreen(SCREEN_WIDTH, SCREEN_HEIGHT);
     }
     engine::WindowSettings settings;
-    settings.vsync = engine::Device::VSync();
+    settings.vsync = m_device.VSync();
     settings.renderer = m_options.renderer;
     if (!m_window.Open(settings)) {
         engine::Log::Error("No display: run with --headless, or under xvfb-run -a");
@@ -86,13 +86,13 @@ void Presentation::WaitWhilePaused() {
     if (auto* input = engine::InputSystem::Current()) input->PollEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // Time spent away is not a frame: restart the pacing so the next frame is a normal one.
-    m_limiter.SetTargetFrameRate(engine::Device::TargetFrameRate());
+    m_limiter.SetTargetFrameRate(m_device.TargetFrameRate());
 }
 
 double Presentation::NextFrameSeconds() {
     if (m_options.headless) return HEADLESS_FRAME_SECONDS;
-    if (m_limiter.targetFrameRate() != engine::Device::TargetFrameRate())
-        m_limiter.SetTargetFrameRate(engine::Device::TargetFrameRate());
+    if (m_limiter.targetFrameRate() != m_device.TargetFrameRate())
+        m_limiter.SetTargetFrameRate(m_device.TargetFrameRate());
     return m_limiter.Wait();
 }
 

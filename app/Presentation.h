@@ -5,6 +5,10 @@
 #include "engine/core/World.h"
 #include "engine/render/Window.h"
 
+namespace engine {
+class Device;
+}
+
 namespace app {
 
 struct Options;
@@ -15,7 +19,8 @@ struct Options;
 // renderer outlives every texture the world's objects hold.
 class Presentation {
 public:
-    explicit Presentation(const Options& options);
+    // `device` holds the frame pacing the game asks for.
+    Presentation(const Options& options, const engine::Device& device);
     Presentation(const Presentation&) = delete;
     Presentation& operator=(const Presentation&) = delete;
 
@@ -42,6 +47,7 @@ private:
     void FollowWindowSize();
 
     const Options& m_options;
+    const engine::Device& m_device;
     engine::Window m_window;
     engine::FrameLimiter m_limiter;
     engine::World* m_world = nullptr;

@@ -13,7 +13,9 @@ using nlohmann::json;
 
 namespace {
 // Keys a step may carry besides its own name.
-bool IsModifier(const std::string& key) { return key == "timeout_s" || key == "down" || key == "value"; }
+bool IsModifier(const std::string& key) {
+    return key == "timeout_s" || key == "down" || key == "value";
+}
 }  // namespace
 
 ScriptRunner::ScriptRunner() {
@@ -22,6 +24,16 @@ ScriptRunner::ScriptRunner() {
                            failure = Evaluate(step["expect"]);
                            return false;
                        }});
+}
+
+void ScriptRunner::AddDumpSection(const std::string& name, std::function<json()> section) {
+    m_dumpSections[name] = std::move(section);
+}
+
+json ScriptRunner::Dump() const {
+    json state = json::object();
+    for (const auto& [name, section] : m_dumpSections) state[name] = section();
+    return state;
 }
 
 std::string ScriptRunner::CheckConditions(const json& body) const {
@@ -118,8 +130,8 @@ ScriptRunner::Status ScriptRunner::Tick() {
         const StepKind& kind = m_kinds.at(NameOf(step));
         if (!m_started) {
             m_started = true;
-            m_stepFrame = engine::World::Current().time().frameCount();
-            m_stepRealtime = engine::World::Current().time().realtimeSinceStartup();
+            m_stepFrame = m_world->time().frameCount();
+            m_stepRealtime = m_world->time().realtimeSinceStartup();
             if (kind.start) kind.start(step);
         }
         if (kind.poll) {

@@ -8,10 +8,15 @@
 
 #include <nlohmann/json.hpp>
 
+namespace engine {
+class World;
+}
+
 namespace app {
 
 // Runs a scenario script: a JSON list of steps, each taking effect at the start of a frame.
-// Tick() is called once before every frame; it runs steps until one has to wait.
+// Tick() is called once before every frame; it runs steps until one has to wait. Steps act on
+// the world attached last (a restart attaches the next session's).
 class ScriptRunner {
 public:
     enum class Status { Running, Finished, Failed };
@@ -43,7 +48,19 @@ public:
     const std::string& failure() const { return m_failure; }
 
     void AddStep(const std::string& name, StepKind kind) { m_kinds[name] = std::move(kind); }
-    void AddCondition(const std::string& name, Condition condition) { m_conditions[name] = std::move(condition); }
+    void AddCondition(const std::string& name, Condition condition) {
+        m_conditions[name] = std::move(condition);
+    }
+    // A top-level entry of what `dump` writes (the scene, the user record, the player...); a
+    // second section of the same name replaces the first.
+    void AddDumpSection(const std::string& name, std::function<nlohmann::json()> section);
+
+    // The world steps act on; it must outlive its use here.
+    void Attach(engine::World& world) { m_world = &world; }
+    engine::World& world() const { return *m_world; }
+
+    // Every dump section, by name.
+    nlohmann::json Dump() const;
 
     // Frame count and real time when the current step started.
     std::uint64_t stepFrame() const { return m_stepFrame; }
@@ -63,6 +80,8 @@ private:
     std::vector<nlohmann::json> m_steps;
     std::map<std::string, StepKind> m_kinds;
     std::map<std::string, Condition> m_conditions;
+    std::map<std::string, std::function<nlohmann::json()>> m_dumpSections;
+    engine::World* m_world = nullptr;
     std::size_t m_current = 0;
     bool m_started = false;
     std::uint64_t m_stepFrame = 0;

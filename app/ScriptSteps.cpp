@@ -18,7 +18,9 @@ namespace {
 
 constexpr double DEFAULT_UNTIL_TIMEOUT_S = 10.0;
 
-std::string Quote(const std::string& text) { return "'" + text + "'"; }
+std::string Quote(const std::string& text) {
+    return "'" + text + "'";
+}
 
 // A string or a list of strings, as `log_contains` and `active` take.
 std::string CheckStrings(const json& value) {
@@ -40,14 +42,10 @@ std::vector<std::string> Strings(const json& value) {
 std::string CheckPrefValues(const json& value) {
     if (!value.is_object() || value.empty()) return "expected an object of keys and values";
     for (const auto& [key, v] : value.items()) {
-        if (!v.is_number() && !v.is_string()) return "value of " + Quote(key) + " must be a number or a string";
+        if (!v.is_number() && !v.is_string())
+            return "value of " + Quote(key) + " must be a number or a string";
     }
     return {};
-}
-
-std::string ActiveSceneName() {
-    engine::Scene& scene = engine::World::Current().ActiveScene();
-    return scene.name();
 }
 
 void CollectActive(const engine::GameObject& object, std::vector<std::string>& out) {
@@ -56,31 +54,31 @@ void CollectActive(const engine::GameObject& object, std::vector<std::string>& o
     for (std::size_t i = 0; i < object.childCount(); ++i) CollectActive(*object.child(i), out);
 }
 
-json PrefsJson() {
+json PrefsJson(const engine::PreferencesStore& store) {
     json prefs = json::object();
-    for (const auto& [key, value] : engine::World::Current().prefs().All()) {
+    for (const auto& [key, value] : store.All()) {
         std::visit([&, k = key](const auto& v) { prefs[k] = v; }, value);
     }
     return prefs;
 }
 
-std::string EvaluatePref(const json& expected) {
+std::string EvaluatePref(const engine::PreferencesStore& store, const json& expected) {
     std::string problems;
-    auto& store = engine::World::Current().prefs();
     for (const auto& [key, want] : expected.items()) {
         std::string problem;
         if (!store.HasKey(key)) {
             problem = key + " is absent, expected " + want.dump();
         } else if (want.is_number_integer()) {
             const int have = store.GetInt(key, want.get<int>() + 1);
-            if (have != want.get<int>()) problem = key + " is " + PrefsJson()[key].dump() + ", expected " + want.dump();
+            if (have != want.get<int>())
+                problem = key + " is " + PrefsJson(store)[key].dump() + ", expected " + want.dump();
         } else if (want.is_number()) {
             const float have = store.GetFloat(key, -1e30f);
             if (std::abs(have - want.get<float>()) > 1e-5f)
-                problem = key + " is " + PrefsJson()[key].dump() + ", expected " + want.dump();
+                problem = key + " is " + PrefsJson(store)[key].dump() + ", expected " + want.dump();
         } else {
             if (store.GetString(key, "\x01") != want.get<std::string>())
-                problem = key + " is " + PrefsJson()[key].dump() + ", expected " + want.dump();
+                problem = key + " is " + PrefsJson(store)[key].dump() + ", expected " + want.dump();
         }
         if (problem.empty()) continue;
         if (!problems.empty()) problems += ", ";
@@ -89,67 +87,60 @@ std::string EvaluatePref(const json& expected) {
     return problems;
 }
 
-std::vector<std::pair<std::string, std::function<json()>>>& DumpSections() {
-    static std::vector<std::pair<std::string, std::function<json()>>> sections;
-    return sections;
-}
-
-}  // namespace
-
-void AddDumpSection(const std::string& name, std::function<json()> section) {
-    for (auto& [existing, fn] : DumpSections()) {
-        if (existing == name) {
-            fn = std::move(section);
-            return;
-        }
-    }
-    DumpSections().emplace_back(name, std::move(section));
-}
-
-json DumpState() {
-    engine::World& world = engine::World::Current();
-    json state;
-    state["scene"] = ActiveSceneName();
-    state["frame"] = engine::World::Current().time().frameCount();
-    state["time"] = engine::World::Current().time().time();
-    state["timeScale"] = engine::World::Current().time().timeScale();
-    state["prefs"] = PrefsJson();
+json ActiveObjects(const engine::World& world) {
     std::vector<std::string> active;
     for (const auto& scene : world.loadedScenes()) {
         if (!scene->isLoaded()) continue;
         for (std::size_t i = 0; i < scene->rootCount(); ++i) CollectActive(*scene->root(i), active);
     }
-    state["active"] = active;
-    json log = json::array();
-    for (const auto& line : engine::Log::Lines()) log.push_back(line.text);
-    state["log"] = log;
-    for (const auto& [name, section] : DumpSections()) state[name] = section();
-    return state;
+    return active;
 }
 
+json LogLines() {
+    json log = json::array();
+    for (const auto& line : engine::Log::Lines()) log.push_back(line.text);
+    return log;
+}
+
+void AddStandardDumpSections(ScriptRunner& runner) {
+    runner.AddDumpSection("scene", [&runner] { return runner.world().ActiveScene().name(); });
+    runner.AddDumpSection("frame", [&runner] { return runner.world().time().frameCount(); });
+    runner.AddDumpSection("time", [&runner] { return runner.world().time().time(); });
+    runner.AddDumpSection("timeScale", [&runner] { return runner.world().time().timeScale(); });
+    runner.AddDumpSection("prefs", [&runner] { return PrefsJson(runner.world().prefs()); });
+    runner.AddDumpSection("active", [&runner] { return ActiveObjects(runner.world()); });
+    runner.AddDumpSection("log", LogLines);
+}
+
+}  // namespace
+
 void AddStandardSteps(ScriptRunner& runner, engine::Services& services) {
+    AddStandardDumpSections(runner);
     runner.AddStep("frames", {[](const json& step) -> std::string {
                                   const json& n = step["frames"];
-                                  return n.is_number_integer() && n.get<long>() >= 0 ? "" : "expected a whole number of frames";
+                                  return n.is_number_integer() && n.get<long>() >= 0
+                                             ? ""
+                                             : "expected a whole number of frames";
                               },
                               nullptr,
                               [&runner](const json& step, std::string&) {
-                                  return engine::World::Current().time().frameCount() - runner.stepFrame() <
+                                  return runner.world().time().frameCount() - runner.stepFrame() <
                                          step["frames"].get<std::uint64_t>();
                               }});
-    runner.AddStep("seconds", {[](const json& step) -> std::string {
-                                   const json& s = step["seconds"];
-                                   return s.is_number() && s.get<double>() >= 0 ? "" : "expected a number of seconds";
-                               },
-                               nullptr,
-                               [&runner](const json& step, std::string&) {
-                                   const double waited =
-                                       engine::World::Current().time().realtimeSinceStartup() -
-                                       runner.stepRealtime();
-                                   return waited + 1e-9 < step["seconds"].get<double>();
-                               }});
+    runner.AddStep("seconds",
+                   {[](const json& step) -> std::string {
+                        const json& s = step["seconds"];
+                        return s.is_number() && s.get<double>() >= 0 ? "" : "expected a number of seconds";
+                    },
+                    nullptr,
+                    [&runner](const json& step, std::string&) {
+                        const double waited =
+                            runner.world().time().realtimeSinceStartup() - runner.stepRealtime();
+                        return waited + 1e-9 < step["seconds"].get<double>();
+                    }});
     runner.AddStep("until", {[&runner](const json& step) -> std::string {
-                                 if (std::string e = runner.CheckConditions(step["until"]); !e.empty()) return e;
+                                 if (std::string e = runner.CheckConditions(step["until"]); !e.empty())
+                                     return e;
                                  if (step.contains("timeout_s") &&
                                      (!step["timeout_s"].is_number() || step["timeout_s"].get<double>() < 0))
                                      return "'timeout_s' must be a number of seconds";
@@ -161,76 +152,80 @@ void AddStandardSteps(ScriptRunner& runner, engine::Services& services) {
                                  if (differences.empty()) return false;
                                  const double timeout = step.value("timeout_s", DEFAULT_UNTIL_TIMEOUT_S);
                                  const double waited =
-                                     engine::World::Current().time().realtimeSinceStartup() -
-                                     runner.stepRealtime();
+                                     runner.world().time().realtimeSinceStartup() - runner.stepRealtime();
                                  if (waited + 1e-9 >= timeout) {
-                                     failure = "not reached within " + json(timeout).dump() + " s: " + differences;
+                                     failure =
+                                         "not reached within " + json(timeout).dump() + " s: " + differences;
                                  }
                                  return true;
                              }});
     runner.AddStep("set_pref", {[](const json& step) { return CheckPrefValues(step["set_pref"]); },
-                                [](const json& step) {
+                                [&runner](const json& step) {
+                                    engine::PreferencesStore& store = runner.world().prefs();
                                     for (const auto& [key, value] : step["set_pref"].items()) {
                                         if (value.is_number_integer()) {
-                                            engine::World::Current().prefs().SetInt(key, value.get<int>());
+                                            store.SetInt(key, value.get<int>());
                                         } else if (value.is_number()) {
-                                            engine::World::Current().prefs().SetFloat(key,
-                                                                                      value.get<float>());
+                                            store.SetFloat(key, value.get<float>());
                                         } else {
-                                            engine::World::Current().prefs().SetString(
-                                                key, value.get<std::string>());
+                                            store.SetString(key, value.get<std::string>());
                                         }
                                     }
                                 },
                                 nullptr});
-    runner.AddStep("load_scene",
-                   {[&services](const json& step) -> std::string {
-                        const json& scene = step["load_scene"];
-                        const auto& buildList = services.Get<engine::BuildList>();
-                        if (scene.is_string() && buildList.Find(scene.get<std::string>())) return {};
-                        if (scene.is_number_integer() && buildList.Find(scene.get<int>())) return {};
-                        return "no scene " + scene.dump() + " in the build list";
-                    },
-                    [](const json& step) {
-                        const json& scene = step["load_scene"];
-                        if (scene.is_string()) {
-                            engine::World::Current().scenes().LoadScene(scene.get<std::string>());
-                        } else {
-                            engine::World::Current().scenes().LoadScene(scene.get<int>());
-                        }
-                    },
-                    nullptr});
-    runner.AddStep("clock_advance",
-                   {[](const json& step) -> std::string {
-                        const json& d = step["clock_advance"];
-                        if (d.is_string() && engine::Clock::ParseDuration(d.get<std::string>())) return {};
-                        return "expected a duration such as \"24h\", \"90m\" or \"30s\"";
-                    },
-                    [](const json& step) {
-                        engine::Clock::Advance(*engine::Clock::ParseDuration(step["clock_advance"].get<std::string>()));
-                    },
-                    nullptr});
+    runner.AddStep("load_scene", {[&services](const json& step) -> std::string {
+                                      const json& scene = step["load_scene"];
+                                      const auto& buildList = services.Get<engine::BuildList>();
+                                      if (scene.is_string() && buildList.Find(scene.get<std::string>()))
+                                          return {};
+                                      if (scene.is_number_integer() && buildList.Find(scene.get<int>()))
+                                          return {};
+                                      return "no scene " + scene.dump() + " in the build list";
+                                  },
+                                  [&runner](const json& step) {
+                                      const json& scene = step["load_scene"];
+                                      if (scene.is_string()) {
+                                          runner.world().scenes().LoadScene(scene.get<std::string>());
+                                      } else {
+                                          runner.world().scenes().LoadScene(scene.get<int>());
+                                      }
+                                  },
+                                  nullptr});
+    runner.AddStep(
+        "clock_advance",
+        {[](const json& step) -> std::string {
+             const json& d = step["clock_advance"];
+             if (d.is_string() && engine::Clock::ParseDuration(d.get<std::string>())) return {};
+             return "expected a duration such as \"24h\", \"90m\" or \"30s\"";
+         },
+         [&clock = services.Get<engine::Clock>()](const json& step) {
+             clock.Advance(*engine::Clock::ParseDuration(step["clock_advance"].get<std::string>()));
+         },
+         nullptr});
     runner.AddStep("dump", {[](const json& step) -> std::string {
                                 return step["dump"].is_string() && !step["dump"].get<std::string>().empty()
                                            ? ""
                                            : "expected a file name";
                             },
-                            [](const json& step) {
+                            [&runner](const json& step) {
                                 const std::string path = step["dump"].get<std::string>();
                                 std::ofstream out(path);
-                                out << DumpState().dump(2) << "\n";
+                                out << runner.Dump().dump(2) << "\n";
                                 if (!out) engine::Log::Error("dump: cannot write {}", path);
                             },
                             nullptr});
 
-    runner.AddCondition("scene", {[](const json& v) -> std::string { return v.is_string() ? "" : "expected a scene name"; },
-                                  [](const json& v) -> std::string {
-                                      const engine::Scene& scene = engine::World::Current().ActiveScene();
-                                      const std::string want = v.get<std::string>();
-                                      if (scene.name() == want || scene.path() == want) return {};
-                                      return "is " + Quote(scene.name()) + ", expected " + Quote(want);
-                                  }});
-    runner.AddCondition("pref", {CheckPrefValues, EvaluatePref});
+    runner.AddCondition(
+        "scene", {[](const json& v) -> std::string { return v.is_string() ? "" : "expected a scene name"; },
+                  [&runner](const json& v) -> std::string {
+                      const engine::Scene& scene = runner.world().ActiveScene();
+                      const std::string want = v.get<std::string>();
+                      if (scene.name() == want || scene.path() == want) return {};
+                      return "is " + Quote(scene.name()) + ", expected " + Quote(want);
+                  }});
+    runner.AddCondition("pref", {CheckPrefValues, [&runner](const json& v) {
+                                     return EvaluatePref(runner.world().prefs(), v);
+                                 }});
     runner.AddCondition("log_contains", {CheckStrings, [](const json& v) -> std::string {
                                              std::string missing;
                                              for (const auto& text : Strings(v)) {
@@ -239,40 +234,44 @@ void AddStandardSteps(ScriptRunner& runner, engine::Services& services) {
                                              }
                                              return missing.empty() ? "" : "no line contains " + missing;
                                          }});
-    runner.AddCondition("log_count",
-                        {[](const json& v) -> std::string {
-                             if (!v.is_object() || v.empty()) return "expected an object of line texts and counts";
-                             for (const auto& [text, count] : v.items()) {
-                                 if (!count.is_number_unsigned() && !(count.is_number_integer() && count.get<long>() >= 0))
-                                     return "the count of " + Quote(text) + " must be a whole number";
-                             }
-                             return {};
-                         },
-                         [](const json& v) -> std::string {
-                             std::string problems;
-                             for (const auto& [text, count] : v.items()) {
-                                 const std::size_t have = engine::Log::Count(text);
-                                 if (have == count.get<std::size_t>()) continue;
-                                 problems += (problems.empty() ? "" : ", ") + std::to_string(have) + " lines contain " +
-                                             Quote(text) + ", expected " + count.dump();
-                             }
-                             return problems;
-                         }});
+    runner.AddCondition(
+        "log_count",
+        {[](const json& v) -> std::string {
+             if (!v.is_object() || v.empty()) return "expected an object of line texts and counts";
+             for (const auto& [text, count] : v.items()) {
+                 if (!count.is_number_unsigned() && !(count.is_number_integer() && count.get<long>() >= 0))
+                     return "the count of " + Quote(text) + " must be a whole number";
+             }
+             return {};
+         },
+         [](const json& v) -> std::string {
+             std::string problems;
+             for (const auto& [text, count] : v.items()) {
+                 const std::size_t have = engine::Log::Count(text);
+                 if (have == count.get<std::size_t>()) continue;
+                 problems += (problems.empty() ? "" : ", ") + std::to_string(have) + " lines contain " +
+                             Quote(text) + ", expected " + count.dump();
+             }
+             return problems;
+         }});
     runner.AddCondition(
         "time_scale", {[](const json& v) -> std::string { return v.is_number() ? "" : "expected a number"; },
-                       [](const json& v) -> std::string {
-                           const double have = engine::World::Current().time().timeScale();
+                       [&runner](const json& v) -> std::string {
+                           const double have = runner.world().time().timeScale();
                            if (std::abs(have - v.get<double>()) < 1e-6) return {};
                            return "is " + std::to_string(have) + ", expected " + v.dump();
                        }});
-    runner.AddCondition("active", {CheckStrings, [](const json& v) -> std::string {
+    runner.AddCondition("active", {CheckStrings, [&runner](const json& v) -> std::string {
                                        std::string problems;
                                        for (const auto& path : Strings(v)) {
-                                           const engine::GameObject* o = engine::World::Current().Find(path);
+                                           const engine::GameObject* o = runner.world().Find(path);
                                            std::string problem;
-                                           if (!o) problem = Quote(path) + " does not exist";
-                                           else if (!o->activeInHierarchy()) problem = Quote(path) + " is inactive";
-                                           if (!problem.empty()) problems += (problems.empty() ? "" : ", ") + problem;
+                                           if (!o)
+                                               problem = Quote(path) + " does not exist";
+                                           else if (!o->activeInHierarchy())
+                                               problem = Quote(path) + " is inactive";
+                                           if (!problem.empty())
+                                               problems += (problems.empty() ? "" : ", ") + problem;
                                        }
                                        return problems;
                                    }});

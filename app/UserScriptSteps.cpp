@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/ScriptSteps.h"
+#include "engine/core/Services.h"
 #include "engine/sdk/Analytics.h"
 #include "game/Manager/UserManager.h"
 
@@ -49,14 +50,14 @@ std::string CheckUser(const json& value) {
 }
 
 // The live record as it would be stored, or null without a UserManager.
-json UserJson() {
-    const game::UserManager* manager = game::UserManager::Instance();
+json UserJson(engine::World& world) {
+    const game::UserManager* manager = game::UserManager::Instance(world);
     if (!manager) return nullptr;
     return json::parse(manager->userData().ToJson());
 }
 
-std::string EvaluateUser(const json& expected) {
-    const json have = UserJson();
+std::string EvaluateUser(engine::World& world, const json& expected) {
+    const json have = UserJson(world);
     if (have.is_null()) return "no UserManager in the loaded scenes";
     std::string problems;
     for (const auto& [key, want] : expected.items()) {
@@ -78,37 +79,40 @@ std::string CheckEventNames(const json& value) {
     return "expected an event name or a list of event names";
 }
 
-std::string EvaluateEvents(const json& value) {
+std::string EvaluateEvents(const engine::Analytics& analytics, const json& value) {
     const std::vector<std::string> names = value.is_string()
                                                ? std::vector<std::string>{value.get<std::string>()}
                                                : value.get<std::vector<std::string>>();
     std::string missing;
     for (const auto& name : names) {
-        if (engine::Analytics::Contains(name)) continue;
+        if (analytics.Contains(name)) continue;
         missing += (missing.empty() ? "'" : ", '") + name + "'";
     }
     if (missing.empty()) return {};
     std::set<std::string_view> distinct;
-    for (const auto& event : engine::Analytics::Events()) distinct.insert(event.name);
+    for (const auto& event : analytics.Events()) distinct.insert(event.name);
     std::string sent;
     for (const auto name : distinct) sent += (sent.empty() ? "" : ", ") + std::string(name);
     return "no analytics event " + missing + " (sent: " + (sent.empty() ? "none" : sent) + ")";
 }
 
-json AnalyticsJson() {
+json AnalyticsJson(const engine::Analytics& analytics) {
     json events = json::array();
-    for (const auto& event : engine::Analytics::Events())
-        events.push_back(json::parse(event.ToJson().dump()));
+    for (const auto& event : analytics.Events()) events.push_back(json::parse(event.ToJson().dump()));
     return events;
 }
 
 }  // namespace
 
-void AddUserScriptSteps(ScriptRunner& runner) {
-    runner.AddCondition("user", {CheckUser, EvaluateUser});
-    runner.AddCondition("analytics_contains", {CheckEventNames, EvaluateEvents});
-    AddDumpSection("user", UserJson);
-    AddDumpSection("analytics", AnalyticsJson);
+void AddUserScriptSteps(ScriptRunner& runner, engine::Services& services) {
+    const engine::Analytics& analytics = services.Get<engine::Analytics>();
+    runner.AddCondition(
+        "user", {CheckUser, [&runner](const json& value) { return EvaluateUser(runner.world(), value); }});
+    runner.AddCondition("analytics_contains", {CheckEventNames, [&analytics](const json& value) {
+                                                   return EvaluateEvents(analytics, value);
+                                               }});
+    runner.AddDumpSection("user", [&runner] { return UserJson(runner.world()); });
+    runner.AddDumpSection("analytics", [&analytics] { return AnalyticsJson(analytics); });
 }
 
 }  // namespace app

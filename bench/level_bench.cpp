@@ -44,8 +44,8 @@ struct HeadlessPlay {
     std::unique_ptr<SceneManager> scenes;
 
     explicit HeadlessPlay(int level) {
-        Device::SetHeadless(true);
-        Clock::UseFrameTime(true);
+        world.device().SetHeadless(true);
+        world.clock().UseFrameTime(true);
         world.prefs().SetInt("LEVEL_SELECTED", level);
         world.prefs().SetInt("LEVEL_REACHED", level);
         input = static_cast<InputSystem*>(world.AddSubsystem(std::make_unique<InputSystem>(false)));
@@ -58,11 +58,11 @@ struct HeadlessPlay {
     bool Start() { return scenes->LoadSceneNow("PlayScene"); }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
-            Clock::Tick(FRAME);
+            world.clock().Tick(FRAME);
             world.Frame(FRAME);
         }
     }
-    game::PlaySceneManager* manager() const { return game::PlaySceneManager::Instance(); }
+    game::PlaySceneManager* manager() { return game::PlaySceneManager::Instance(world); }
 };
 
 // The play scene with `play`'s level loaded and the curtain gone; null (the benchmark skipped with
@@ -94,7 +94,7 @@ void BM_PlayFrame(benchmark::State& state) {
     std::size_t allocations = 0;
     for (auto _ : state) {
         const std::size_t before = bench::AllocationCount();
-        Clock::Tick(FRAME);
+        play.world.clock().Tick(FRAME);
         play.world.Frame(FRAME);
         allocations += bench::AllocationCount() - before;
     }
@@ -127,7 +127,7 @@ void BM_PlayFrameJumpingAndDashing(benchmark::State& state) {
         if (phase == 2 || phase == 47) play.input->InjectKey("space", false);
         if (phase == 10) play.input->InjectKey("leftShift", true);
         if (phase == 12) play.input->InjectKey("leftShift", false);
-        Clock::Tick(FRAME);
+        play.world.clock().Tick(FRAME);
         play.world.Frame(FRAME);
     };
     // Two rounds first, so every pool has grown to what the moves need.
@@ -183,7 +183,7 @@ void BM_PlayFrameUnderFire(benchmark::State& state) {
     std::size_t allocations = 0;
     for (auto _ : state) {
         const std::size_t before = bench::AllocationCount();
-        Clock::Tick(FRAME);
+        play.world.clock().Tick(FRAME);
         play.world.Frame(FRAME);
         allocations += bench::AllocationCount() - before;
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "engine/device/Clock.h"
 #include "engine/store/Preferences.h"
 
 namespace {
@@ -44,7 +45,8 @@ void BM_SetIntAndFlush(benchmark::State& state) {
         state.SkipWithError("cannot make a temporary folder");
         return;
     }
-    engine::PreferencesStore store(dir.Path());
+    const engine::Clock clock;
+    engine::PreferencesStore store(dir.Path(), clock);
     Populate(store);
     int level = 0;
     for (auto _ : state) {
@@ -63,7 +65,8 @@ void BM_FlushClean(benchmark::State& state) {
         state.SkipWithError("cannot make a temporary folder");
         return;
     }
-    engine::PreferencesStore store(dir.Path());
+    const engine::Clock clock;
+    engine::PreferencesStore store(dir.Path(), clock);
     Populate(store);
     if (!store.FlushIfDirty()) {
         state.SkipWithError("flush failed");

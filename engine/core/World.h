@@ -1,9 +1,9 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <deque>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -18,6 +18,9 @@ namespace engine {
 
 // A part of the engine that takes a turn at fixed points of the frame (input, physics, tweens,
 // camera, drawing, scene switching, saving). Subsystems run in the order they were added.
+class Analytics;
+class Clock;
+class Device;
 class ObjectPool;
 class Physics2D;
 class PreferencesStore;
@@ -29,13 +32,13 @@ class SpriteAtlas;
 class Subsystem {
 public:
     virtual ~Subsystem() = default;
-    virtual void PollEvents() {}                // 1. platform events and input
-    virtual void BeforeFixedUpdate() {}         // 2. before each FixedUpdate pass
-    virtual void FixedStep(float /*dt*/) {}     // 2. after each FixedUpdate pass
-    virtual void AdvanceTweens() {}             // 5. tweens and delayed calls
-    virtual void PostLateUpdate() {}            // 6. camera follow and noise
-    virtual void Render() {}                    // 6. drawing
-    virtual void EndOfFrame() {}                // 7. after deferred destroys
+    virtual void PollEvents() {}             // 1. platform events and input
+    virtual void BeforeFixedUpdate() {}      // 2. before each FixedUpdate pass
+    virtual void FixedStep(float /*dt*/) {}  // 2. after each FixedUpdate pass
+    virtual void AdvanceTweens() {}          // 5. tweens and delayed calls
+    virtual void PostLateUpdate() {}         // 6. camera follow and noise
+    virtual void Render() {}                 // 6. drawing
+    virtual void EndOfFrame() {}             // 7. after deferred destroys
     virtual void ComponentDestroyed(Component&) {}
     // The app went to the background (a full-screen ad, focus lost) or came back; subsystems
     // hear it before the components do.
@@ -83,6 +86,9 @@ public:
     SpriteAtlas& sprites();
     PreferencesStore& prefs();
     Random& random();
+    Clock& clock();
+    Device& device();
+    Analytics& analytics();
     // The world's physics: its settings and queries, made on first use.
     Physics2D& physics();
 

@@ -3,22 +3,12 @@
 #include <cmath>
 #include <ctime>
 
+#include "engine/core/World.h"
+
 namespace engine {
 namespace {
 
 constexpr std::int64_t US_PER_MS = 1000;
-
-struct ClockState {
-    bool frameTime = false;
-    std::int64_t offsetUs = 0;    // system-clock mode: added to the system clock
-    std::int64_t frameNowUs = 0;  // frame-time mode: the current instant
-    double carryUs = 0.0;         // frame-time mode: sub-microsecond rest of the ticks so far
-};
-
-ClockState& State() {
-    static ClockState state;
-    return state;
-}
 
 std::int64_t SystemNowUs() {
     using namespace std::chrono;
@@ -28,11 +18,6 @@ std::int64_t SystemNowUs() {
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
     const std::int64_t q = a / b;
     return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-std::int64_t NowUs() {
-    const auto& state = State();
-    return state.frameTime ? state.frameNowUs : SystemNowUs() + state.offsetUs;
 }
 
 bool IsLeapYear(int year) {
@@ -68,25 +53,32 @@ std::tm LocalTm(std::int64_t unixSeconds) {
 
 }  // namespace
 
-std::int64_t Clock::NowUnixMs() {
+Clock& World::clock() {
+    return services().Get<Clock>();
+}
+
+std::int64_t Clock::NowUs() const {
+    return m_frameTime ? m_frameNowUs : SystemNowUs() + m_offsetUs;
+}
+
+std::int64_t Clock::NowUnixMs() const {
     const std::int64_t ms = FloorDiv(NowUs(), US_PER_MS);
     if (ms < MIN_UNIX_MS) return MIN_UNIX_MS;
     if (ms > MAX_UNIX_MS) return MAX_UNIX_MS;
     return ms;
 }
 
-std::int64_t Clock::NowUnixSeconds() {
+std::int64_t Clock::NowUnixSeconds() const {
     return NowUnixMs() / 1000;
 }
 
 bool Clock::SetTo(std::int64_t unixMs) {
     if (unixMs < MIN_UNIX_MS || unixMs > MAX_UNIX_MS) return false;
-    auto& state = State();
-    if (state.frameTime) {
-        state.frameNowUs = unixMs * US_PER_MS;
-        state.carryUs = 0.0;
+    if (m_frameTime) {
+        m_frameNowUs = unixMs * US_PER_MS;
+        m_carryUs = 0.0;
     } else {
-        state.offsetUs = unixMs * US_PER_MS - SystemNowUs();
+        m_offsetUs = unixMs * US_PER_MS - SystemNowUs();
     }
     return true;
 }
@@ -100,46 +92,35 @@ bool Clock::Advance(std::chrono::milliseconds duration) {
     const std::int64_t now = NowUnixMs();
     const std::int64_t d = duration.count();
     if (d > MAX_UNIX_MS - now || d < MIN_UNIX_MS - now) return false;
-    auto& state = State();
-    (state.frameTime ? state.frameNowUs : state.offsetUs) += d * US_PER_MS;
+    (m_frameTime ? m_frameNowUs : m_offsetUs) += d * US_PER_MS;
     return true;
 }
 
 void Clock::UseFrameTime(bool on) {
-    auto& state = State();
-    if (on == state.frameTime) return;
+    if (on == m_frameTime) return;
     if (on) {
-        state.frameNowUs = SystemNowUs() + state.offsetUs;
-        state.carryUs = 0.0;
+        m_frameNowUs = SystemNowUs() + m_offsetUs;
+        m_carryUs = 0.0;
     } else {
-        state.offsetUs = state.frameNowUs - SystemNowUs();
+        m_offsetUs = m_frameNowUs - SystemNowUs();
     }
-    state.frameTime = on;
-}
-
-bool Clock::UsesFrameTime() {
-    return State().frameTime;
+    m_frameTime = on;
 }
 
 void Clock::Tick(double seconds) {
-    auto& state = State();
-    if (!state.frameTime || !std::isfinite(seconds) || seconds <= 0.0) return;
-    const double limitUs = static_cast<double>(MAX_UNIX_MS * US_PER_MS - state.frameNowUs);
-    const double totalUs = seconds * 1e6 + state.carryUs;
+    if (!m_frameTime || !std::isfinite(seconds) || seconds <= 0.0) return;
+    const double limitUs = static_cast<double>(MAX_UNIX_MS * US_PER_MS - m_frameNowUs);
+    const double totalUs = seconds * 1e6 + m_carryUs;
     if (totalUs >= limitUs) {
-        state.frameNowUs = MAX_UNIX_MS * US_PER_MS;
-        state.carryUs = 0.0;
+        m_frameNowUs = MAX_UNIX_MS * US_PER_MS;
+        m_carryUs = 0.0;
         return;
     }
     // Rounding to nearest (not down) keeps the carry within half a microsecond either way, so a
     // whole number of seconds built from 1/60 s ticks lands exactly on the second.
     const double wholeUs = std::nearbyint(totalUs);
-    state.frameNowUs += static_cast<std::int64_t>(wholeUs);
-    state.carryUs = totalUs - wholeUs;
-}
-
-void Clock::Reset() {
-    State() = ClockState{};
+    m_frameNowUs += static_cast<std::int64_t>(wholeUs);
+    m_carryUs = totalUs - wholeUs;
 }
 
 std::optional<std::chrono::milliseconds> Clock::ParseDuration(std::string_view text) {

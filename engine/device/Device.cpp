@@ -9,22 +9,11 @@
 #include <random>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/device/DataDir.h"
 
 namespace engine {
 namespace {
-
-struct DeviceState {
-    std::string id;
-    int targetFrameRate = Device::DEFAULT_FRAME_RATE;
-    bool vsync = false;
-    bool headless = false;
-};
-
-DeviceState& State() {
-    static DeviceState state;
-    return state;
-}
 
 std::string Trimmed(std::string text) {
     const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
@@ -34,6 +23,10 @@ std::string Trimmed(std::string text) {
 }
 
 }  // namespace
+
+Device& World::device() {
+    return services().Get<Device>();
+}
 
 std::string Device::NewUuid() {
     // Not the game's seeded generator: two devices started with the same --seed must still differ,
@@ -68,7 +61,6 @@ bool Device::IsUuid(std::string_view text) {
 }
 
 void Device::Open(const std::filesystem::path& dataDir) {
-    auto& state = State();
     const std::filesystem::path file = dataDir / DEVICE_ID_FILE;
 
     std::error_code ec;
@@ -80,57 +72,37 @@ void Device::Open(const std::filesystem::path& dataDir) {
         text.resize(static_cast<std::size_t>(in.gcount()));
         text = Trimmed(std::move(text));
         if (IsUuid(text)) {
-            state.id = std::move(text);
+            m_id = std::move(text);
             return;
         }
     }
 
-    state.id = NewUuid();
+    m_id = NewUuid();
     if (exists) {
-        Log::Error("Device id: {} does not hold a UUID; made a new id {}", file.string(), state.id);
+        Log::Error("Device id: {} does not hold a UUID; made a new id {}", file.string(), m_id);
     } else {
-        Log::Info("Device id: made {} in {}", state.id, file.string());
+        Log::Info("Device id: made {} in {}", m_id, file.string());
     }
     std::string error;
-    if (!DataDir::WriteAtomically(file, state.id + "\n", &error)) {
+    if (!DataDir::WriteAtomically(file, m_id + "\n", &error)) {
         Log::Error("Device id: {}; the id lasts for this run only", error);
     }
 }
 
 const std::string& Device::DeviceId() {
-    auto& state = State();
-    if (state.id.empty()) state.id = NewUuid();
-    return state.id;
+    if (m_id.empty()) m_id = NewUuid();
+    return m_id;
 }
 
-bool Device::OpenURL(std::string_view url) {
+bool Device::OpenURL(std::string_view url) const {
     Log::Info("Open URL: {}", url);
-    if (State().headless) return true;
+    if (m_headless) return true;
     const std::string text(url);
     if (SDL_OpenURL(text.c_str()) != 0) {
         Log::Error("Open URL: the system could not open {} ({})", text, SDL_GetError());
         return false;
     }
     return true;
-}
-
-void Device::SetTargetFrameRate(int framesPerSecond) {
-    State().targetFrameRate = framesPerSecond;
-}
-int Device::TargetFrameRate() {
-    return State().targetFrameRate;
-}
-void Device::SetVSync(bool on) {
-    State().vsync = on;
-}
-bool Device::VSync() {
-    return State().vsync;
-}
-void Device::SetHeadless(bool headless) {
-    State().headless = headless;
-}
-bool Device::Headless() {
-    return State().headless;
 }
 
 }  // namespace engine

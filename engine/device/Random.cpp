@@ -12,9 +12,11 @@ Random& World::random() {
     return services().Get<Random>();
 }
 
+Random::Random(Services& services) : Random(services.Get<Clock>()) {}
+
 std::mt19937& Random::Engine() {
     if (!m_seeded) {
-        const auto ms = static_cast<std::uint64_t>(Clock::NowUnixMs());
+        const auto ms = static_cast<std::uint64_t>(m_clock.NowUnixMs());
         Seed(static_cast<std::uint32_t>(ms ^ (ms >> 32)));
         Log::Info("Random seeded from the clock: {}", m_seed);
     }

@@ -121,8 +121,8 @@ void AppendFloat(std::string& out, float value) {
 
 // Renames `original` to <original>.corrupt-<unix time>, adding "-2", "-3"... when that name is taken.
 // Answers the new file name, or an empty string (errno set) when the rename failed.
-std::string RenameAside(const std::string& original) {
-    const std::string base = original + ".corrupt-" + std::to_string(Clock::NowUnixSeconds());
+std::string RenameAside(const std::string& original, const Clock& clock) {
+    const std::string base = original + ".corrupt-" + std::to_string(clock.NowUnixSeconds());
     const auto taken = [](const std::string& path) {
         std::error_code ec;
         return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
@@ -198,7 +198,8 @@ std::optional<PreferencesStore::Value> ReadEntry(const Json& entry, std::string&
 
 PreferencesStore::PreferencesStore() = default;
 
-PreferencesStore::PreferencesStore(const std::filesystem::path& dataDir) : m_file(dataDir / FILE_NAME) {
+PreferencesStore::PreferencesStore(const std::filesystem::path& dataDir, const Clock& clock)
+    : m_file(dataDir / FILE_NAME), m_clock(&clock) {
     Load();
 }
 
@@ -363,7 +364,7 @@ void PreferencesStore::Load() {
 
 void PreferencesStore::MoveAside(const std::string& problem) {
     const std::string original = m_file.string();
-    const std::string aside = RenameAside(original);
+    const std::string aside = RenameAside(original, *m_clock);
     if (!aside.empty()) {
         Log::Error("Prefs: {}: {}; moved it to {} and started from defaults", original, problem, aside);
         return;
@@ -380,7 +381,7 @@ bool PreferencesStore::RetryMoveAside() {
     const std::string original = m_file.string();
     std::error_code ec;
     if (std::filesystem::symlink_status(original, ec).type() != std::filesystem::file_type::not_found) {
-        const std::string aside = RenameAside(original);
+        const std::string aside = RenameAside(original, *m_clock);
         if (aside.empty()) return false;
         Log::Info("Prefs: moved the unreadable {} to {}", original, aside);
     }

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Clock;
+
 // Typed key/value settings and progress kept in DATA_DIR/prefs.json:
 //
 //   { "version": 1, "entries": { "LEVEL_REACHED": { "type": "int", "value": 3 },
@@ -39,8 +41,9 @@ public:
 
     // A store that lives only in memory; flushing it just clears the dirty mark.
     PreferencesStore();
-    // The store of DATA_DIR/prefs.json, loaded now (a missing file is an empty store).
-    explicit PreferencesStore(const std::filesystem::path& dataDir);
+    // The store of DATA_DIR/prefs.json, loaded now (a missing file is an empty store). The run's
+    // clock, which must outlive it, stamps the name of a corrupt file it puts aside.
+    PreferencesStore(const std::filesystem::path& dataDir, const Clock& clock);
     ~PreferencesStore();
     PreferencesStore(const PreferencesStore&) = delete;
     PreferencesStore& operator=(const PreferencesStore&) = delete;
@@ -76,6 +79,7 @@ private:
     void Serialize();
 
     std::filesystem::path m_file;
+    const Clock* m_clock = nullptr;
     Entries m_entries;
     std::string m_text;  // reused between saves
     bool m_dirty = false;

@@ -20,15 +20,14 @@ void CollectTexts(GameObject& object, std::vector<std::pair<std::string, std::st
 
 }  // namespace
 
-bool UIScript::Click(std::string_view path, std::string& error) {
+bool UIScript::Click(World& world, std::string_view path, std::string& error) {
     const std::string name(path);
-    World* world = World::CurrentOrNull();
     EventSystem* events = EventSystem::Current();
-    if (!world || !events) {
+    if (!events) {
         error = "cannot click " + name + ": the UI is not running";
         return false;
     }
-    GameObject* target = world->Find(path);
+    GameObject* target = world.Find(path);
     if (!target) {
         error = "cannot click " + name + ": no such object";
         return false;
@@ -69,11 +68,9 @@ bool UIScript::Click(std::string_view path, std::string& error) {
     return true;
 }
 
-std::vector<std::pair<std::string, std::string>> UIScript::Texts() {
+std::vector<std::pair<std::string, std::string>> UIScript::Texts(const World& world) {
     std::vector<std::pair<std::string, std::string>> texts;
-    World* world = World::CurrentOrNull();
-    if (!world) return texts;
-    for (const auto& scene : world->loadedScenes()) {
+    for (const auto& scene : world.loadedScenes()) {
         if (!scene->isLoaded()) continue;
         for (std::size_t i = 0; i < scene->rootCount(); ++i) CollectTexts(*scene->root(i), texts);
     }

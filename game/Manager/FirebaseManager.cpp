@@ -22,10 +22,10 @@ void ReportFailure(const char* what) {
 
 }  // namespace
 
-void FirebaseManager::PushEventByName(std::string_view eventName) {
+void FirebaseManager::PushEventByName(engine::World& world, std::string_view eventName) {
     try {
         engine::Log::Info("firebase: {}", eventName);
-        engine::Analytics::LogEvent(eventName);
+        world.analytics().LogEvent(eventName);
     } catch (const std::exception& e) {
         ReportFailure(e.what());
     } catch (...) {
@@ -33,10 +33,11 @@ void FirebaseManager::PushEventByName(std::string_view eventName) {
     }
 }
 
-void FirebaseManager::PushEventClickUI(std::string_view eventName, std::string_view _name) {
+void FirebaseManager::PushEventClickUI(engine::World& world, std::string_view eventName,
+                                       std::string_view _name) {
     try {
         engine::Log::Info("firebase: {} {}", eventName, _name);
-        engine::Analytics::LogEvent(eventName, nlohmann::json{{"value_event", std::string(_name)}});
+        world.analytics().LogEvent(eventName, nlohmann::json{{"value_event", std::string(_name)}});
     } catch (const std::exception& e) {
         ReportFailure(e.what());
     } catch (...) {

@@ -38,8 +38,8 @@ engine::Scene* LoadedScene(const std::string& nameOrPath) {
 
 void HUDManager::Start() {
     Subscribe();
-    engine::Device::SetVSync(false);
-    engine::Device::SetTargetFrameRate(TARGET_FRAME_RATE);
+    world().device().SetVSync(false);
+    world().device().SetTargetFrameRate(TARGET_FRAME_RATE);
     OnUserCoinChange();
     OnUserLivesChange();
     ShowHideLeftPanel(false);

@@ -66,8 +66,8 @@ TRICKSTEP_REGISTER_COMPONENT(PlaySceneManager) {
 
 namespace {
 
-void PushClick(EVENT_TRACKING event, int levelIndex) {
-    FirebaseManager::PushEventClickUI(ToString(event), std::to_string(levelIndex));
+void PushClick(engine::World& world, EVENT_TRACKING event, int levelIndex) {
+    FirebaseManager::PushEventClickUI(world, ToString(event), std::to_string(levelIndex));
 }
 
 void PlayClick() {
@@ -261,7 +261,7 @@ void PlaySceneManager::CheckShowRateUsPopup() {
 
 void PlaySceneManager::CompleteCurrentLevel() {
     levelState = LevelState::Complete;
-    PushClick(EVENT_TRACKING::complete_level, CurrentLevelIndex);
+    PushClick(world(), EVENT_TRACKING::complete_level, CurrentLevelIndex);
     if (PlayerController* controller = playerController.Get()) {
         if (PlayerMovement* movement = controller->playerMovement.Get()) {
             movement->SetCurrentCharacterAction(CharacterActionState::sit);
@@ -323,7 +323,7 @@ void PlaySceneManager::DoResetPlayer() {
 void PlaySceneManager::Replay() {
     DoResetPlayer();
     SaveLevelToPref(false);
-    PushClick(EVENT_TRACKING::restart_level, CurrentLevelIndex);
+    PushClick(world(), EVENT_TRACKING::restart_level, CurrentLevelIndex);
     CheckShowRateUsPopup();
     CheckAndShowInterThenLoadGame([this] { LoadLevelByIndex(CurrentLevelPrefabIndex); });
 }
@@ -353,14 +353,14 @@ void PlaySceneManager::GoToLevel(int targetLevel) {
 }
 
 void PlaySceneManager::SkipLevel() {
-    PushClick(EVENT_TRACKING::skip_level, CurrentLevelIndex);
+    PushClick(world(), EVENT_TRACKING::skip_level, CurrentLevelIndex);
     PlayClick();
     engine::Ref<PlaySceneManager> self(this);
     AdsManager::Instance()->ShowRewardAd([self](ShowResult result) {
         PlaySceneManager* loop = self.Get();
         if (!loop || result != ShowResult::Finished) return;
         loop->NextLevel();
-        FirebaseManager::PushEventByName(ToString(EVENT_TRACKING::ads_skip_level));
+        FirebaseManager::PushEventByName(loop->world(), ToString(EVENT_TRACKING::ads_skip_level));
     });
 }
 

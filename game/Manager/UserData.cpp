@@ -101,9 +101,9 @@ std::optional<UserData> FromObject(const Json& root, std::string& error) {
 
 }  // namespace
 
-UserData UserData::Fresh(engine::Random& random) {
+UserData UserData::Fresh(engine::Device& device, engine::Random& random) {
     UserData data;
-    data.Id = engine::Device::DeviceId();
+    data.Id = device.DeviceId();
     data.Name = "Player_" + std::to_string(random.Range(0, PLAYER_NAME_NUMBERS));
     data.Level = 0;
     data.Coin = FRESH_COIN;

@@ -7,8 +7,9 @@
 #include <vector>
 
 namespace engine {
+class Device;
 class Random;
-}
+}  // namespace engine
 
 namespace game {
 
@@ -33,7 +34,7 @@ struct UserData {
     std::vector<CharacterName> ListCharacterOpenned;
 
     // This device's id, a random "Player_<n>", level 0, 100 coins, 3 lives and the starter character.
-    static UserData Fresh(engine::Random& random);
+    static UserData Fresh(engine::Device& device, engine::Random& random);
 
     bool HasCharacter(CharacterName character) const;
     // False (and no change) when the character is already owned.

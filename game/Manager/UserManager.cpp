@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/device/Clock.h"
 #include "engine/device/DataDir.h"
+#include "engine/device/Device.h"
 #include "engine/device/Random.h"
 #include "engine/store/Preferences.h"
 #include "game/Utilities/SaturatingAdd.h"
@@ -31,7 +32,7 @@ std::string StoreName(const engine::PreferencesStore& store) {
 void UserManager::Awake() {
     Singleton::Awake();
     if (gameObject()->IsDestroyed()) return;
-    m_userData = UserData::Fresh(world().random());
+    m_userData = UserData::Fresh(world().device(), world().random());
     Load();
 }
 
@@ -127,7 +128,7 @@ bool UserManager::KeepUnreadableAside(std::filesystem::path& keptAs, std::string
         return true;
     }
     const std::filesystem::path folder = prefsFile.parent_path();
-    const std::string stem = "user_data.corrupt-" + std::to_string(engine::Clock::NowUnixSeconds());
+    const std::string stem = "user_data.corrupt-" + std::to_string(world().clock().NowUnixSeconds());
     keptAs = folder / (stem + ".json");
     std::error_code ec;
     for (int n = 2; std::filesystem::exists(keptAs, ec); ++n) {

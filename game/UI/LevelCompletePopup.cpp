@@ -84,7 +84,7 @@ void LevelCompletePopup::OnX3RewardResult(ShowResult result) {
     if (m_buttonX2Reward) m_buttonX2Reward->interactable = false;
     if (PlaySceneManager* play = PlaySceneManager::Instance()) coinReceive = play->ReceiveReward(true);
     ShowAmount();
-    FirebaseManager::PushEventByName(ToString(EVENT_TRACKING::ads_x3_complete_reward));
+    FirebaseManager::PushEventByName(world(), ToString(EVENT_TRACKING::ads_x3_complete_reward));
 }
 
 void LevelCompletePopup::OnClickNext() {

@@ -79,7 +79,7 @@ void PopupRateUs::OnCloseButtonClick() {
 void PopupRateUs::OnRateUsButtonClick() {
     const std::string appId(engine::Device::ApplicationId());
     engine::Log::Info(appId);
-    engine::Device::OpenURL(STORE_URL_PREFIX + appId);
+    world().device().OpenURL(STORE_URL_PREFIX + appId);
     world().prefs().SetInt(GameStatics::IS_GAME_RATED, 1);
     OnCloseButtonClick();
 }

@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/sdk/Analytics.h"
 #include "engine/device/Clock.h"
+#include "engine/sdk/Analytics.h"
 #include "tests/support/RunGame.h"
 
 using engine::Analytics;
@@ -32,53 +32,48 @@ std::vector<std::string> Lines(const std::filesystem::path& file) {
 class AnalyticsSink : public ::testing::Test {
 protected:
     void SetUp() override {
-        Analytics::Close();
-        Analytics::ClearEvents();
         engine::Log::Clear();
-        Clock::UseFrameTime(true);
-        Clock::SetTo(1766462400000);
-    }
-    void TearDown() override {
-        Analytics::Close();
-        Analytics::ClearEvents();
-        Clock::Reset();
+        clock.UseFrameTime(true);
+        clock.SetTo(1766462400000);
     }
     std::filesystem::path File() const { return dir / Analytics::FILE_NAME; }
 
     TempDir dir;
+    Clock clock;
+    Analytics analytics{clock};
 };
 
 TEST_F(AnalyticsSink, AppendsOneStampedLinePerEventAndKeepsThem) {
     WriteFile(File(), R"({"t":1,"name":"earlier_run","params":{}})"
                       "\n");
-    ASSERT_TRUE(Analytics::Open(dir.path()));
-    Analytics::LogEvent("complete_level", {{"value_event", "3"}});
+    ASSERT_TRUE(analytics.Open(dir.path()));
+    analytics.LogEvent("complete_level", {{"value_event", "3"}});
     // Straight to the file: readable before anything is closed or flushed.
     EXPECT_EQ(Lines(File()).size(), 2u);
-    Clock::Advance(std::chrono::milliseconds(1500));
-    Analytics::LogEvent("ads_daily_reward");
+    clock.Advance(std::chrono::milliseconds(1500));
+    analytics.LogEvent("ads_daily_reward");
 
     const auto lines = Lines(File());
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[1], R"({"t":1766462400000,"name":"complete_level","params":{"value_event":"3"}})");
     EXPECT_EQ(lines[2], R"({"t":1766462401500,"name":"ads_daily_reward","params":{}})");
 
-    ASSERT_EQ(Analytics::Events().size(), 2u) << "only this run's events are kept";
-    EXPECT_TRUE(Analytics::Contains("complete_level"));
-    EXPECT_FALSE(Analytics::Contains("earlier_run"));
-    EXPECT_EQ(Analytics::Events()[1].t, 1766462401500);
+    ASSERT_EQ(analytics.Events().size(), 2u) << "only this run's events are kept";
+    EXPECT_TRUE(analytics.Contains("complete_level"));
+    EXPECT_FALSE(analytics.Contains("earlier_run"));
+    EXPECT_EQ(analytics.Events()[1].t, 1766462401500);
 }
 
 TEST_F(AnalyticsSink, WithoutADataFolderEventsAreKeptInMemoryOnly) {
-    Analytics::LogEvent("restart_level", {{"value_event", "0"}});
-    EXPECT_TRUE(Analytics::Contains("restart_level"));
+    analytics.LogEvent("restart_level", {{"value_event", "0"}});
+    EXPECT_TRUE(analytics.Contains("restart_level"));
     EXPECT_FALSE(std::filesystem::exists(File()));
 }
 
 TEST_F(AnalyticsSink, ALineCutShortByACrashDoesNotSwallowTheNextEvent) {
     WriteFile(File(), R"({"t":1,"name":"cut)");
-    ASSERT_TRUE(Analytics::Open(dir.path()));
-    Analytics::LogEvent("skip_level", {{"value_event", "2"}});
+    ASSERT_TRUE(analytics.Open(dir.path()));
+    analytics.LogEvent("skip_level", {{"value_event", "2"}});
     const auto lines = Lines(File());
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(json::parse(lines[1])["name"], "skip_level");
@@ -86,38 +81,38 @@ TEST_F(AnalyticsSink, ALineCutShortByACrashDoesNotSwallowTheNextEvent) {
 
 TEST_F(AnalyticsSink, AFileThatCannotBeOpenedFailsEveryEventUntilItCan) {
     std::filesystem::create_directory(File());
-    EXPECT_FALSE(Analytics::Open(dir.path()));
+    EXPECT_FALSE(analytics.Open(dir.path()));
     EXPECT_EQ(engine::Log::Count("Analytics: cannot open"), 1u);
     try {
-        Analytics::LogEvent("buy_skin");
+        analytics.LogEvent("buy_skin");
         ADD_FAILURE() << "expected the event to fail";
     } catch (const AnalyticsError& e) {
         EXPECT_NE(std::string(e.what()).find(File().string()), std::string::npos) << e.what();
     }
-    EXPECT_FALSE(Analytics::Contains("buy_skin")) << "a failed event was not logged";
+    EXPECT_FALSE(analytics.Contains("buy_skin")) << "a failed event was not logged";
 
     std::filesystem::remove(File());
-    Analytics::LogEvent("choose_skin");
-    EXPECT_TRUE(Analytics::IsOpen());
+    analytics.LogEvent("choose_skin");
+    EXPECT_TRUE(analytics.IsOpen());
     EXPECT_EQ(Lines(File()).size(), 1u);
 }
 
 TEST_F(AnalyticsSink, AWriteThatFailsIsReported) {
     std::filesystem::create_symlink("/dev/full", File());
-    ASSERT_TRUE(Analytics::Open(dir.path()));
-    EXPECT_THROW(Analytics::LogEvent("complete_level"), AnalyticsError);
-    EXPECT_TRUE(Analytics::Events().empty());
+    ASSERT_TRUE(analytics.Open(dir.path()));
+    EXPECT_THROW(analytics.LogEvent("complete_level"), AnalyticsError);
+    EXPECT_TRUE(analytics.Events().empty());
 }
 
 TEST_F(AnalyticsSink, BadInputNeverBreaksTheFile) {
-    ASSERT_TRUE(Analytics::Open(dir.path()));
-    EXPECT_THROW(Analytics::LogEvent("x", json::array({1})), AnalyticsError);
-    Analytics::LogEvent("bad\xff", {{"value_event", "\xfe"}});
+    ASSERT_TRUE(analytics.Open(dir.path()));
+    EXPECT_THROW(analytics.LogEvent("x", json::array({1})), AnalyticsError);
+    analytics.LogEvent("bad\xff", {{"value_event", "\xfe"}});
     const auto lines = Lines(File());
     ASSERT_EQ(lines.size(), 1u);
     const json line = json::parse(lines[0]);
     EXPECT_EQ(line["name"], "bad\xEF\xBF\xBD");
-    EXPECT_EQ(Analytics::Events()[0].ToJson().dump(), lines[0]);
+    EXPECT_EQ(analytics.Events()[0].ToJson().dump(), lines[0]);
 }
 
 }  // namespace

@@ -62,33 +62,28 @@ private:
 class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "platform_test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        Clock::Reset();
         Log::SetQuiet(true);
         Log::Clear();
     }
-    void TearDown() override {
-        Clock::Reset();
-        Log::SetQuiet(false);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    fs::path dir;
+    void TearDown() override { Log::SetQuiet(false); }
+
+    testing_support::TempDir temp;
+    const fs::path dir = temp.path();
+    Clock clock;
+    Device device;
 };
 
 TEST_F(PlatformTest, DeviceIdIsMadeOnceAndKept) {
-    Device::Open(dir);
-    const std::string id = Device::DeviceId();
+    device.Open(dir);
+    const std::string id = device.DeviceId();
     EXPECT_TRUE(Device::IsUuid(id)) << id;
     EXPECT_EQ(id[14], '4');                                          // version 4
     EXPECT_NE(std::string("89ab").find(id[19]), std::string::npos);  // RFC 4122 variant
     EXPECT_EQ(ReadFile(dir / "device_id"), id + "\n");
     EXPECT_EQ(LinesAt(LogLevel::Info), 1u);
 
-    Device::Open(dir);
-    EXPECT_EQ(Device::DeviceId(), id);
+    device.Open(dir);
+    EXPECT_EQ(device.DeviceId(), id);
     EXPECT_EQ(LinesAt(LogLevel::Error), 0u);
 }
 
@@ -98,16 +93,16 @@ TEST_F(PlatformTest, MalformedDeviceIdFileIsReplaced) {
         SCOPED_TRACE(text);
         { std::ofstream(dir / "device_id") << text; }
         Log::Clear();
-        Device::Open(dir);
-        const std::string id = Device::DeviceId();
+        device.Open(dir);
+        const std::string id = device.DeviceId();
         EXPECT_TRUE(Device::IsUuid(id));
         EXPECT_EQ(ReadFile(dir / "device_id"), id + "\n");
         EXPECT_EQ(LinesAt(LogLevel::Error), 1u);
     }
     // An id written by hand with surrounding white space is still the id.
     { std::ofstream(dir / "device_id") << "  01234567-89AB-4DEF-8123-456789ABCDEF\r\n"; }
-    Device::Open(dir);
-    EXPECT_EQ(Device::DeviceId(), "01234567-89AB-4DEF-8123-456789ABCDEF");
+    device.Open(dir);
+    EXPECT_EQ(device.DeviceId(), "01234567-89AB-4DEF-8123-456789ABCDEF");
 }
 
 TEST_F(PlatformTest, NewUuidsDiffer) {
@@ -117,10 +112,9 @@ TEST_F(PlatformTest, NewUuidsDiffer) {
 }
 
 TEST_F(PlatformTest, HeadlessOpenUrlOnlyLogs) {
-    Device::SetHeadless(true);
-    EXPECT_TRUE(Device::OpenURL("https://example.com/privacy"));
+    device.SetHeadless(true);
+    EXPECT_TRUE(device.OpenURL("https://example.com/privacy"));
     EXPECT_TRUE(Log::Contains("Open URL: https://example.com/privacy"));
-    Device::SetHeadless(false);
 }
 
 TEST_F(PlatformTest, DataDirIsCreatedPrivateAndFollowsPrecedence) {
@@ -216,38 +210,38 @@ TEST_F(PlatformTest, ParseLocalTimeTable) {
 }
 
 TEST_F(PlatformTest, ClockSetAdvanceAndFrameTime) {
-    Clock::UseFrameTime(true);
-    ASSERT_TRUE(Clock::SetTo(std::int64_t{1799107200000}));
-    EXPECT_EQ(Clock::NowUnixMs(), 1799107200000);
-    EXPECT_EQ(Clock::NowUnixSeconds(), 1799107200);
+    clock.UseFrameTime(true);
+    ASSERT_TRUE(clock.SetTo(std::int64_t{1799107200000}));
+    EXPECT_EQ(clock.NowUnixMs(), 1799107200000);
+    EXPECT_EQ(clock.NowUnixSeconds(), 1799107200);
 
-    ASSERT_TRUE(Clock::Advance(24h));
-    EXPECT_EQ(Clock::NowUnixMs(), 1799107200000 + 86400000);
-    ASSERT_TRUE(Clock::Advance(-1500ms));
-    EXPECT_EQ(Clock::NowUnixMs(), 1799107200000 + 86400000 - 1500);
+    ASSERT_TRUE(clock.Advance(24h));
+    EXPECT_EQ(clock.NowUnixMs(), 1799107200000 + 86400000);
+    ASSERT_TRUE(clock.Advance(-1500ms));
+    EXPECT_EQ(clock.NowUnixMs(), 1799107200000 + 86400000 - 1500);
 
     // Frame time moves only by ticks; sixty 1/60 s ticks are exactly a second.
-    const std::int64_t start = Clock::NowUnixMs();
-    for (int i = 0; i < 3; ++i) Clock::Tick(1.0 / 60.0);
-    EXPECT_EQ(Clock::NowUnixMs() - start, 50);
-    for (int i = 3; i < 60 * 3600; ++i) Clock::Tick(1.0 / 60.0);
-    EXPECT_EQ(Clock::NowUnixMs() - start, 3600 * 1000);
+    const std::int64_t start = clock.NowUnixMs();
+    for (int i = 0; i < 3; ++i) clock.Tick(1.0 / 60.0);
+    EXPECT_EQ(clock.NowUnixMs() - start, 50);
+    for (int i = 3; i < 60 * 3600; ++i) clock.Tick(1.0 / 60.0);
+    EXPECT_EQ(clock.NowUnixMs() - start, 3600 * 1000);
 
     // Refused requests leave the clock where it was.
-    const std::int64_t before = Clock::NowUnixMs();
-    EXPECT_FALSE(Clock::SetTo(std::int64_t{-1}));
-    EXPECT_FALSE(Clock::SetTo(Clock::MAX_UNIX_MS + 1));
-    EXPECT_FALSE(Clock::SetTo("2027-02-30T00:00:00"));
-    EXPECT_FALSE(Clock::SetTo("tomorrow"));
-    EXPECT_FALSE(Clock::Advance(-std::chrono::milliseconds(before + 1)));
-    EXPECT_FALSE(Clock::Advance(std::chrono::milliseconds(Clock::MAX_UNIX_MS)));
-    EXPECT_EQ(Clock::NowUnixMs(), before);
+    const std::int64_t before = clock.NowUnixMs();
+    EXPECT_FALSE(clock.SetTo(std::int64_t{-1}));
+    EXPECT_FALSE(clock.SetTo(Clock::MAX_UNIX_MS + 1));
+    EXPECT_FALSE(clock.SetTo("2027-02-30T00:00:00"));
+    EXPECT_FALSE(clock.SetTo("tomorrow"));
+    EXPECT_FALSE(clock.Advance(-std::chrono::milliseconds(before + 1)));
+    EXPECT_FALSE(clock.Advance(std::chrono::milliseconds(Clock::MAX_UNIX_MS)));
+    EXPECT_EQ(clock.NowUnixMs(), before);
 
     // Back on the system clock it carries on from the same instant and then runs with real time.
-    Clock::UseFrameTime(false);
-    EXPECT_NEAR(static_cast<double>(Clock::NowUnixMs()), static_cast<double>(before), 50.0);
-    Clock::Tick(10.0);
-    EXPECT_NEAR(static_cast<double>(Clock::NowUnixMs()), static_cast<double>(before), 50.0);
+    clock.UseFrameTime(false);
+    EXPECT_NEAR(static_cast<double>(clock.NowUnixMs()), static_cast<double>(before), 50.0);
+    clock.Tick(10.0);
+    EXPECT_NEAR(static_cast<double>(clock.NowUnixMs()), static_cast<double>(before), 50.0);
 }
 
 TEST_F(PlatformTest, SystemClockHonoursSetAndAdvance) {
@@ -255,13 +249,13 @@ TEST_F(PlatformTest, SystemClockHonoursSetAndAdvance) {
         using namespace std::chrono;
         return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
     };
-    EXPECT_NEAR(static_cast<double>(Clock::NowUnixMs()), static_cast<double>(system()), 50.0);
-    ASSERT_TRUE(Clock::SetTo("2027-01-05T23:59:00"));
+    EXPECT_NEAR(static_cast<double>(clock.NowUnixMs()), static_cast<double>(system()), 50.0);
+    ASSERT_TRUE(clock.SetTo("2027-01-05T23:59:00"));
     const std::int64_t set = *Clock::ParseLocalTime("2027-01-05T23:59:00");
-    EXPECT_NEAR(static_cast<double>(Clock::NowUnixMs()), static_cast<double>(set), 50.0);
-    EXPECT_EQ(Clock::LocalDateOf(Clock::NowUnixSeconds()), (LocalDate{2027, 1, 5}));
-    ASSERT_TRUE(Clock::Advance(*Clock::ParseDuration("24h")));
-    EXPECT_EQ(Clock::LocalDateOf(Clock::NowUnixSeconds()), (LocalDate{2027, 1, 6}));
+    EXPECT_NEAR(static_cast<double>(clock.NowUnixMs()), static_cast<double>(set), 50.0);
+    EXPECT_EQ(Clock::LocalDateOf(clock.NowUnixSeconds()), (LocalDate{2027, 1, 5}));
+    ASSERT_TRUE(clock.Advance(*Clock::ParseDuration("24h")));
+    EXPECT_EQ(Clock::LocalDateOf(clock.NowUnixSeconds()), (LocalDate{2027, 1, 6}));
 }
 
 TEST_F(PlatformTest, LocalDaysTurnAtLocalMidnight) {
@@ -292,7 +286,7 @@ TEST_F(PlatformTest, LocalDaysTurnAtLocalMidnight) {
 }
 
 TEST_F(PlatformTest, RandomIsDeterministicForASeed) {
-    Random random;
+    Random random(clock);
     // The raw engine is the standard's mt19937: its 10000th draw from the default seed is fixed.
     random.Seed(5489);
     for (int i = 1; i < 10000; ++i) random.NextUInt();
@@ -315,7 +309,7 @@ TEST_F(PlatformTest, RandomIsDeterministicForASeed) {
 }
 
 TEST_F(PlatformTest, RandomRangesStayInBounds) {
-    Random random;
+    Random random(clock);
     random.Seed(99);
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {

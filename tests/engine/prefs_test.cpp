@@ -56,23 +56,17 @@ std::vector<std::string> CorruptFiles(const fs::path& dir) {
 class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "prefs_test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-        engine::Clock::Reset();
         Log::SetQuiet(true);
         Log::Clear();
     }
-    void TearDown() override {
-        engine::Clock::Reset();
-        Log::SetQuiet(false);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void TearDown() override { Log::SetQuiet(false); }
 
     fs::path File() const { return dir / "prefs.json"; }
 
-    fs::path dir;
+    testing_support::TempDir temp;
+    const fs::path dir = temp.path();
+    // Names the corrupt files put aside.
+    engine::Clock clock;
 };
 
 TEST_F(PrefsTest, TypedKeysAnswerDefaultsWhenMissingOrOfAnotherType) {
@@ -114,7 +108,7 @@ TEST_F(PrefsTest, TypedKeysAnswerDefaultsWhenMissingOrOfAnotherType) {
 }
 
 TEST_F(PrefsTest, OnlyRealChangesDirtyTheStore) {
-    PreferencesStore store(dir);
+    PreferencesStore store(dir, clock);
     EXPECT_FALSE(store.Dirty());
     store.SetInt("a", 1);
     store.SetFloat("b", 0.0f);
@@ -141,7 +135,7 @@ TEST_F(PrefsTest, OnlyRealChangesDirtyTheStore) {
 TEST_F(PrefsTest, RoundTripsThroughTheDocumentedFileFormat) {
     const std::string tricky = "Zo\xC3\xAB \"quoted\" back\\slash\nnew line\ttab \x01 / \xF0\x9F\x8E\xAE";
     {
-        PreferencesStore store(dir);
+        PreferencesStore store(dir, clock);
         store.SetInt("LEVEL_REACHED", 3);
         store.SetFloat("MusicVolume", 0.5f);
         store.SetInt("Min", INT32_MIN);
@@ -164,7 +158,7 @@ TEST_F(PrefsTest, RoundTripsThroughTheDocumentedFileFormat) {
                                        {"", entry("string", "empty key")}}}};
     EXPECT_EQ(written, expected);
 
-    PreferencesStore reopened(dir);
+    PreferencesStore reopened(dir, clock);
     EXPECT_EQ(reopened.GetInt("LEVEL_REACHED"), 3);
     EXPECT_EQ(reopened.GetFloat("MusicVolume"), 0.5f);
     EXPECT_EQ(reopened.GetInt("Min"), INT32_MIN);
@@ -179,7 +173,7 @@ TEST_F(PrefsTest, ReadsAHandWrittenFile) {
     WriteFile(File(), R"({ "version": 1, "entries": { "LEVEL_REACHED": { "type": "int", "value": 3 },
                               "MusicVolume": { "type": "float", "value": 0.5 },
                               "Whole": { "type": "float", "value": 2 } }, "extra": true })");
-    PreferencesStore store(dir);
+    PreferencesStore store(dir, clock);
     EXPECT_EQ(store.GetInt("LEVEL_REACHED"), 3);
     EXPECT_EQ(store.GetFloat("MusicVolume"), 0.5f);
     EXPECT_EQ(store.GetFloat("Whole"), 2.0f);
@@ -203,11 +197,11 @@ TEST_F(PrefsTest, FloatsComeBackBitForBit) {
         if (std::isfinite(f)) values.push_back(f);
     }
     {
-        PreferencesStore store(dir);
+        PreferencesStore store(dir, clock);
         for (std::size_t i = 0; i < values.size(); ++i) store.SetFloat(FloatKey(i), values[i]);
         ASSERT_TRUE(store.FlushIfDirty());
     }
-    PreferencesStore reopened(dir);
+    PreferencesStore reopened(dir, clock);
     for (std::size_t i = 0; i < values.size(); ++i) {
         const float back = reopened.GetFloat(FloatKey(i), std::nanf(""));
         EXPECT_EQ(std::bit_cast<std::uint32_t>(back), std::bit_cast<std::uint32_t>(values[i]))
@@ -240,10 +234,10 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndDefaultsApply) {
         fs::remove_all(dir);
         fs::create_directory(dir);
         WriteFile(File(), text);
-        ASSERT_TRUE(engine::Clock::SetTo(NOW_S * 1000));
+        ASSERT_TRUE(clock.SetTo(NOW_S * 1000));
         Log::Clear();
 
-        PreferencesStore store(dir);
+        PreferencesStore store(dir, clock);
         EXPECT_TRUE(store.All().empty());
         EXPECT_EQ(store.GetInt("LEVEL_REACHED", 1), 1);
         ASSERT_EQ(ErrorLines(), 1u);
@@ -257,15 +251,15 @@ TEST_F(PrefsTest, UnreadableFileIsMovedAsideAndDefaultsApply) {
         // The next save starts a fresh file and leaves the moved one alone.
         store.SetInt("LEVEL_REACHED", 2);
         ASSERT_TRUE(store.FlushIfDirty());
-        EXPECT_EQ(PreferencesStore(dir).GetInt("LEVEL_REACHED"), 2);
+        EXPECT_EQ(PreferencesStore(dir, clock).GetInt("LEVEL_REACHED"), 2);
         EXPECT_EQ(ReadFile(aside), text);
     }
 }
 
 TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsMovedAsideToo) {
-    ASSERT_TRUE(engine::Clock::SetTo(std::int64_t{1766462400000}));
+    ASSERT_TRUE(clock.SetTo(std::int64_t{1766462400000}));
     fs::create_directory(File());
-    PreferencesStore store(dir);
+    PreferencesStore store(dir, clock);
     EXPECT_EQ(ErrorLines(), 1u);
     EXPECT_TRUE(Log::Contains("is a folder"));
     EXPECT_TRUE(fs::is_directory(dir / "prefs.json.corrupt-1766462400"));
@@ -274,10 +268,10 @@ TEST_F(PrefsTest, AFolderInPlaceOfTheFileIsMovedAsideToo) {
 }
 
 TEST_F(PrefsTest, MovingAsideNeverOverwritesAnEarlierCorruptFile) {
-    ASSERT_TRUE(engine::Clock::SetTo(std::int64_t{1766462400000}));
+    ASSERT_TRUE(clock.SetTo(std::int64_t{1766462400000}));
     for (const char* text : {"first", "second", "third"}) {
         WriteFile(File(), text);
-        PreferencesStore store(dir);
+        PreferencesStore store(dir, clock);
     }
     EXPECT_EQ(CorruptFiles(dir),
               (std::vector<std::string>{"prefs.json.corrupt-1766462400", "prefs.json.corrupt-1766462400-2",
@@ -302,7 +296,7 @@ TEST_F(PrefsTest, BadEntriesAreSkippedOneLineEach) {
         "NoType": { "value": 1 },
         "NotAnObject": 5,
         "a/b~c": { "type": "float", "value": null } } })");
-    PreferencesStore store(dir);
+    PreferencesStore store(dir, clock);
     EXPECT_EQ(store.All().size(), 2u);
     EXPECT_EQ(store.GetInt("Good"), INT32_MIN);
     EXPECT_EQ(store.GetString("AlsoGood"), "ok");
@@ -317,7 +311,7 @@ TEST_F(PrefsTest, BadEntriesAreSkippedOneLineEach) {
 TEST_F(PrefsTest, FailedSaveKeepsChangesForTheNextAttempt) {
     const fs::path sub = dir / "data";
     fs::create_directory(sub);
-    PreferencesStore store(sub);
+    PreferencesStore store(sub, clock);
     store.SetInt("LEVEL_REACHED", 5);
     fs::remove_all(sub);  // the folder vanished (storage unmounted, cleared by the user...)
 
@@ -332,7 +326,7 @@ TEST_F(PrefsTest, FailedSaveKeepsChangesForTheNextAttempt) {
     fs::create_directory(sub);
     EXPECT_TRUE(store.FlushIfDirty());
     EXPECT_FALSE(store.Dirty());
-    PreferencesStore reopened(sub);
+    PreferencesStore reopened(sub, clock);
     EXPECT_EQ(reopened.GetInt("LEVEL_REACHED"), 5);
     EXPECT_EQ(reopened.GetString("Name"), "after");
     EXPECT_FALSE(fs::exists(sub / "prefs.json.tmp"));
@@ -346,20 +340,22 @@ TEST_F(PrefsTest, AWorldKeepsItsPreferencesInTheStoreItsServicesHoldElseInMemory
         EXPECT_TRUE(world.prefs().File().empty()) << "a memory store";
     }
     engine::Services services;
-    PreferencesStore& store = services.Provide(std::make_unique<PreferencesStore>(dir));
+    PreferencesStore& store =
+        services.Provide(std::make_unique<PreferencesStore>(dir, services.Get<engine::Clock>()));
     engine::World world(services);
     EXPECT_EQ(&world.prefs(), &store);
     EXPECT_FALSE(world.prefs().HasKey("LEVEL_REACHED")) << "nothing carried over from another world";
     world.prefs().SetString("Name", "n");
     EXPECT_TRUE(world.prefs().FlushIfDirty());
-    EXPECT_EQ(PreferencesStore(dir).GetString("Name"), "n");
+    EXPECT_EQ(PreferencesStore(dir, clock).GetString("Name"), "n");
 }
 
 // A writer killed at random moments must leave a file that parses and holds every save it reported.
 constexpr int SLOTS = 16;
 
 [[noreturn]] void RunWriter(const fs::path& dir, int reportFd) {
-    PreferencesStore store(dir);
+    const engine::Clock clock;
+    PreferencesStore store(dir, clock);
     int n = store.GetInt("counter", 0);
     for (;;) {
         ++n;
@@ -408,7 +404,7 @@ TEST_F(PrefsTest, SurvivesBeingKilledMidSave) {
         SCOPED_TRACE("kill " + std::to_string(kill) + ", last reported save " + std::to_string(lastReported));
         ASSERT_TRUE(nlohmann::json::accept(ReadFile(File())));
         Log::Clear();
-        PreferencesStore store(dir);
+        PreferencesStore store(dir, clock);
         ASSERT_EQ(ErrorLines(), 0u) << Log::Lines().front().text;
         const int saved = store.GetInt("counter", -1);
         // The save after the last report may have completed before the kill, never more than that.

@@ -703,10 +703,10 @@ TEST_F(UiEvents, ScriptClicksByPathThroughTheEventPath) {
     ASSERT_NE(counter, nullptr);
 
     std::string error;
-    EXPECT_TRUE(UIScript::Click("/Menu/Play", error)) << error;
+    EXPECT_TRUE(UIScript::Click(world, "/Menu/Play", error)) << error;
     EXPECT_EQ(counter->clicks, 1);
     EXPECT_EQ(counter->last, 7);
-    EXPECT_TRUE(UIScript::Click("/Menu/Play/Label", error)) << "a label clicks its button: " << error;
+    EXPECT_TRUE(UIScript::Click(world, "/Menu/Play/Label", error)) << "a label clicks its button: " << error;
     EXPECT_EQ(counter->clicks, 2);
 
     struct Failure {
@@ -719,20 +719,20 @@ TEST_F(UiEvents, ScriptClicksByPathThroughTheEventPath) {
                                 {"/Menu/Locked", "not interactable"}};
     for (const Failure& f : failures) {
         error.clear();
-        EXPECT_FALSE(UIScript::Click(f.path, error)) << f.path;
+        EXPECT_FALSE(UIScript::Click(world, f.path, error)) << f.path;
         EXPECT_NE(error.find(f.says), std::string::npos) << error;
         EXPECT_NE(error.find(f.path), std::string::npos) << error;
     }
     menu->FindChild("Locked")->GetComponent<Button>()->interactable = true;
-    EXPECT_FALSE(UIScript::Click("/Menu/Locked", error));
+    EXPECT_FALSE(UIScript::Click(world, "/Menu/Locked", error));
     EXPECT_NE(error.find("covered by /Menu/Cover"), std::string::npos) << error;
 
-    const auto texts = UIScript::Texts();
+    const auto texts = UIScript::Texts(world);
     using Texts = std::vector<std::pair<std::string, std::string>>;
     EXPECT_EQ(texts,
               (Texts{{"/Menu/Play/Label", "Play"}, {"/Menu/Title", "Trick <sprite name=CoinGold> step"}}));
     menu->FindChild("Play")->SetActive(false);
-    EXPECT_EQ(UIScript::Texts().size(), 1u) << "labels under inactive objects are left out";
+    EXPECT_EQ(UIScript::Texts(world).size(), 1u) << "labels under inactive objects are left out";
 }
 
 // Mouse, touch and the UI map's keys arrive through the input system, event by event.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/device/Clock.h"
 #include "engine/store/Preferences.h"
 
 namespace {
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 
 struct Workspace {
     fs::path dir;
+    engine::Clock clock;
     Workspace() {
         std::string pattern = (fs::temp_directory_path() / "prefs_fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
@@ -66,13 +68,14 @@ void Check(bool condition) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Workspace workspace;
     const fs::path& dir = workspace.dir;
+    const engine::Clock& clock = workspace.clock;
     for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
     engine::Log::Clear();
 
     const std::string input(reinterpret_cast<const char*>(data), size);
     { std::ofstream(dir / "prefs.json", std::ios::binary) << input; }
 
-    engine::PreferencesStore store(dir);
+    engine::PreferencesStore store(dir, clock);
     if (fs::exists(dir / "prefs.json")) {
         Check(ReadFile(dir / "prefs.json") == input);
     } else {
@@ -89,13 +92,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     store.SetInt("fuzz_marker", 1);
     Check(store.FlushIfDirty());
     engine::Log::Clear();
-    Check(SameEntries(store, engine::PreferencesStore(dir)));
+    Check(SameEntries(store, engine::PreferencesStore(dir, clock)));
     Check(engine::Log::Lines().empty());
 
     // The input as a key and as a value stresses what the writer escapes: the file must still parse.
     store.SetString(input, input);
     Check(store.FlushIfDirty());
-    engine::PreferencesStore reopened(dir);
+    engine::PreferencesStore reopened(dir, clock);
     Check(engine::Log::Lines().empty());
     Check(reopened.HasKey("fuzz_marker"));
     return 0;

@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/sdk/Analytics.h"
 #include "engine/device/Clock.h"
+#include "engine/sdk/Analytics.h"
 #include "game/Manager/EVENT_TRACKING.h"
 #include "game/Manager/FirebaseManager.h"
 #include "tests/support/RunGame.h"
@@ -25,25 +25,20 @@ namespace {
 class FirebaseEvents : public ::testing::Test {
 protected:
     void SetUp() override {
-        Analytics::Close();
-        Analytics::ClearEvents();
         Log::Clear();
-        engine::Clock::UseFrameTime(true);
-        engine::Clock::SetTo(1766462400000);
-    }
-    void TearDown() override {
-        Analytics::Close();
-        Analytics::ClearEvents();
-        engine::Clock::Reset();
+        world.clock().UseFrameTime(true);
+        world.clock().SetTo(1766462400000);
     }
 
     TempDir dir;
+    engine::World world;
+    Analytics& analytics = world.analytics();
 };
 
 TEST_F(FirebaseEvents, ClickEventCarriesItsValueToTheSink) {
-    ASSERT_TRUE(Analytics::Open(dir.path()));
-    FirebaseManager::PushEventClickUI(ToString(EVENT_TRACKING::restart_level), "7");
-    FirebaseManager::PushEventByName(ToString(EVENT_TRACKING::ads_skip_level));
+    ASSERT_TRUE(analytics.Open(dir.path()));
+    FirebaseManager::PushEventClickUI(world, ToString(EVENT_TRACKING::restart_level), "7");
+    FirebaseManager::PushEventByName(world, ToString(EVENT_TRACKING::ads_skip_level));
 
     EXPECT_EQ(ReadFile(dir / Analytics::FILE_NAME),
               R"({"t":1766462400000,"name":"restart_level","params":{"value_event":"7"}})"
@@ -57,15 +52,15 @@ TEST_F(FirebaseEvents, ClickEventCarriesItsValueToTheSink) {
 TEST_F(FirebaseEvents, AFailingSinkWritesOneErrorLineAndTheGameGoesOn) {
     const auto blocked = dir / Analytics::FILE_NAME;
     std::filesystem::create_directory(blocked);
-    Analytics::Open(dir.path());
+    analytics.Open(dir.path());
     Log::Clear();
 
-    EXPECT_NO_THROW(FirebaseManager::PushEventClickUI("complete_level", "0"));
+    EXPECT_NO_THROW(FirebaseManager::PushEventClickUI(world, "complete_level", "0"));
     EXPECT_EQ(Log::Count("Push Event ERROR : "), 1u);
-    EXPECT_NO_THROW(FirebaseManager::PushEventByName("ads_daily_reward"));
+    EXPECT_NO_THROW(FirebaseManager::PushEventByName(world, "ads_daily_reward"));
     EXPECT_EQ(Log::Count("Push Event ERROR : "), 2u);
     EXPECT_TRUE(Log::Contains("Push Event ERROR : cannot open " + blocked.string()));
-    EXPECT_TRUE(Analytics::Events().empty());
+    EXPECT_TRUE(analytics.Events().empty());
 }
 
 TEST(EventTracking, NamesAreTheValueNames) {

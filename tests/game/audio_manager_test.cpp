@@ -10,6 +10,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/device/Clock.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/Resources.h"
 #include "engine/store/SceneManager.h"
@@ -42,7 +43,7 @@ Sound MakeSound(AudioType name, const AudioClip* clip, float volume = 1.0f, bool
 // One run of the game against a preferences file in `dir`: the manager starts on the first frame.
 struct Session {
     explicit Session(const std::filesystem::path& dir)
-        : store(services.Provide(std::make_unique<PreferencesStore>(dir))) {
+        : store(services.Provide(std::make_unique<PreferencesStore>(dir, services.Get<engine::Clock>()))) {
         world.AddSubsystem(&audio);
     }
 

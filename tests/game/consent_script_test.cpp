@@ -26,9 +26,10 @@ struct Outcome {
     int exitCode = 0;
 };
 
-Outcome RunScript(const json& steps) {
+Outcome RunScript(engine::World& world, const json& steps) {
     ScriptRunner runner;
-    app::AddStandardSteps(runner, engine::World::Current().services());
+    runner.Attach(world);
+    app::AddStandardSteps(runner, world.services());
     app::AddConsentScriptSteps(runner);
     Outcome outcome;
     outcome.loaded = runner.LoadText(json{{"steps", steps}}.dump(), "consent.json", outcome.message);
@@ -56,8 +57,8 @@ protected:
 TEST_F(ConsentScript, TheStepChangesTheSettingsAndMayForgetTheAnswer) {
     ConsentStore::Write(ConsentChoice::Accepted);
     const Outcome done =
-        RunScript(json::array({{{"consent", {{"region", "eea"}, {"request", "fail"}, {"latency", 0}}}},
-                               {{"consent", {{"forget", true}}}}}));
+        RunScript(world, json::array({{{"consent", {{"region", "eea"}, {"request", "fail"}, {"latency", 0}}}},
+                                      {{"consent", {{"forget", true}}}}}));
     ASSERT_TRUE(done.loaded) << done.message;
     EXPECT_EQ(done.status, ScriptRunner::Status::Finished) << done.message;
     EXPECT_EQ(ConsentSimulation::Settings().region, Region::EEA);
@@ -79,7 +80,7 @@ TEST_F(ConsentScript, BadStepsAreRefusedAtLoad) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step.dump());
-        const Outcome outcome = RunScript(json::array({c.step}));
+        const Outcome outcome = RunScript(world, json::array({c.step}));
         EXPECT_FALSE(outcome.loaded);
         EXPECT_NE(outcome.message.find(c.message), std::string::npos) << outcome.message;
     }
@@ -88,9 +89,9 @@ TEST_F(ConsentScript, BadStepsAreRefusedAtLoad) {
 
 TEST_F(ConsentScript, TheConditionReadsTheStoredAnswer) {
     ConsentStore::Write(ConsentChoice::Declined);
-    EXPECT_EQ(RunScript(json::array({{{"expect", {{"consent", "declined"}}}}})).status,
+    EXPECT_EQ(RunScript(world, json::array({{{"expect", {{"consent", "declined"}}}}})).status,
               ScriptRunner::Status::Finished);
-    const Outcome failed = RunScript(json::array({{{"expect", {{"consent", "accepted"}}}}}));
+    const Outcome failed = RunScript(world, json::array({{{"expect", {{"consent", "accepted"}}}}}));
     EXPECT_EQ(failed.status, ScriptRunner::Status::Failed);
     EXPECT_EQ(failed.exitCode, 3);
     EXPECT_NE(failed.message.find("stored consent is declined, expected accepted"), std::string::npos)
@@ -99,13 +100,14 @@ TEST_F(ConsentScript, TheConditionReadsTheStoredAnswer) {
 
 TEST_F(ConsentScript, TheDumpNamesTheSettingsStatusAndTheFormUp) {
     ScriptRunner runner;
+    runner.Attach(world);
     app::AddConsentScriptSteps(runner);
     ConsentSimulation::Settings().region = Region::EEA;
     ConsentSimulation::Settings().latency = 0;
     ConsentInformation::Update({}, nullptr);
     ConsentForm::LoadAndShowConsentFormIfRequired(nullptr);
     for (int i = 0; i < 3; ++i) world.Frame(1.0 / 60);
-    const json state = app::DumpState()["consent"];
+    const json state = runner.Dump()["consent"];
     EXPECT_EQ(state["region"], "eea");
     EXPECT_EQ(state["status"], "required");
     EXPECT_EQ(state["privacyOptions"], "required");

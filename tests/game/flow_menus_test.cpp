@@ -215,7 +215,6 @@ TEST(PauseMenu, ItDoesNotOpenWhileACurtainMovesOrCoversTheScreen) {
 TEST(PauseMenu, RestartReplaysTheLevelThroughTheLevelChangePath) {
     MenusWorld w;
     PauseMenus m(w);
-    Analytics::ClearEvents();
     GameObject* loopObject = w.world.CreateGameObject("PlaySceneManager");
     loopObject->SetActive(false);
     auto* loop = loopObject->AddComponent<PlaySceneManager>();
@@ -230,7 +229,7 @@ TEST(PauseMenu, RestartReplaysTheLevelThroughTheLevelChangePath) {
     EXPECT_EQ(w.world.prefs().GetInt(PlaySceneManager::PREF_TIME_LOAD_GAME_SCENE), 2)
         << "through the interstitial gate";
     bool reported = false;
-    for (const AnalyticsEvent& e : Analytics::Events()) reported |= e.name == "restart_level";
+    for (const AnalyticsEvent& e : w.world.analytics().Events()) reported |= e.name == "restart_level";
     EXPECT_TRUE(reported);
     EXPECT_FALSE(m.pause->pauseCanvas->enabled());
     EXPECT_EQ(w.world.time().timeScale(), 1.0f);
@@ -486,7 +485,7 @@ TEST(RateUsPopup, TheDelayHoldsTheDialogAndTheCloseControl) {
 
 TEST(RateUsPopup, RatingOpensTheStorePageAndSetsTheFlag) {
     MenusWorld w;
-    Device::SetHeadless(true);
+    w.world.device().SetHeadless(true);
     RateUs r(w, 0.0f);
     r.popup->ShowPopup();
     w.Run(0.4);
@@ -519,7 +518,6 @@ struct CompleteWorld {
         s.duration = 1.0f;
         tweak(s);
         AdsManager::showToast = [](const std::string&) {};
-        Analytics::ClearEvents();
         user = w.world.CreateGameObject("UserManager")->AddComponent<UserManager>();
         hud = w.world.CreateGameObject("HUDManager")->AddComponent<HUDManager>();
         hud->m_textCointQuantity = w.world.CreateGameObject("Coins")->AddComponent<Text>();
@@ -636,7 +634,8 @@ TEST(LevelComplete, OnlyAFinishedVideoTriplesTheRewardOnce) {
         EXPECT_EQ(c.popup->coinReceive, test.granted ? 300 : 100);
         EXPECT_EQ(c.Coins(), afterBase + (test.granted ? 200 : 0));
         bool reported = false;
-        for (const AnalyticsEvent& e : Analytics::Events()) reported |= e.name == "ads_x3_complete_reward";
+        for (const AnalyticsEvent& e : c.w.world.analytics().Events())
+            reported |= e.name == "ads_x3_complete_reward";
         EXPECT_EQ(reported, test.granted);
 
         // A new showing offers the video again.

@@ -518,7 +518,6 @@ TEST(SkipLevel, OnlyAFinishedVideoSkipsTheLevel) {
         QuickAds(c.fill, c.viewer);
         std::vector<std::string> toasts;
         game::AdsManager::showToast = [&](const std::string& text) { toasts.push_back(text); };
-        engine::Analytics::ClearEvents();
         LoopWorld w;
         w.Start();
         w.Seconds(1);
@@ -527,7 +526,7 @@ TEST(SkipLevel, OnlyAFinishedVideoSkipsTheLevel) {
         w.Seconds(2);
         w.Frames(LOAD_FRAMES + 1);
         std::vector<std::string> events;
-        for (const engine::AnalyticsEvent& e : engine::Analytics::Events()) events.push_back(e.name);
+        for (const engine::AnalyticsEvent& e : w.level.world.analytics().Events()) events.push_back(e.name);
         EXPECT_EQ(events.front(), "skip_level");
         EXPECT_EQ(std::count(events.begin(), events.end(), "ads_skip_level"), c.skips ? 1 : 0);
         EXPECT_EQ(w.loop->CurrentLevelIndex, c.skips ? 1 : 0);

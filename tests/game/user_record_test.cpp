@@ -40,18 +40,15 @@ std::vector<CharacterName> Characters(std::initializer_list<int> numbers) {
     return list;
 }
 
-std::string FreshText(const UserData& data) {
-    return R"({"Id":")" + Device::DeviceId() + R"(","Name":")" + *data.Name +
+std::string FreshText(World& world, const UserData& data) {
+    return R"({"Id":")" + world.device().DeviceId() + R"(","Name":")" + *data.Name +
            R"(","Level":0,"Coin":100,"LifeCount":3,"ListCharacterOpenned":[1]})";
 }
 
 class UserRecord : public ::testing::Test {
 protected:
     void SetUp() override { Log::Clear(); }
-    void TearDown() override {
-        Log::SetEnabled(true);
-        Clock::Reset();
-    }
+    void TearDown() override { Log::SetEnabled(true); }
 
     UserManager* MakeManager(bool persistent = false) {
         GameObject* object = world.CreateGameObject("UserManager");
@@ -75,7 +72,7 @@ protected:
 TEST_F(UserRecord, FreshRecordIsStoredOnlyAtTheFirstSaveInTheExactFormat) {
     UserManager* manager = MakeManager();
     const UserData& data = manager->userData();
-    EXPECT_EQ(data.Id, Device::DeviceId());
+    EXPECT_EQ(data.Id, world.device().DeviceId());
     ASSERT_TRUE(data.Name);
     std::smatch number;
     ASSERT_TRUE(std::regex_match(*data.Name, number, std::regex("Player_(0|[1-9][0-9]{0,3})"))) << *data.Name;
@@ -89,7 +86,7 @@ TEST_F(UserRecord, FreshRecordIsStoredOnlyAtTheFirstSaveInTheExactFormat) {
     EXPECT_FALSE(world.prefs().HasKey(KEY)) << "a fresh record is not written before the first save";
 
     world.ApplicationPause(true);
-    EXPECT_EQ(world.prefs().GetString(KEY), FreshText(data));
+    EXPECT_EQ(world.prefs().GetString(KEY), FreshText(world, data));
 }
 
 TEST_F(UserRecord, EverySaveMomentWritesTheWholeRecord) {
@@ -283,9 +280,9 @@ class UnreadableRecord : public UserRecord {
 protected:
     void SetUp() override {
         UserRecord::SetUp();
-        Clock::UseFrameTime(true);
-        Clock::SetTo(1766462400000);
-        store = &world.services().Provide(std::make_unique<PreferencesStore>(dir.path()));
+        world.clock().UseFrameTime(true);
+        world.clock().SetTo(1766462400000);
+        store = &world.services().Provide(std::make_unique<PreferencesStore>(dir.path(), world.clock()));
         store->SetString(KEY, BROKEN);
         ASSERT_TRUE(store->FlushIfDirty());
     }

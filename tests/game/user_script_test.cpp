@@ -9,9 +9,9 @@
 #include "app/UserScriptSteps.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/sdk/Analytics.h"
 #include "engine/device/Clock.h"
 #include "engine/device/Device.h"
+#include "engine/sdk/Analytics.h"
 #include "engine/store/Preferences.h"
 #include "game/Manager/FirebaseManager.h"
 #include "game/Manager/UserManager.h"
@@ -27,10 +27,11 @@ struct Outcome {
     std::string message;  // the load error or the failure
 };
 
-Outcome RunScript(const json& steps) {
+Outcome RunScript(engine::World& world, const json& steps) {
     ScriptRunner runner;
-    app::AddStandardSteps(runner, engine::World::Current().services());
-    app::AddUserScriptSteps(runner);
+    runner.Attach(world);
+    app::AddStandardSteps(runner, world.services());
+    app::AddUserScriptSteps(runner, world.services());
     Outcome outcome;
     outcome.loaded = runner.LoadText(json{{"steps", steps}}.dump(), "user.json", outcome.message);
     if (!outcome.loaded) return outcome;
@@ -42,16 +43,10 @@ Outcome RunScript(const json& steps) {
 class UserScript : public ::testing::Test {
 protected:
     void SetUp() override {
-        engine::Analytics::Close();
-        engine::Analytics::ClearEvents();
-        engine::Clock::UseFrameTime(true);
-        engine::Clock::SetTo(1766462400000);
+        world.clock().UseFrameTime(true);
+        world.clock().SetTo(1766462400000);
     }
-    void TearDown() override {
-        engine::Analytics::ClearEvents();
-        engine::Clock::Reset();
-        engine::Log::SetEnabled(true);
-    }
+    void TearDown() override { engine::Log::SetEnabled(true); }
 
     game::UserManager* AddManager() {
         return world.CreateGameObject("UserManager")->AddComponent<game::UserManager>();
@@ -71,16 +66,16 @@ TEST_F(UserScript, MalformedConditionsStopTheScriptAtLoad) {
     };
     for (const json& condition : cases) {
         SCOPED_TRACE(condition.dump());
-        const Outcome outcome = RunScript(json::array({{{"expect", condition}}}));
+        const Outcome outcome = RunScript(world, json::array({{{"expect", condition}}}));
         EXPECT_FALSE(outcome.loaded);
         EXPECT_NE(outcome.message.find("step 0"), std::string::npos) << outcome.message;
     }
 }
 
 TEST_F(UserScript, UserConditionComparesTheLiveRecord) {
-    EXPECT_NE(
-        RunScript(json::array({{{"expect", {{"user", {{"Coin", 100}}}}}}})).message.find("no UserManager"),
-        std::string::npos);
+    EXPECT_NE(RunScript(world, json::array({{{"expect", {{"user", {{"Coin", 100}}}}}}}))
+                  .message.find("no UserManager"),
+              std::string::npos);
 
     game::UserManager* manager = AddManager();
     manager->AddUserCoin(50);
@@ -88,14 +83,14 @@ TEST_F(UserScript, UserConditionComparesTheLiveRecord) {
     const json holds = {{"Coin", 150},
                         {"LifeCount", 3},
                         {"Level", 0},
-                        {"Id", engine::Device::DeviceId()},
+                        {"Id", world.device().DeviceId()},
                         {"Name", *manager->userData().Name},
                         {"ListCharacterOpenned", {1, 3}}};
-    EXPECT_EQ(RunScript(json::array({{{"expect", {{"user", holds}}}}})).status,
+    EXPECT_EQ(RunScript(world, json::array({{{"expect", {{"user", holds}}}}})).status,
               ScriptRunner::Status::Finished);
 
-    const Outcome differs =
-        RunScript(json::array({{{"expect", {{"user", {{"Coin", 200}, {"ListCharacterOpenned", {1}}}}}}}}));
+    const Outcome differs = RunScript(
+        world, json::array({{{"expect", {{"user", {{"Coin", 200}, {"ListCharacterOpenned", {1}}}}}}}}));
     EXPECT_EQ(differs.status, ScriptRunner::Status::Failed);
     EXPECT_NE(differs.message.find("Coin is 150, expected 200"), std::string::npos) << differs.message;
     EXPECT_NE(differs.message.find("ListCharacterOpenned is [1,3], expected [1]"), std::string::npos)
@@ -103,11 +98,11 @@ TEST_F(UserScript, UserConditionComparesTheLiveRecord) {
 }
 
 TEST_F(UserScript, AnalyticsConditionLooksAmongThisRunsEvents) {
-    game::FirebaseManager::PushEventClickUI("restart_level", "7");
-    EXPECT_EQ(RunScript(json::array({{{"expect", {{"analytics_contains", "restart_level"}}}}})).status,
+    game::FirebaseManager::PushEventClickUI(world, "restart_level", "7");
+    EXPECT_EQ(RunScript(world, json::array({{{"expect", {{"analytics_contains", "restart_level"}}}}})).status,
               ScriptRunner::Status::Finished);
-    const Outcome missing =
-        RunScript(json::array({{{"expect", {{"analytics_contains", {"restart_level", "complete_level"}}}}}}));
+    const Outcome missing = RunScript(
+        world, json::array({{{"expect", {{"analytics_contains", {"restart_level", "complete_level"}}}}}}));
     EXPECT_EQ(missing.status, ScriptRunner::Status::Failed);
     EXPECT_NE(missing.message.find("no analytics event 'complete_level' (sent: restart_level)"),
               std::string::npos)
@@ -115,14 +110,17 @@ TEST_F(UserScript, AnalyticsConditionLooksAmongThisRunsEvents) {
 }
 
 TEST_F(UserScript, DumpHoldsTheRecordAndTheEvents) {
-    json state = app::DumpState();
+    ScriptRunner runner;
+    runner.Attach(world);
+    app::AddUserScriptSteps(runner, world.services());
+    json state = runner.Dump();
     EXPECT_TRUE(state["user"].is_null());
     EXPECT_EQ(state["analytics"], json::array());
 
     game::UserManager* manager = AddManager();
     manager->AddLives(-1);
-    game::FirebaseManager::PushEventClickUI("complete_level", "0");
-    state = app::DumpState();
+    game::FirebaseManager::PushEventClickUI(world, "complete_level", "0");
+    state = runner.Dump();
     EXPECT_EQ(state["user"], json::parse(manager->userData().ToJson()));
     EXPECT_EQ(state["user"]["LifeCount"], 2);
     EXPECT_EQ(state["analytics"],

@@ -40,7 +40,7 @@ bool MobileAds::iOSAppPauseOnBackground() {
 bool MobileAds::IsTestDevice() {
     const auto& ids = GetRequestConfiguration().testDeviceIds;
     return std::find(ids.begin(), ids.end(), "SIMULATOR") != ids.end() ||
-           std::find(ids.begin(), ids.end(), Device::DeviceId()) != ids.end();
+           std::find(ids.begin(), ids.end(), World::Current().device().DeviceId()) != ids.end();
 }
 
 bool MobileAds::LoadFails(const std::string& adUnitId, AdError& error) {

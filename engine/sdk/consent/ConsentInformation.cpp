@@ -118,7 +118,7 @@ void ConsentInformation::Reset() {
 }
 
 std::string ConsentInformation::HashedDeviceId() {
-    const std::string& id = Device::DeviceId();
+    const std::string& id = World::Current().device().DeviceId();
     char text[33];
     std::snprintf(text, sizeof text, "%016llX%016llX",
                   static_cast<unsigned long long>(Fnv1a(id, 0xcbf29ce484222325ull)),
