@@ -193,7 +193,7 @@ double Oscillator(Wave wave, double phase, double duty, double noise) {
     return 0;
 }
 
-void RenderSound(const Sound& sound, const Tone& tone, Noise& noise, std::vector<double>& mix) {
+void RenderSound(const Sound& sound, const Tone& tone, Noise& noise, std::vector<float>& mix) {
     const Envelope& env = tone.envelope;
     const double rate = AudioClip::SAMPLE_RATE;
     const auto first = static_cast<std::size_t>(std::llround(sound.start * rate));
@@ -220,7 +220,7 @@ void RenderSound(const Sound& sound, const Tone& tone, Noise& noise, std::vector
         }
         double v = Oscillator(tone.wave, phase, tone.duty, held) * level * tone.volume;
         filtered += alpha * (v - filtered);
-        mix[first + i] += filtered;
+        mix[first + i] += static_cast<float>(filtered);
         phase += frequency / rate;
         if (phase >= 1) {
             phase -= std::floor(phase);
@@ -384,7 +384,8 @@ void Synthesizer::Render(const Score& score, std::vector<std::int16_t>& out, con
     out.clear();
     if (!score.m_data) return;
     const Score::Data& data = *score.m_data;
-    std::vector<double> mix(data.frames, 0.0);
+    // Single precision is far finer than the 16-bit result, and halves what a long track holds.
+    std::vector<float> mix(data.frames, 0.0f);
     Noise noise{data.seed};
     for (const Sound& s : data.sounds) {
         if (stop && stop->load(std::memory_order_relaxed)) return;
@@ -392,7 +393,7 @@ void Synthesizer::Render(const Score& score, std::vector<std::int16_t>& out, con
     }
     out.resize(mix.size());
     for (std::size_t i = 0; i < mix.size(); ++i) {
-        const double v = std::clamp(mix[i] * data.volume, -1.0, 1.0);
+        const double v = std::clamp(static_cast<double>(mix[i]) * data.volume, -1.0, 1.0);
         out[i] = static_cast<std::int16_t>(std::lround(v * 32767.0));
     }
 }

@@ -73,7 +73,7 @@ TEST(PresentationIdle, FifteenSecondsOnTheFirstScreensSleepBetweenFramesAndStayS
     // A loop that spun instead of sleeping would use a whole core; what the drawing of the (busy,
     // animated) first screens costs is the render bench's budget.
     EXPECT_LT(cpu / wall, 0.5) << "cpu " << cpu << " s over " << wall << " s";
-    EXPECT_LT(usage.ru_maxrss, 80 * 1024) << "max resident " << usage.ru_maxrss << " KiB";
+    EXPECT_LT(usage.ru_maxrss, 80'000'000 / 1024) << "max resident " << usage.ru_maxrss << " KiB";
 }
 
 }  // namespace
