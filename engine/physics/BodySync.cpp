@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/ContactNormal.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Pose2D.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -303,9 +304,10 @@ void PhysicsWorld::Carry(Rigidbody2D& rb) {
     for (b2ContactEdge* edge = rb.m_body->GetContactList(); edge; edge = edge->next) {
         if (edge->other != carrier->m_body || !edge->contact->IsTouching() || !edge->contact->IsEnabled())
             continue;
-        b2WorldManifold world;
-        edge->contact->GetWorldManifold(&world);
-        const b2Vec2 along = b2Dot(moved, world.normal) * world.normal;
+        // A trigger of the carrier's pushes nothing.
+        const std::optional<b2Vec2> normal = ContactNormal(*edge->contact);
+        if (!normal) continue;
+        const b2Vec2 along = b2Dot(moved, *normal) * *normal;
         Transform& t = *rb.transform();
         t.SetPosition(t.position() - glm::vec3(along.x, along.y, 0.0f));
         return;

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/physics/ContactNormal.h"
 #include "engine/physics/FixtureOwner.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/PlatformEffector2D.h"
@@ -109,11 +110,13 @@ void ContactManager::FillContacts(Event& e, std::size_t first, std::size_t end) 
     if (e.trigger) return;
     for (std::size_t k = first; k < end && e.pointCount < Collision2D::MAX_CONTACTS; ++k) {
         const ScanEntry& s = m_scan[k];
+        // A manifold without points has no normal either.
+        const int count = s.contact->GetManifold()->pointCount;
+        if (count == 0) continue;
         b2WorldManifold world;
         s.contact->GetWorldManifold(&world);
         // Box2D's normal points from fixture A to B; side `lo` wants it pointing at itself.
         const glm::vec2 normal = s.loIsA ? -ToGlm(world.normal) : ToGlm(world.normal);
-        const int count = s.contact->GetManifold()->pointCount;
         for (int p = 0; p < count && e.pointCount < Collision2D::MAX_CONTACTS; ++p) {
             e.points[static_cast<std::size_t>(e.pointCount++)] = {ToGlm(world.points[p]), normal,
                                                                   world.separations[p]};
@@ -298,9 +301,9 @@ void ContactManager::PreSolve(b2Contact* contact, const b2Manifold*) {
         contact->SetEnabled(false);
         return;
     }
-    b2WorldManifold world;
-    contact->GetWorldManifold(&world);
-    const glm::vec2 aToB = ToGlm(world.normal);
+    const std::optional<b2Vec2> normal = ContactNormal(*contact);
+    if (!normal) return;
+    const glm::vec2 aToB = ToGlm(*normal);
     if ((ea && !ea->Accepts(aToB)) || (eb && !eb->Accepts(-aToB))) {
         contact->SetEnabled(false);
         m_passing.push_back(contact);

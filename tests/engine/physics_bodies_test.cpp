@@ -136,8 +136,21 @@ TEST(PhysicsBodies, TransformMovedByCodeTeleportsTheBodyBeforeTheNextStep) {
 // A player re-parented under a moving platform stays its own dynamic body and rides along,
 // whether the platform moves by its transform or by its body's velocity.
 TEST(PhysicsBodies, ChildBodyIsCarriedByItsMovingParent) {
-    for (const bool byVelocity : {false, true}) {
-        SCOPED_TRACE(byVelocity ? "platform moved by velocity" : "platform moved by its transform");
+    enum class Drive { Transform, Velocity, MovePosition };
+    struct Case {
+        const char* name;
+        Drive drive;
+        // A trigger of the platform's around the rider, touched after the platform's top: a
+        // sensor contact has no manifold and must not stand for the pushing one.
+        bool trigger;
+    };
+    const Case cases[] = {
+        {"platform moved by its transform", Drive::Transform, false},
+        {"platform moved by velocity", Drive::Velocity, false},
+        {"platform moved to positions through a trigger of its own", Drive::MovePosition, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         World world;
         Rigidbody2D* platform =
             MakeBody(world, "Platform", {0.0f, 0.0f}, {4.0f, 0.5f}, RigidbodyType2D::Kinematic);
@@ -146,26 +159,42 @@ TEST(PhysicsBodies, ChildBodyIsCarriedByItsMovingParent) {
         player->GetComponent<BoxCollider2D>()->material.friction = 0.0f;
         Steps(world, 25);
         const float restX = Pos(player).x;
-        const std::size_t bodies = PhysicsWorld::Find(world)->box2d().GetBodyCount();
         player->transform()->SetParent(platform->transform());
+        if (c.trigger) {
+            GameObject* sticky = world.CreateGameObject("Sticky", platform->transform());
+            sticky->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f});
+            auto* zone = sticky->AddComponent<BoxCollider2D>();
+            zone->size = {4.0f, 2.0f};
+            zone->isTrigger = true;
+            Steps(world, 1);
+        }
+        const std::size_t bodies = PhysicsWorld::Find(world)->box2d().GetBodyCount();
 
         struct Mover : Behaviour {
             Rigidbody2D* body = nullptr;
-            bool byVelocity = false;
+            Drive drive = Drive::Transform;
             void FixedUpdate() override {
-                if (byVelocity) {
-                    body->SetVelocity({3.0f, 1.0f});
-                } else {
-                    transform()->Translate({0.06f, 0.02f, 0.0f});
+                switch (drive) {
+                    case Drive::Transform:
+                        transform()->Translate({0.06f, 0.02f, 0.0f});
+                        break;
+                    case Drive::Velocity:
+                        body->SetVelocity({3.0f, 1.0f});
+                        break;
+                    case Drive::MovePosition:
+                        body->MovePosition(body->position() + glm::vec2(0.06f, 0.02f));
+                        break;
                 }
             }
         };
         auto* mover = platform->gameObject()->AddComponent<Mover>();
         mover->body = platform;
-        mover->byVelocity = byVelocity;
+        mover->drive = c.drive;
+        const float startX = Pos(platform).x;
         Steps(world, 50);
 
-        EXPECT_NEAR(Pos(platform).x, 3.0f, 0.07f);
+        ASSERT_TRUE(std::isfinite(Pos(player).x) && std::isfinite(Pos(player).y));
+        EXPECT_NEAR(Pos(platform).x - startX, 3.0f, 0.07f);
         EXPECT_NEAR(Pos(player).x - restX, Pos(platform).x, 0.07f) << "carried sideways with zero friction";
         EXPECT_NEAR(Pos(player).y - Pos(platform).y, 0.765f, 0.02f) << "still standing on it";
         EXPECT_EQ(PhysicsWorld::Find(world)->box2d().GetBodyCount(), bodies);
