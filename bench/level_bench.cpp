@@ -81,6 +81,19 @@ game::PlaySceneManager* StartLevel(benchmark::State& state, HeadlessPlay& play) 
     return manager;
 }
 
+// The objects of a tree, its root included.
+int CountObjects(Transform* root) {
+    int objects = 0;
+    std::vector<Transform*> open{root};
+    while (!open.empty()) {
+        Transform* t = open.back();
+        open.pop_back();
+        for (int i = 0; i < t->childCount(); ++i) open.push_back(t->GetChild(i));
+        ++objects;
+    }
+    return objects;
+}
+
 // One frame of play: the level loaded behind the curtain, the curtain gone, the character running
 // into the wall left of the spawn (run force, contacts, dust and animation all live), the HUD laid
 // out. Reported per level; the busiest one is the budget's.
@@ -101,15 +114,7 @@ void BM_PlayFrame(benchmark::State& state) {
     state.counters["allocs/frame"] =
         benchmark::Counter(static_cast<double>(allocations) / state.iterations());
     if (allocations != 0) state.SkipWithError("a steady frame of play allocated on the heap");
-    int objects = 0;
-    std::vector<Transform*> open{manager->levelContainerTransform.Get()};
-    while (!open.empty()) {
-        Transform* t = open.back();
-        open.pop_back();
-        for (int i = 0; i < t->childCount(); ++i) open.push_back(t->GetChild(i));
-        ++objects;
-    }
-    state.counters["objects"] = objects;
+    state.counters["objects"] = CountObjects(manager->levelContainerTransform.Get());
     state.counters["player_x"] = manager->playerController->transform()->position().x;
 }
 
@@ -229,6 +234,111 @@ void BM_LevelLoad(benchmark::State& state) {
         benchmark::DoNotOptimize(instance);
     }
 }
+
+// A synthetic level for measuring how the cost grows with the number of objects: copies of a
+// shipped level side by side, one view width apart, each an instance of its template (so its
+// references stay its own), under a root that starts the player in the first copy. Level 18
+// holds 33 objects of many kinds: tile maps, a saw, a trampoline, move traps and their trigger
+// areas, a checkpoint, cherries and the finish.
+constexpr int SYNTHETIC_BASE_LEVEL = 18;
+constexpr float SYNTHETIC_COPY_SPACING = 50;
+
+std::string SyntheticCopies(int first, int count) {
+    std::string children;
+    for (int i = first; i < count; ++i) {
+        if (!children.empty()) children += ", ";
+        children += fmt::format(
+            R"({{ "prefab": "Prefabs/Levels/Level_{}", "name": "Copy {}", "position": [{}, 0, 0] }})",
+            SYNTHETIC_BASE_LEVEL, i, static_cast<float>(i) * SYNTHETIC_COPY_SPACING);
+    }
+    return children;
+}
+
+std::string SyntheticLevelJson(int copies) {
+    return fmt::format(R"({{ "name": "Synthetic Level", "components": [{{ "type": "LevelManagerNew",
+        "PlayerSpawnTransform": "@Copy 0/Spawn" }}], "children": [{}] }})",
+                       SyntheticCopies(0, copies));
+}
+
+// Kept out of line so a profiler can count one steady frame of the synthetic level:
+//   valgrind --tool=callgrind --toggle-collect='*SyntheticFrame*' ...
+[[gnu::noinline]] void SyntheticFrame(HeadlessPlay& play) {
+    play.world.clock().Tick(FRAME);
+    play.world.Frame(FRAME);
+}
+
+// BM_PlayFrame on the synthetic level of `copies` copies: the first copy is the level the play
+// scene loaded, the others are added beside it under the level container.
+void BM_SyntheticLevelFrame(benchmark::State& state) {
+    const int copies = static_cast<int>(state.range(0));
+    HeadlessPlay play(SYNTHETIC_BASE_LEVEL);
+    game::PlaySceneManager* manager = StartLevel(state, play);
+    if (!manager) return;
+    Transform* container = manager->levelContainerTransform.Get();
+    if (copies > 1) {
+        const auto extra = Prefab::Parse(
+            fmt::format(R"({{ "name": "More Copies", "children": [{}] }})", SyntheticCopies(1, copies)),
+            "Prefabs/Levels/More Copies");
+        if (!extra || !Instantiate(play.world, *extra, container, container->position())) {
+            state.SkipWithError("the synthetic level did not build");
+            return;
+        }
+    }
+    play.input->InjectKey("a", true);
+    play.Frames(120);
+    std::size_t allocations = 0;
+    for (auto _ : state) {
+        const std::size_t before = bench::AllocationCount();
+        SyntheticFrame(play);
+        allocations += bench::AllocationCount() - before;
+    }
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
+    if (allocations != 0) state.SkipWithError("a steady frame of the synthetic level allocated on the heap");
+    state.counters["objects"] = CountObjects(container);
+    state.counters["player_x"] = manager->playerController->transform()->position().x;
+}
+BENCHMARK(BM_SyntheticLevelFrame)->Arg(1)->Arg(9)->Arg(90)->Unit(benchmark::kMicrosecond);
+
+// A cold load of the synthetic level: nothing of it parsed yet (the resource store emptied), so
+// the time holds reading and parsing every template it names, building it under the level
+// container and placing the player at its spawn, as BM_LevelLoad does.
+void BM_SyntheticLevelColdLoad(benchmark::State& state) {
+    const int copies = static_cast<int>(state.range(0));
+    HeadlessPlay play(SYNTHETIC_BASE_LEVEL);
+    game::PlaySceneManager* manager = StartLevel(state, play);
+    if (!manager) return;
+    Transform* container = manager->levelContainerTransform.Get();
+    game::PlayerController* controller = manager->playerController.Get();
+    const std::string text = SyntheticLevelJson(copies);
+    int objects = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = container->childCount() - 1; i >= 0; --i) Destroy(container->GetChild(i)->gameObject());
+        play.Frames(1);
+        play.world.resources().Clear();
+        state.ResumeTiming();
+
+        const auto prefab = Prefab::Parse(text, "Prefabs/Levels/Synthetic Level");
+        GameObject* instance =
+            prefab ? Instantiate(play.world, *prefab, container, container->position()) : nullptr;
+        auto* descriptor = instance ? instance->GetComponent<game::LevelManagerNew>() : nullptr;
+        if (!descriptor || !descriptor->PlayerSpawnTransform) {
+            state.SkipWithError("the synthetic level did not build");
+            return;
+        }
+        controller->SetGravity(game::GameStatics::GRAVITY_DEFAULT + descriptor->levelGravity);
+        controller->SetPosition(descriptor->PlayerSpawnTransform->position());
+        controller->ResetState();
+        controller->playerLife->Respawn();
+
+        state.PauseTiming();
+        objects = CountObjects(instance->transform());
+        state.ResumeTiming();
+    }
+    state.counters["objects"] = objects;
+}
+BENCHMARK(BM_SyntheticLevelColdLoad)->Arg(1)->Arg(9)->Arg(90)->Unit(benchmark::kMicrosecond);
 
 // Every level template the assets hold, so a new level is measured without touching this file.
 int LevelCount() {
