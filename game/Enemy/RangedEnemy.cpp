@@ -93,7 +93,9 @@ engine::Bounds2D RangedEnemy::SightBox() const {
 }
 
 bool RangedEnemy::PlayerInSight() const {
-    if (!boxCollider) return false;
+    // Its collider goes off when it dies: a corpse playing its death neither kills nor shoots.
+    const engine::BoxCollider2D* collider = boxCollider.Get();
+    if (!collider || !collider->enabled()) return false;
     const engine::Bounds2D box = SightBox();
     const glm::vec2 direction = isAerial ? glm::vec2(0, -1) : glm::vec2(-1, 0);
     return static_cast<bool>(

@@ -49,7 +49,7 @@ public:
 
     // The world box the enemy watches now; empty without a collider.
     engine::Bounds2D SightBox() const;
-    // Whether anything on playerLayer overlaps the sight box.
+    // Whether anything on playerLayer overlaps the sight box; never once its collider is off.
     bool PlayerInSight() const;
     // Shoots the projectile FindBullet picks from bulletPoint.
     void RangedAttack();

@@ -13,6 +13,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/store/Prefab.h"
 #include "engine/store/Resources.h"
+#include "game/Enemy/EnemyDamage.h"
 #include "game/Enemy/EnemyMovement.h"
 #include "game/Enemy/EnemyProjectile.h"
 #include "game/Enemy/RangedEnemy.h"
@@ -284,6 +285,24 @@ TEST(RangedEnemy, AnAerialEnemysPatrolStandsStillWhileItSeesThePlayerAndShootsDo
     s.level.Frames(10);
     EXPECT_TRUE(patrol->enabled());
     EXPECT_NE(s.enemy->transform()->position().x, watching) << "back on its patrol";
+}
+
+// A stomped or slashed enemy plays its death for a while before it goes; its corpse neither
+// blocks nor kills, so it does not shoot either.
+TEST(RangedEnemy, AKilledEnemyShootsNoMoreWhileItsDeathPlays) {
+    for (const char* templatePath : {"Prefabs/Objects/RangedEnemy", "Prefabs/Objects/AerialRangedEnemy"}) {
+        SCOPED_TRACE(templatePath);
+        const bool aerial = std::string(templatePath).find("Aerial") != std::string::npos;
+        Shooter s(templatePath, aerial ? glm::vec2(0, 6) : glm::vec2(0, 0.44f));
+        s.enemy->attackCooldown = 0.2f;
+        s.MoveTarget(aerial ? glm::vec2(0.2f, 0.5f) : glm::vec2(-3, 0.5f));
+        ASSERT_FALSE(s.ShotFrames(5).empty()) << "alive, it shoots";
+        s.enemy->GetComponent<game::EnemyDamage>()->Die();
+        const int shots = s.level.SoundRequests("enemyShoot");
+        EXPECT_TRUE(s.ShotFrames(50).empty()) << "a second of its death";
+        EXPECT_EQ(s.level.SoundRequests("enemyShoot"), shots);
+        EXPECT_FALSE(s.enemy->PlayerInSight());
+    }
 }
 
 // What the player reads: the marker covers the sight box, and the enemy winds up before each
