@@ -202,6 +202,16 @@ void AddStandardSteps(ScriptRunner& runner, engine::Services& services) {
              clock.Advance(*engine::Clock::ParseDuration(step["clock_advance"].get<std::string>()));
          },
          nullptr});
+    runner.AddStep("clock_set", {[](const json& step) -> std::string {
+                                     const json& t = step["clock_set"];
+                                     if (t.is_string() && engine::Clock::ParseLocalTime(t.get<std::string>()))
+                                         return {};
+                                     return "expected a local time such as \"2027-01-05T23:59:00\"";
+                                 },
+                                 [&clock = services.Get<engine::Clock>()](const json& step) {
+                                     clock.SetTo(std::string_view(step["clock_set"].get<std::string>()));
+                                 },
+                                 nullptr});
     runner.AddStep("dump", {[](const json& step) -> std::string {
                                 return step["dump"].is_string() && !step["dump"].get<std::string>().empty()
                                            ? ""
@@ -261,20 +271,24 @@ void AddStandardSteps(ScriptRunner& runner, engine::Services& services) {
                            if (std::abs(have - v.get<double>()) < 1e-6) return {};
                            return "is " + std::to_string(have) + ", expected " + v.dump();
                        }});
-    runner.AddCondition("active", {CheckStrings, [&runner](const json& v) -> std::string {
-                                       std::string problems;
-                                       for (const auto& path : Strings(v)) {
-                                           const engine::GameObject* o = runner.world().Find(path);
-                                           std::string problem;
-                                           if (!o)
-                                               problem = Quote(path) + " does not exist";
-                                           else if (!o->activeInHierarchy())
-                                               problem = Quote(path) + " is inactive";
-                                           if (!problem.empty())
-                                               problems += (problems.empty() ? "" : ", ") + problem;
-                                       }
-                                       return problems;
-                                   }});
+    // Each path names an object that exists and is (or is not) active in its hierarchy.
+    auto activity = [&runner](bool wanted) {
+        return [&runner, wanted](const json& v) -> std::string {
+            std::string problems;
+            for (const auto& path : Strings(v)) {
+                const engine::GameObject* o = runner.world().Find(path);
+                std::string problem;
+                if (!o)
+                    problem = Quote(path) + " does not exist";
+                else if (o->activeInHierarchy() != wanted)
+                    problem = Quote(path) + (wanted ? " is inactive" : " is active");
+                if (!problem.empty()) problems += (problems.empty() ? "" : ", ") + problem;
+            }
+            return problems;
+        };
+    };
+    runner.AddCondition("active", {CheckStrings, activity(true)});
+    runner.AddCondition("inactive", {CheckStrings, activity(false)});
 }
 
 }  // namespace app

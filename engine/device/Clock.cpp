@@ -215,14 +215,25 @@ bool Clock::SameLocalDay(std::int64_t unixSecondsA, std::int64_t unixSecondsB) {
     return LocalDateOf(unixSecondsA) == LocalDateOf(unixSecondsB);
 }
 
-std::int64_t Clock::StartOfNextLocalDay(std::int64_t unixSeconds) {
-    std::tm tm = LocalTm(unixSeconds);
-    tm.tm_mday += 1;
+namespace {
+
+std::int64_t LocalMidnight(std::tm tm, int daysAhead) {
+    tm.tm_mday += daysAhead;
     tm.tm_hour = 0;
     tm.tm_min = 0;
     tm.tm_sec = 0;
     tm.tm_isdst = -1;
     return static_cast<std::int64_t>(std::mktime(&tm));
+}
+
+}  // namespace
+
+std::int64_t Clock::StartOfLocalDay(std::int64_t unixSeconds) {
+    return LocalMidnight(LocalTm(unixSeconds), 0);
+}
+
+std::int64_t Clock::StartOfNextLocalDay(std::int64_t unixSeconds) {
+    return LocalMidnight(LocalTm(unixSeconds), 1);
 }
 
 }  // namespace engine

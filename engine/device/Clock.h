@@ -53,6 +53,8 @@ public:
 
     static LocalDate LocalDateOf(std::int64_t unixSeconds);
     static bool SameLocalDay(std::int64_t unixSecondsA, std::int64_t unixSecondsB);
+    // The first second (local midnight) of the local day holding unixSeconds.
+    static std::int64_t StartOfLocalDay(std::int64_t unixSeconds);
     // The first second of the local day after the one holding unixSeconds (for "next reward in").
     static std::int64_t StartOfNextLocalDay(std::int64_t unixSeconds);
 

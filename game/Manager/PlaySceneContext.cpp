@@ -1,5 +1,6 @@
 #include "game/Manager/PlaySceneContext.h"
 
+#include "game/Cheat/CHEAT.h"
 #include "game/Level/LevelManagerNew.h"
 #include "game/Manager/PlaySceneManager.h"
 #include "game/UI/PauseManager.h"
@@ -15,6 +16,13 @@ void PlaySceneContext::Replay() {
 
 void PlaySceneContext::TogglePauseMenu() {
     if (PauseManager* pause = m_pause.Get()) pause->TogglePauseMenu();
+}
+
+bool PlaySceneContext::CheatModeEnabled() const {
+    const PlaySceneManager* loop = m_loop.Get();
+    if (!loop) return false;
+    const CHEAT* cheat = CHEAT::Instance(loop->world());
+    return cheat && cheat->isEnableCheatMode;
 }
 
 }  // namespace game

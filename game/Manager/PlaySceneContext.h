@@ -9,7 +9,8 @@ class PauseManager;
 class PlaySceneManager;
 
 // The play scene as its player reaches it: the level the loop loaded for this spawn, the loop's
-// restart and the scene's pause menu. Any of them may be gone; what is gone does nothing.
+// restart, the scene's pause menu and the cheat panel's god mode. Any of them may be gone; what is
+// gone does nothing.
 class PlaySceneContext final : public PlayerContext {
 public:
     PlaySceneContext(PlaySceneManager* loop, LevelManagerNew* level, PauseManager* pause);
@@ -17,6 +18,7 @@ public:
     LevelManagerNew* level() const override { return m_level.Get(); }
     void Replay() override;
     void TogglePauseMenu() override;
+    bool CheatModeEnabled() const override;
 
 private:
     engine::Ref<PlaySceneManager> m_loop;

@@ -21,15 +21,14 @@
 #include "game/Manager/HUDManager.h"
 #include "game/Manager/PlaySceneContext.h"
 #include "game/Manager/TransitionSceneManager.h"
-#include "game/Manager/UserManager.h"
 #include "game/Player/PlayerController.h"
 #include "game/Player/PlayerLife.h"
 #include "game/Player/PlayerMovement.h"
 #include "game/UI/LevelCompletePopup.h"
 #include "game/UI/PauseManager.h"
 #include "game/UI/PopupRateUs.h"
+#include "game/Utilities/CoinFlight.h"
 #include "game/Utilities/Constants.h"
-#include "game/Utilities/FxCurrency.h"
 #include "game/Utilities/GameStatics.h"
 #include "game/Utilities/PlayerPrefsManager.h"
 
@@ -290,15 +289,7 @@ int PlaySceneManager::ReceiveReward(bool isAdsBonus) {
     // Only the part not credited yet: the video adds two thirds of the tripled reward.
     const int credit =
         isAdsBonus ? static_cast<int>(static_cast<float>(reward) / 3.0f * 2.0f + 0.5f) : reward;
-    HUDManager* hud = HUDManager::Instance();
-    const glm::vec3 start = hud ? hud->CenterPosition() : glm::vec3(0.0f);
-    engine::Transform* target = hud ? hud->GetGoldTransform() : nullptr;
-    FxCurrency::Show(
-        start, m_coinReward,
-        [credit] {
-            if (UserManager* user = UserManager::Instance()) user->AddUserCoin(credit);
-        },
-        nullptr, target, RewardType::Gold);
+    FlyCoinsToCounter(m_coinReward, credit);
     return reward;
 }
 

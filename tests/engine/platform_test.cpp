@@ -273,6 +273,9 @@ TEST_F(PlatformTest, LocalDaysTurnAtLocalMidnight) {
         EXPECT_FALSE(Clock::SameLocalDay(firstSecond, firstSecond + 86400));
         EXPECT_EQ(Clock::StartOfNextLocalDay(firstSecond), lastSecond + 1);
         EXPECT_EQ(Clock::StartOfNextLocalDay(lastSecond), lastSecond + 1);
+        EXPECT_EQ(Clock::StartOfLocalDay(lastSecond), firstSecond);
+        EXPECT_EQ(Clock::StartOfLocalDay(firstSecond), firstSecond);
+        EXPECT_EQ(Clock::StartOfLocalDay(firstSecond - 1), firstSecond - 86400);
         // New year's eve rolls the year.
         const std::int64_t newYear = *Clock::ParseLocalTime("2027-01-01T00:00:00") / 1000;
         EXPECT_EQ(Clock::LocalDateOf(newYear - 1), (LocalDate{2026, 12, 31}));
@@ -281,6 +284,7 @@ TEST_F(PlatformTest, LocalDaysTurnAtLocalMidnight) {
     ScopedTimeZone zone("PST8PDT,M3.2.0,M11.1.0");
     const std::int64_t dayStart = *Clock::ParseLocalTime("2027-03-14T00:00:00") / 1000;
     EXPECT_EQ(Clock::StartOfNextLocalDay(dayStart) - dayStart, 23 * 3600);
+    EXPECT_EQ(Clock::StartOfLocalDay(dayStart + 23 * 3600 - 1), dayStart);
     EXPECT_TRUE(Clock::SameLocalDay(dayStart, dayStart + 23 * 3600 - 1));
     EXPECT_FALSE(Clock::SameLocalDay(dayStart, dayStart + 23 * 3600));
 }

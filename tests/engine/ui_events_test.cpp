@@ -14,6 +14,7 @@
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -789,6 +790,49 @@ TEST(UiInput, PointersAndNavigationComeFromTheInputSystem) {
     EXPECT_EQ(ui.events().selected(), right->gameObject());
     press("enter");
     EXPECT_EQ(rightClicks, 1);
+}
+
+// A number field types only while it holds the selection, and keeps to its limit.
+TEST(UiInput, ANumberFieldTypesDigitsAndMinusWhileSelected) {
+    InputSystem input;
+    UISystem ui;
+    World world;
+    world.AddSubsystem(&input);
+    world.AddSubsystem(&ui);
+    Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
+    input.SetScreenSize(1920, 1080);
+    GameObject* canvas = world.CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* fieldObject = world.CreateGameObject("Level", canvas->transform());
+    auto* rect = fieldObject->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
+    rect->anchoredPosition = {100, -100};
+    rect->sizeDelta = {200, 100};
+    fieldObject->AddComponent<Image>();
+    auto* field = fieldObject->AddComponent<InputField>();
+    field->textComponent = world.CreateGameObject("Text", fieldObject->transform())->AddComponent<Text>();
+    field->characterLimit = 3;
+    auto type = [&](const char* key) {
+        input.InjectKey(key, true);
+        world.Frame(1.0 / 60);
+        input.InjectKey(key, false);
+        world.Frame(1.0 / 60);
+    };
+
+    type("1");
+    EXPECT_EQ(field->text, "") << "not selected: the keys go elsewhere";
+    input.InjectPointer({200.0f / 1920, 150.0f / 1080}, true);
+    input.InjectPointer({200.0f / 1920, 150.0f / 1080}, false);
+    world.Frame(1.0 / 60);
+    ASSERT_EQ(ui.events().selected(), fieldObject) << "a click puts the selection in the field";
+    for (const char* key : {"minus", "4", "a", "2", "7"}) type(key);
+    EXPECT_EQ(field->text, "-42") << "letters are not typed and the fourth character is over the limit";
+    EXPECT_EQ(field->textComponent->text, "-42");
+    type("backspace");
+    type("backspace");
+    type("9");
+    EXPECT_EQ(field->text, "-9");
+    EXPECT_EQ(field->textComponent->text, "-9");
 }
 
 }  // namespace

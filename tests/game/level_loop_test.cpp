@@ -28,9 +28,11 @@
 #include "engine/sdk/ads/AdSettings.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/Resources.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/Camera/CameraFollower.h"
 #include "game/Camera/CameraShaker.h"
+#include "game/Cheat/CHEAT.h"
 #include "game/Level/LevelArea.h"
 #include "game/Level/LevelManagerNew.h"
 #include "game/Manager/AdsManager/AdsManager.h"
@@ -956,6 +958,99 @@ TEST(OutOfBounds, InGodModeTheRefusedDeathWarnsOncePerTimeOut) {
     HoldAt(w, out);
     w.Frames(2);
     EXPECT_EQ(LogCount("=== The player left Level_0") - warnings, 2u) << "back in, then out again";
+}
+
+// ---------------------------------------------------------------------------------------------
+// Cheat panel
+
+// The developer panel in the loop's world, with its label and level field; hidden while it is
+// put together, as the HUD's developer section is.
+struct CheatWorld : LoopWorld {
+    CheatWorld() {
+        engine::GameObject* panel = level.world.CreateGameObject("Cheat");
+        panel->SetActive(false);
+        cheat = panel->AddComponent<game::CHEAT>();
+        cheat->cheatSwitchTxt =
+            level.world.CreateGameObject("Label", panel->transform())->AddComponent<engine::Text>();
+        field = level.world.CreateGameObject("Level", panel->transform())->AddComponent<engine::InputField>();
+        cheat->levelInputField = field;
+        panel->SetActive(true);
+    }
+    const std::string& Label() const { return cheat->cheatSwitchTxt->text; }
+
+    game::CHEAT* cheat = nullptr;
+    engine::InputField* field = nullptr;
+};
+
+TEST(CheatPanel, EachPressFlipsGodModeAndPaysFiveHundredAndTwoPressesGiveTheMovementBack) {
+    CheatWorld w;
+    w.Start();
+    EXPECT_EQ(w.Label(), "God mode:False");
+    const int coins = w.Coins();
+    const int jumps = w.Movement().maxAirJumpCnt;
+    const float cooldown = w.Movement().dashCooldownDuration;
+    const float speed = w.Movement().dashSpeed;
+
+    w.cheat->SwitchOnOffCheat();
+    EXPECT_EQ(w.Label(), "God mode: True");
+    EXPECT_EQ(w.Movement().maxAirJumpCnt, jumps + 99999);
+    EXPECT_EQ(w.Coins(), coins) << "the coins are credited as they land";
+    w.LetCoinsLand();
+    EXPECT_EQ(w.Coins(), coins + 500);
+
+    // God mode reaches the death logic through the loop's own context.
+    const int lives = w.Lives();
+    w.life->Die();
+    w.Seconds(1.5);
+    EXPECT_FALSE(w.life->IsDying());
+    EXPECT_EQ(w.Lives(), lives);
+
+    w.cheat->SwitchOnOffCheat();
+    EXPECT_EQ(w.Label(), "God mode: False");
+    w.LetCoinsLand();
+    EXPECT_EQ(w.Coins(), coins + 1000);
+    EXPECT_EQ(w.Movement().maxAirJumpCnt, jumps);
+    EXPECT_NEAR(w.Movement().dashCooldownDuration, cooldown, 1e-4f);
+    EXPECT_NEAR(w.Movement().dashSpeed, speed, 1e-4f);
+    w.life->Die();
+    EXPECT_TRUE(w.life->IsDying()) << "god mode off: deaths count again";
+}
+
+TEST(CheatPanel, GoToLevelTakesOnlyADecimalNumberAndBadTextChangesNothing) {
+    CheatWorld w;
+    w.Start();
+    for (const char* bad : {"", "-", "abc", "2x", " 2", "2 ", "+2", "0x2", "99999999999"}) {
+        SCOPED_TRACE(bad);
+        w.field->text = bad;
+        const std::size_t errors = LogCount("CHEAT: the level field holds \"" + std::string(bad) +
+                                            "\", not a decimal level number; no level change");
+        w.cheat->GoToLevel();
+        w.Frames(LOAD_FRAMES);
+        EXPECT_EQ(w.Pref("LEVEL_SELECTED"), 0);
+        EXPECT_EQ(w.LoadedLevel(), "Level_0");
+        EXPECT_EQ(LogCount("CHEAT: the level field holds \"" + std::string(bad) +
+                           "\", not a decimal level number; no level change"),
+                  errors + 1);
+    }
+    w.field->text = "2";
+    w.cheat->GoToLevel();
+    w.Frames(LOAD_FRAMES);
+    EXPECT_EQ(w.Pref("LEVEL_SELECTED"), 2);
+    EXPECT_EQ(w.LoadedLevel(), "Level_2");
+}
+
+TEST(CheatPanel, WithoutAPlaySceneControllerTheLevelOperationsDoNothing) {
+    PlayerTestLevel level;
+    game::CHEAT* cheat = level.world.CreateGameObject("Cheat")->AddComponent<game::CHEAT>();
+    engine::InputField* field = level.world.CreateGameObject("Level")->AddComponent<engine::InputField>();
+    cheat->levelInputField = field;
+    field->text = "3";
+    level.Frames(1);
+    cheat->NextLevel();
+    cheat->PreviousLevel();
+    cheat->GoToLevel();
+    level.Frames(2);
+    EXPECT_FALSE(level.world.prefs().HasKey("LEVEL_SELECTED"));
 }
 
 }  // namespace
