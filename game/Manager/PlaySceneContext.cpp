@@ -3,12 +3,18 @@
 #include "game/Cheat/CHEAT.h"
 #include "game/Level/LevelManagerNew.h"
 #include "game/Manager/PlaySceneManager.h"
+#include "game/Player/TutorialManager.h"
 #include "game/UI/PauseManager.h"
 
 namespace game {
 
 PlaySceneContext::PlaySceneContext(PlaySceneManager* loop, LevelManagerNew* level, PauseManager* pause)
     : m_loop(loop), m_level(level), m_pause(pause) {}
+
+PlayerTutorial* PlaySceneContext::tutorial() const {
+    const PlaySceneManager* loop = m_loop.Get();
+    return loop ? TutorialManager::Instance(loop->world()) : nullptr;
+}
 
 void PlaySceneContext::Replay() {
     if (PlaySceneManager* loop = m_loop.Get()) loop->Replay();

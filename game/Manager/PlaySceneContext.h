@@ -9,13 +9,14 @@ class PauseManager;
 class PlaySceneManager;
 
 // The play scene as its player reaches it: the level the loop loaded for this spawn, the loop's
-// restart, the scene's pause menu and the cheat panel's god mode. Any of them may be gone; what is
-// gone does nothing.
+// restart, the scene's pause menu, its tutorial and the cheat panel's god mode. Any of them may be
+// gone; what is gone does nothing.
 class PlaySceneContext final : public PlayerContext {
 public:
     PlaySceneContext(PlaySceneManager* loop, LevelManagerNew* level, PauseManager* pause);
 
     LevelManagerNew* level() const override { return m_level.Get(); }
+    PlayerTutorial* tutorial() const override;
     void Replay() override;
     void TogglePauseMenu() override;
     bool CheatModeEnabled() const override;

@@ -289,7 +289,7 @@ void PlayerMovement::ReadJump(const CallbackContext& context) {
     if (airJumpCnt < maxAirJumpCnt) {
         if (Jump(extraJumpForce, true)) airJumpCnt += 1;
         PlayerTutorial* tutorial = Tutorial();
-        if (tutorial && tutorial->currentStep() == 2.0f && tutorial->isShowing())
+        if (tutorial && tutorial->CurrentStep() == 2.0f && tutorial->isShowing())
             tutorial->TutorialAdquired(2);
         return;
     }
@@ -309,8 +309,8 @@ bool PlayerMovement::GroundJump() {
 void PlayerMovement::ReportGroundJump() {
     PlayerTutorial* tutorial = Tutorial();
     if (!tutorial) return;
-    if (tutorial->currentStep() == 1.0f && tutorial->isShowing()) tutorial->TutorialAdquired(1);
-    if (tutorial->isShowing() && tutorial->currentStep() == 1.5f) {
+    if (tutorial->CurrentStep() == 1.0f && tutorial->isShowing()) tutorial->TutorialAdquired(1);
+    if (tutorial->isShowing() && tutorial->CurrentStep() == 1.5f) {
         engine::DelayedCall(DOUBLE_JUMP_TUTORIAL_DELAY, [this] {
             if (PlayerTutorial* later = Tutorial()) later->SlowStartDoubleJump();
         }).SetTarget(this);
@@ -394,7 +394,7 @@ void PlayerMovement::EndLockout() {
 void PlayerMovement::ReadDash(const CallbackContext& context) {
     if (!context.performed()) return;
     if (dashSpeed <= 0 || isDashing || dashCoolDownTimer < dashCooldownDuration) return;
-    if (PlayerTutorial* tutorial = Tutorial(); tutorial && tutorial->currentStep() == 3.0f) {
+    if (PlayerTutorial* tutorial = Tutorial(); tutorial && tutorial->CurrentStep() == 3.0f) {
         tutorial->TutorialAdquired(3);
     }
     StartDash();

@@ -7,7 +7,7 @@ namespace game {
 class PlayerTutorial {
 public:
     virtual ~PlayerTutorial() = default;
-    virtual float currentStep() const = 0;
+    virtual float CurrentStep() const = 0;
     // Its scene object is active.
     virtual bool isShowing() const = 0;
     virtual void TutorialAdquired(int index) = 0;

@@ -688,7 +688,7 @@ public:
     std::vector<float> firstSteps;  // the game clock at each start of the first step
     const engine::Time* clock = nullptr;  // the clock of the level it is handed to
 
-    float currentStep() const override { return step; }
+    float CurrentStep() const override { return step; }
     bool isShowing() const override { return showing; }
     void TutorialAdquired(int index) override {
         acquired.push_back(index);
