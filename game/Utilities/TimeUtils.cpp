@@ -4,6 +4,8 @@
 #include <charconv>
 #include <ctime>
 
+#include "engine/device/Clock.h"
+
 namespace game {
 namespace {
 
@@ -33,17 +35,7 @@ DateTime TimeUtils::Epoch2sLocalDateTime(std::int64_t epoch) {
 }
 
 DateTime TimeUtils::LocalMidnight(std::int64_t epoch) {
-    const std::time_t t = InRange(epoch);
-    std::tm tm{};
-    if (localtime_r(&t, &tm) == nullptr) return Epoch2sDateTime(t);
-    tm.tm_hour = 0;
-    tm.tm_min = 0;
-    tm.tm_sec = 0;
-    tm.tm_isdst = -1;
-    const std::time_t midnight = std::mktime(&tm);
-    // A day that starts with a clock change has no 00:00: mktime moves it, so read it back.
-    return midnight == static_cast<std::time_t>(-1) ? Epoch2sLocalDateTime(t)
-                                                    : Epoch2sLocalDateTime(midnight);
+    return Epoch2sLocalDateTime(engine::Clock::StartOfLocalDay(InRange(epoch)));
 }
 
 std::optional<std::int64_t> TimeUtils::ParseEpoch(std::string_view text) {

@@ -1,4 +1,4 @@
-#include "game/DailyBonus/ItemDailyBonus.h"
+#include "game/UI/DailyBonus/ItemDailyBonus.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/DailyBonus/DailyBonusRewardConfig.h"
+#include "game/UI/DailyBonus/DailyBonusRewardConfig.h"
 
 namespace engine {
 class GameObject;
