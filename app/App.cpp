@@ -4,6 +4,8 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <optional>
 
 #include "app/AdsScriptSteps.h"
 #include "app/ConsentScriptSteps.h"
@@ -19,6 +21,7 @@
 #include "engine/core/World.h"
 #include "engine/device/Clock.h"
 #include "engine/device/DataDir.h"
+#include "engine/device/DataDirLock.h"
 #include "engine/device/Device.h"
 #include "engine/device/Random.h"
 #include "engine/sdk/Analytics.h"
@@ -47,8 +50,40 @@ private:
     engine::World& m_world;
 };
 
-int RunSession(const Options& options, engine::Services& services, const std::string& firstScene,
-               ScriptRunner& script, long& frames);
+// The data folder of the run, if there is one, and whether this game may write it.
+struct DataFolder {
+    std::optional<std::filesystem::path> dir;
+    std::unique_ptr<engine::DataDirLock> lock;
+    bool writable() const { return dir && lock->state() != engine::DataDirLock::State::Taken; }
+};
+
+DataFolder OpenDataFolder(const Options& options, const engine::Clock& clock) {
+    DataFolder folder;
+    folder.dir = engine::DataDir::Resolve(options.dataDir);
+    if (!folder.dir) return folder;
+    folder.lock = std::make_unique<engine::DataDirLock>(*folder.dir, clock);
+    switch (folder.lock->state()) {
+        case engine::DataDirLock::State::Held:
+            break;
+        case engine::DataDirLock::State::Taken: {
+            const std::string line =
+                "Data folder: " + folder.dir->string() +
+                " is in use by another running game; this one keeps its saves in memory only";
+            engine::Log::Warning(line);
+            // Said even with the log off: the player must know nothing of this run is kept.
+            if (!options.log) std::cerr << "[warning] " << line << "\n";
+            break;
+        }
+        case engine::DataDirLock::State::Unlockable:
+            engine::Log::Warning("Data folder: {}; a second game on this folder would not be noticed",
+                                 folder.lock->problem());
+            break;
+    }
+    return folder;
+}
+
+int RunSession(const Options& options, engine::Services& services, const DataFolder& data,
+               const std::string& firstScene, ScriptRunner& script, long& frames);
 
 int Fail(const std::string& message) {
     std::cerr << "trickstep: " << message << "\n";
@@ -110,28 +145,35 @@ int RunGame(const Options& options) {
     const std::string first = options.scene.empty() ? (firstEntry ? firstEntry->name : "") : options.scene;
     if (!buildList.Find(first)) return Fail("--scene: no scene '" + first + "' in the build list");
 
+    // Held for the whole run: a script's restart reopens the same folder.
+    const DataFolder data = OpenDataFolder(options, services.Get<engine::Clock>());
     long frames = 0;
     int exitCode = 0;
     // A script's restart step ends the run the normal way and starts the game again on the same
     // data folder, as a player closing and reopening the app would.
     do {
         g_restartRequested.store(false);
-        exitCode = RunSession(options, services, first, script, frames);
+        exitCode = RunSession(options, services, data, first, script, frames);
     } while (exitCode == 0 && g_restartRequested.load() && !g_quitRequested.load());
     return exitCode;
 }
 
 namespace {
 
-int RunSession(const Options& options, engine::Services& services, const std::string& firstScene,
-               ScriptRunner& script, long& frames) {
-    // Without a data folder the game still runs, on a store that lives in memory. Every session
+int RunSession(const Options& options, engine::Services& services, const DataFolder& data,
+               const std::string& firstScene, ScriptRunner& script, long& frames) {
+    // Without a data folder the game still runs, on a store that lives in memory; beside another
+    // running game it starts from what that one saved and keeps the rest in memory. Every session
     // reads the store again, as an app started anew would.
-    if (auto dataDir = engine::DataDir::Resolve(options.dataDir)) {
-        services.Get<engine::Device>().Open(*dataDir);
-        services.Get<engine::Analytics>().Open(*dataDir);
-        engine::consent::ConsentStore::Open(*dataDir);
-        services.Provide(std::make_unique<engine::PreferencesStore>(*dataDir, services.Get<engine::Clock>()));
+    if (data.writable()) {
+        services.Get<engine::Device>().Open(*data.dir, services.Get<engine::Clock>());
+        services.Get<engine::Analytics>().Open(*data.dir);
+        engine::consent::ConsentStore::Open(*data.dir);
+        services.Provide(
+            std::make_unique<engine::PreferencesStore>(*data.dir, services.Get<engine::Clock>()));
+    } else if (data.dir) {
+        services.Provide(std::make_unique<engine::PreferencesStore>(
+            *data.dir, services.Get<engine::Clock>(), engine::PreferencesStore::Access::ReadOnly));
     } else {
         services.Provide(std::make_unique<engine::PreferencesStore>());
     }

@@ -5,15 +5,20 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <fstream>
+#include <cerrno>
+#include <cstring>
 #include <random>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/device/Clock.h"
 #include "engine/device/DataDir.h"
 
 namespace engine {
 namespace {
+
+// A UUID and a newline; anything much larger is not a device id file.
+constexpr std::size_t MAX_ID_FILE_BYTES = 4096;
 
 std::string Trimmed(std::string text) {
     const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
@@ -60,28 +65,35 @@ bool Device::IsUuid(std::string_view text) {
     return true;
 }
 
-void Device::Open(const std::filesystem::path& dataDir) {
+void Device::Open(const std::filesystem::path& dataDir, const Clock& clock) {
     const std::filesystem::path file = dataDir / DEVICE_ID_FILE;
 
-    std::error_code ec;
-    const bool exists = std::filesystem::exists(file, ec);
-    if (exists) {
-        std::ifstream in(file, std::ios::binary);
-        std::string text(64, '\0');
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<std::size_t>(in.gcount()));
-        text = Trimmed(std::move(text));
+    const DataDir::FileRead read = DataDir::ReadFile(file, MAX_ID_FILE_BYTES);
+    std::string problem = read.problem;
+    if (read.status == DataDir::FileRead::Status::Read) {
+        std::string text = Trimmed(read.text);
         if (IsUuid(text)) {
             m_id = std::move(text);
             return;
         }
+        problem = "does not hold a UUID";
     }
 
     m_id = NewUuid();
-    if (exists) {
-        Log::Error("Device id: {} does not hold a UUID; made a new id {}", file.string(), m_id);
-    } else {
+    if (read.status == DataDir::FileRead::Status::Missing) {
         Log::Info("Device id: made {} in {}", m_id, file.string());
+    } else {
+        // Kept, like every file the game cannot read: it may be the only record of the old id.
+        const std::string aside = DataDir::MoveAside(file, clock.NowUnixSeconds());
+        if (aside.empty()) {
+            Log::Error(
+                "Device id: {} {}, and it could not be moved aside ({}); the new id {} lasts for this run "
+                "only",
+                file.string(), problem, std::strerror(errno), m_id);
+            return;
+        }
+        Log::Error("Device id: {} {}; moved it to {} and made a new id {}", file.string(), problem, aside,
+                   m_id);
     }
     std::string error;
     if (!DataDir::WriteAtomically(file, m_id + "\n", &error)) {

@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Clock;
+
 // Services the phone itself would give the game: who this device is, what the app is called, opening
 // links, and the frame pacing settings the window and main loop read. One per run
 // (world().device()).
@@ -15,9 +17,11 @@ public:
     static constexpr int DEFAULT_FRAME_RATE = 60;
     static constexpr const char* DEVICE_ID_FILE = "device_id";
 
-    // Reads DATA_DIR/device_id, or makes a new random UUID there when the file is missing or does not
-    // hold one (logged either way). If the new id cannot be written it still serves this run.
-    void Open(const std::filesystem::path& dataDir);
+    // Reads DATA_DIR/device_id, or makes a new random UUID there when the file is missing or cannot
+    // be read as one (logged either way; an unreadable file is first moved aside as
+    // device_id.corrupt-<unix time of `clock`>). If the new id cannot be written it still serves
+    // this run.
+    void Open(const std::filesystem::path& dataDir, const Clock& clock);
     // The id from Open(); before any Open() (unit tests), an id made for this run only.
     const std::string& DeviceId();
     static std::string_view ApplicationId() { return APPLICATION_ID; }

@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/device/Clock.h"
+#include "engine/device/DataDir.h"
 
 namespace engine {
 namespace {
@@ -17,6 +18,31 @@ namespace {
 // Text that is not valid UTF-8 gets U+FFFD, so the file and every dump of the events always parse.
 nlohmann::json Sanitized(const nlohmann::json& value) {
     return nlohmann::json::parse(value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+// The file opened for appending without following a link, or -1 with `problem` set ("is a link",
+// "is not a regular file") when the name holds something else, or `error` when it cannot be opened.
+int OpenRegular(const std::string& path, std::string& problem, std::string& error) {
+    // O_NONBLOCK: a FIFO in its place must not hold up the game.
+    const int fd =
+        ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno == ELOOP) {
+            problem = "is a link";
+        } else if (errno == EISDIR) {
+            problem = "is a folder, not a file";
+        } else {
+            error = "cannot open " + path + ": " + std::strerror(errno);
+        }
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        problem = "is not a regular file";
+        return -1;
+    }
+    return fd;
 }
 
 // Bytes written before an error, or all of them.
@@ -65,17 +91,25 @@ void Analytics::CloseFile() {
 
 bool Analytics::OpenFile(std::string& error) {
     const std::string path = m_file.string();
-    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
+    std::string problem;
+    int fd = OpenRegular(path, problem, error);
+    if (fd < 0 && !problem.empty()) {
+        // Whatever holds the name goes aside, as a file that cannot be read does; the events go to
+        // a file of their own, never through a link to another.
+        const std::string aside = DataDir::MoveAside(m_file, m_clock.NowUnixSeconds());
+        if (aside.empty()) {
+            error = path + " " + problem + " and cannot be moved aside: " + std::strerror(errno);
+            return false;
+        }
+        Log::Error("Analytics: {} {}; moved it to {} and started a new one", path, problem, aside);
+        problem.clear();
+        fd = OpenRegular(path, problem, error);
+        if (fd < 0 && !problem.empty()) error = path + " " + problem;
     }
+    if (fd < 0) return false;
     struct stat st {};
     char last = '\n';
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
-        ::pread(fd, &last, 1, st.st_size - 1) != 1) {
-        last = '\n';
-    }
+    if (::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &last, 1, st.st_size - 1) != 1) last = '\n';
     m_needsNewline = last != '\n';
     m_fd = fd;
     return true;

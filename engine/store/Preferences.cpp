@@ -6,8 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -119,20 +117,6 @@ void AppendFloat(std::string& out, float value) {
     if (text.find_first_of(".e") == std::string_view::npos) out += ".0";
 }
 
-// Renames `original` to <original>.corrupt-<unix time>, adding "-2", "-3"... when that name is taken.
-// Answers the new file name, or an empty string (errno set) when the rename failed.
-std::string RenameAside(const std::string& original, const Clock& clock) {
-    const std::string base = original + ".corrupt-" + std::to_string(clock.NowUnixSeconds());
-    const auto taken = [](const std::string& path) {
-        std::error_code ec;
-        return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
-    };
-    std::string aside = base;
-    for (int n = 2; taken(aside) && n < 10000; ++n) aside = base + "-" + std::to_string(n);
-    if (std::rename(original.c_str(), aside.c_str()) != 0) return {};
-    return std::filesystem::path(aside).filename().string();
-}
-
 // The entry's value, or nullopt with `problem` set.
 std::optional<PreferencesStore::Value> ReadIntValue(const Json& value, std::string& problem) {
     // The parser keeps non-negative integers unsigned, so each kind is range-checked on its own.
@@ -198,9 +182,14 @@ std::optional<PreferencesStore::Value> ReadEntry(const Json& entry, std::string&
 
 PreferencesStore::PreferencesStore() = default;
 
-PreferencesStore::PreferencesStore(const std::filesystem::path& dataDir, const Clock& clock)
-    : m_file(dataDir / FILE_NAME), m_clock(&clock) {
+PreferencesStore::PreferencesStore(const std::filesystem::path& dataDir, const Clock& clock, Access access)
+    : m_file(dataDir / FILE_NAME), m_clock(&clock), m_readOnly(access == Access::ReadOnly) {
     Load();
+}
+
+const std::filesystem::path& PreferencesStore::File() const {
+    static const std::filesystem::path none;
+    return m_readOnly ? none : m_file;
 }
 
 PreferencesStore::~PreferencesStore() = default;
@@ -288,7 +277,7 @@ void PreferencesStore::DeleteAll() {
 
 bool PreferencesStore::FlushIfDirty() {
     if (!m_dirty) return true;
-    if (m_file.empty()) {
+    if (File().empty()) {
         m_dirty = false;
         return true;
     }
@@ -311,24 +300,13 @@ bool PreferencesStore::FlushIfDirty() {
 }
 
 void PreferencesStore::Load() {
-    std::error_code ec;
-    const auto status = std::filesystem::status(m_file, ec);
-    if (status.type() == std::filesystem::file_type::not_found) return;
-
-    if (status.type() == std::filesystem::file_type::directory) {
-        MoveAside("is a folder, not a file");
+    const DataDir::FileRead file = DataDir::ReadFile(m_file);
+    if (file.status == DataDir::FileRead::Status::Missing) return;
+    if (file.status == DataDir::FileRead::Status::Unreadable) {
+        MoveAside(file.problem);
         return;
     }
-    std::ifstream in(m_file, std::ios::binary);
-    if (!in) {
-        MoveAside(std::string("cannot be opened: ") + std::strerror(errno));
-        return;
-    }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        MoveAside("cannot be read");
-        return;
-    }
+    const std::string& text = file.text;
 
     std::string error;
     const std::optional<Json> parsed = JsonText::Parse(text, error);
@@ -364,7 +342,13 @@ void PreferencesStore::Load() {
 
 void PreferencesStore::MoveAside(const std::string& problem) {
     const std::string original = m_file.string();
-    const std::string aside = RenameAside(original, *m_clock);
+    if (m_readOnly) {
+        Log::Error(
+            "Prefs: {}: {}; started from defaults and left it as it is for the game that owns the folder",
+            original, problem);
+        return;
+    }
+    const std::string aside = DataDir::MoveAside(m_file, m_clock->NowUnixSeconds());
     if (!aside.empty()) {
         Log::Error("Prefs: {}: {}; moved it to {} and started from defaults", original, problem, aside);
         return;
@@ -381,7 +365,7 @@ bool PreferencesStore::RetryMoveAside() {
     const std::string original = m_file.string();
     std::error_code ec;
     if (std::filesystem::symlink_status(original, ec).type() != std::filesystem::file_type::not_found) {
-        const std::string aside = RenameAside(original, *m_clock);
+        const std::string aside = DataDir::MoveAside(m_file, m_clock->NowUnixSeconds());
         if (aside.empty()) return false;
         Log::Info("Prefs: moved the unreadable {} to {}", original, aside);
     }

@@ -21,10 +21,10 @@ class Clock;
 // the last complete save. Destroying a dirty store drops what was not flushed.
 //
 // Fallbacks, each with one error line naming the file:
-// - a file that cannot be read, does not parse or has the wrong shape (not an object, "version" not
-//   1, "entries" not an object) is renamed to prefs.json.corrupt-<unix time> (with "-2", "-3"... if
-//   that name is taken) and the store starts empty. It is never deleted: if it cannot be moved aside,
-//   saving is refused until it can;
+// - a file that cannot be read (a link, a special file, more than 16 MiB), does not parse or has
+//   the wrong shape (not an object, "version" not 1, "entries" not an object) is renamed to
+//   prefs.json.corrupt-<unix time> (with "-2", "-3"... if that name is taken) and the store starts
+//   empty. It is never deleted: if it cannot be moved aside, saving is refused until it can;
 // - an entry that is not { "type": "int"|"float"|"string", "value": <matching value> } (ints must fit
 //   32 bits, floats must be finite) is skipped and the rest loads; the next save leaves it out;
 // - a save that fails keeps everything in memory and dirty, so the next flush tries again; the error
@@ -39,11 +39,16 @@ public:
 
     static constexpr const char* FILE_NAME = "prefs.json";
 
+    // ReadOnly: the store starts with what the file holds and then lives in memory; the file is
+    // never written nor moved aside (another running game owns the folder).
+    enum class Access { ReadWrite, ReadOnly };
+
     // A store that lives only in memory; flushing it just clears the dirty mark.
     PreferencesStore();
     // The store of DATA_DIR/prefs.json, loaded now (a missing file is an empty store). The run's
     // clock, which must outlive it, stamps the name of a corrupt file it puts aside.
-    PreferencesStore(const std::filesystem::path& dataDir, const Clock& clock);
+    PreferencesStore(const std::filesystem::path& dataDir, const Clock& clock,
+                     Access access = Access::ReadWrite);
     ~PreferencesStore();
     PreferencesStore(const PreferencesStore&) = delete;
     PreferencesStore& operator=(const PreferencesStore&) = delete;
@@ -65,8 +70,8 @@ public:
 
     const Entries& All() const { return m_entries; }
     bool Dirty() const { return m_dirty; }
-    // Empty for a memory-only store.
-    const std::filesystem::path& File() const { return m_file; }
+    // The file saves go to; empty for a store that never writes one (in memory, or read-only).
+    const std::filesystem::path& File() const;
 
     // Saves when something changed since the last save. True when the file is now up to date.
     // A clean store returns at once without touching the heap.
@@ -85,6 +90,7 @@ private:
     bool m_dirty = false;
     bool m_saveFailing = false;
     bool m_corruptFileInPlace = false;
+    bool m_readOnly = false;
 };
 
 }  // namespace engine

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -80,27 +82,36 @@ TEST_F(AnalyticsSink, ALineCutShortByACrashDoesNotSwallowTheNextEvent) {
 }
 
 TEST_F(AnalyticsSink, AFileThatCannotBeOpenedFailsEveryEventUntilItCan) {
-    std::filesystem::create_directory(File());
-    EXPECT_FALSE(analytics.Open(dir.path()));
+    // A data folder that is not there (yet) cannot take the file.
+    const std::filesystem::path folder = dir / "later";
+    const std::filesystem::path file = folder / Analytics::FILE_NAME;
+    EXPECT_FALSE(analytics.Open(folder));
     EXPECT_EQ(engine::Log::Count("Analytics: cannot open"), 1u);
     try {
         analytics.LogEvent("buy_skin");
         ADD_FAILURE() << "expected the event to fail";
     } catch (const AnalyticsError& e) {
-        EXPECT_NE(std::string(e.what()).find(File().string()), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
     }
     EXPECT_FALSE(analytics.Contains("buy_skin")) << "a failed event was not logged";
 
-    std::filesystem::remove(File());
+    std::filesystem::create_directory(folder);
     analytics.LogEvent("choose_skin");
     EXPECT_TRUE(analytics.IsOpen());
-    EXPECT_EQ(Lines(File()).size(), 1u);
+    EXPECT_EQ(Lines(file).size(), 1u);
 }
 
 TEST_F(AnalyticsSink, AWriteThatFailsIsReported) {
-    std::filesystem::create_symlink("/dev/full", File());
     ASSERT_TRUE(analytics.Open(dir.path()));
+    // A file size limit of 0 stands in for a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit none = old;
+    none.rlim_cur = 0;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &none), 0);
     EXPECT_THROW(analytics.LogEvent("complete_level"), AnalyticsError);
+    setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_TRUE(analytics.Events().empty());
 }
 

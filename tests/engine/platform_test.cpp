@@ -59,6 +59,32 @@ private:
     std::optional<std::string> m_old;
 };
 
+// Sets (or with nullopt unsets) one environment variable for a scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value) : m_name(name) {
+        if (const char* old = std::getenv(name)) m_old = old;
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedEnv() {
+        if (m_old) {
+            setenv(m_name, m_old->c_str(), 1);
+        } else {
+            unsetenv(m_name);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_old;
+};
+
 class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,7 +100,7 @@ protected:
 };
 
 TEST_F(PlatformTest, DeviceIdIsMadeOnceAndKept) {
-    device.Open(dir);
+    device.Open(dir, clock);
     const std::string id = device.DeviceId();
     EXPECT_TRUE(Device::IsUuid(id)) << id;
     EXPECT_EQ(id[14], '4');                                          // version 4
@@ -82,26 +108,31 @@ TEST_F(PlatformTest, DeviceIdIsMadeOnceAndKept) {
     EXPECT_EQ(ReadFile(dir / "device_id"), id + "\n");
     EXPECT_EQ(LinesAt(LogLevel::Info), 1u);
 
-    device.Open(dir);
+    device.Open(dir, clock);
     EXPECT_EQ(device.DeviceId(), id);
     EXPECT_EQ(LinesAt(LogLevel::Error), 0u);
 }
 
-TEST_F(PlatformTest, MalformedDeviceIdFileIsReplaced) {
+// The old file is kept aside: it may be the only record of the id the player's saves carry.
+TEST_F(PlatformTest, MalformedDeviceIdFileIsMovedAsideAndReplaced) {
+    clock.UseFrameTime(true);
     for (const char* text :
          {"", "not-a-uuid", "0123456789abcdef0123456789abcdef0123", "01234567-89ab-4def-8123-456789abcdeg"}) {
         SCOPED_TRACE(text);
         { std::ofstream(dir / "device_id") << text; }
         Log::Clear();
-        device.Open(dir);
+        ASSERT_TRUE(clock.SetTo(std::int64_t{1766462400000}));
+        fs::remove(dir / "device_id.corrupt-1766462400");
+        device.Open(dir, clock);
         const std::string id = device.DeviceId();
         EXPECT_TRUE(Device::IsUuid(id));
         EXPECT_EQ(ReadFile(dir / "device_id"), id + "\n");
+        EXPECT_EQ(ReadFile(dir / "device_id.corrupt-1766462400"), text);
         EXPECT_EQ(LinesAt(LogLevel::Error), 1u);
     }
     // An id written by hand with surrounding white space is still the id.
     { std::ofstream(dir / "device_id") << "  01234567-89AB-4DEF-8123-456789ABCDEF\r\n"; }
-    device.Open(dir);
+    device.Open(dir, clock);
     EXPECT_EQ(device.DeviceId(), "01234567-89AB-4DEF-8123-456789ABCDEF");
 }
 
@@ -138,6 +169,28 @@ TEST_F(PlatformTest, DataDirIsCreatedPrivateAndFollowsPrecedence) {
     EXPECT_EQ(engine::DataDir::Resolve((dir / "file" / "sub").string()), std::nullopt);
     EXPECT_EQ(LinesAt(LogLevel::Error), 1u);
     EXPECT_TRUE(Log::Contains((dir / "file").string()));
+}
+
+// An XDG_DATA_HOME that is empty or relative counts as unset: the saves go under $HOME, never at
+// the root of the file system or under the working folder.
+TEST_F(PlatformTest, AnEmptyOrRelativeXdgDataHomeCountsAsUnset) {
+    const ScopedEnv home("HOME", (dir / "home").string());
+    const ScopedEnv noDataDir("TRICKSTEP_DATA_DIR", std::nullopt);
+    const fs::path underHome = dir / "home" / ".local/share/trickstep/trickstep";
+    const std::pair<std::optional<std::string>, fs::path> cases[] = {
+        {"", underHome},
+        {"relative/data", underHome},
+        {".", underHome},
+        {std::nullopt, underHome},
+        {(dir / "xdg").string(), dir / "xdg/trickstep/trickstep"},
+    };
+    for (const auto& [xdg, expected] : cases) {
+        SCOPED_TRACE(xdg.value_or("unset"));
+        const ScopedEnv setting("XDG_DATA_HOME", xdg);
+        const auto resolved = engine::DataDir::Resolve();
+        ASSERT_TRUE(resolved);
+        EXPECT_TRUE(fs::equivalent(*resolved, expected)) << *resolved;
+    }
 }
 
 TEST_F(PlatformTest, AtomicWriteLeavesNoTemporaryBehind) {

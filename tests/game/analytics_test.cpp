@@ -50,9 +50,9 @@ TEST_F(FirebaseEvents, ClickEventCarriesItsValueToTheSink) {
 }
 
 TEST_F(FirebaseEvents, AFailingSinkWritesOneErrorLineAndTheGameGoesOn) {
-    const auto blocked = dir / Analytics::FILE_NAME;
-    std::filesystem::create_directory(blocked);
-    analytics.Open(dir.path());
+    // A data folder that is not there cannot take the file.
+    const auto blocked = dir / "gone" / Analytics::FILE_NAME;
+    analytics.Open(dir / "gone");
     Log::Clear();
 
     EXPECT_NO_THROW(FirebaseManager::PushEventClickUI(world, "complete_level", "0"));

@@ -1,8 +1,9 @@
 #include "engine/sdk/consent/ConsentStore.h"
 
-#include <fstream>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -27,29 +28,43 @@ State& Current() {
     return state;
 }
 
-ConsentChoice Parse(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Log::Error("{}: cannot be read; treated as no consent stored", file.string());
-        return ConsentChoice::None;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
+// The stored answer, or what is wrong with the file.
+ConsentChoice Parse(const std::string& text, std::string& problem) {
     std::string error;
-    const std::optional<nlohmann::json> parsed = JsonText::Parse(text.str(), error);
-    if (!parsed) {
-        Log::Error("{}: not valid JSON: {}; treated as no consent stored", file.string(), error);
-        return ConsentChoice::None;
+    const std::optional<nlohmann::json> root = JsonText::Parse(text, error);
+    if (!root) {
+        problem = "not valid JSON: " + error;
+    } else if (!root->is_object() || root->value("version", nlohmann::json()) != 1) {
+        problem = "version: expected 1";
+    } else if (const nlohmann::json choice = root->value("choice", nlohmann::json()); choice == "accepted") {
+        return ConsentChoice::Accepted;
+    } else if (choice == "declined") {
+        return ConsentChoice::Declined;
+    } else {
+        problem = "choice: expected accepted or declined";
     }
-    const nlohmann::json& root = *parsed;
-    if (!root.is_object() || root.value("version", nlohmann::json()) != 1) {
-        Log::Error("{}: version: expected 1; treated as no consent stored", file.string());
-        return ConsentChoice::None;
+    return ConsentChoice::None;
+}
+
+// A file that holds no answer is moved aside, as every file the game cannot read is.
+ConsentChoice Read(const std::filesystem::path& file) {
+    const DataDir::FileRead read = DataDir::ReadFile(file);
+    if (read.status == DataDir::FileRead::Status::Missing) return ConsentChoice::None;
+    std::string problem = read.problem;
+    if (read.status == DataDir::FileRead::Status::Read) {
+        const ConsentChoice choice = Parse(read.text, problem);
+        if (problem.empty()) return choice;
     }
-    const nlohmann::json choice = root.value("choice", nlohmann::json());
-    if (choice == "accepted") return ConsentChoice::Accepted;
-    if (choice == "declined") return ConsentChoice::Declined;
-    Log::Error("{}: choice: expected accepted or declined; treated as no consent stored", file.string());
+    // The store has no run clock to ask; the stamp only has to tell one set-aside file from another.
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    const std::string aside =
+        DataDir::MoveAside(file, std::chrono::duration_cast<std::chrono::seconds>(now).count());
+    if (aside.empty()) {
+        Log::Error("{}: {}; treated as no consent stored (it could not be moved aside: {})", file.string(),
+                   problem, std::strerror(errno));
+    } else {
+        Log::Error("{}: {}; moved it to {} and treated as no consent stored", file.string(), problem, aside);
+    }
     return ConsentChoice::None;
 }
 
@@ -60,8 +75,7 @@ State& Loaded() {
     if (state.loadedFrom && *state.loadedFrom == file) return state;
     state.loadedFrom = file;
     state.choice = ConsentChoice::None;
-    std::error_code ec;
-    if (!file.empty() && std::filesystem::exists(file, ec)) state.choice = Parse(file);
+    if (!file.empty()) state.choice = Read(file);
     return state;
 }
 
