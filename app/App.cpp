@@ -85,9 +85,13 @@ DataFolder OpenDataFolder(const Options& options, const engine::Clock& clock) {
 int RunSession(const Options& options, engine::Services& services, const DataFolder& data,
                const std::string& firstScene, ScriptRunner& script, long& frames);
 
-int Fail(const std::string& message) {
+// Exit codes besides 0, 2 (bad input) and a script's 3: the game could not open its window or
+// write the screenshot it was asked for.
+constexpr int EXIT_OUTPUT_FAILED = 4;
+
+int Fail(const std::string& message, int exitCode = 2) {
     std::cerr << "trickstep: " << message << "\n";
-    return 2;
+    return exitCode;
 }
 
 }  // namespace
@@ -181,7 +185,7 @@ int RunSession(const Options& options, engine::Services& services, const DataFol
     int exitCode = 0;
     {
         Presentation presentation(options, services.Get<engine::Device>());
-        if (!presentation.Open()) return Fail("cannot open the game window");
+        if (!presentation.Open()) return Fail("cannot open the game window", EXIT_OUTPUT_FAILED);
         engine::World world(services);
         presentation.Attach(world);
         script.Attach(world);
@@ -209,7 +213,7 @@ int RunSession(const Options& options, engine::Services& services, const DataFol
             ++frames;
             presentation.BeforeFrame(frames);
             world.Frame(seconds);
-            if (!presentation.AfterFrame(frames)) exitCode = 1;
+            if (!presentation.AfterFrame(frames)) exitCode = EXIT_OUTPUT_FAILED;
             if (options.frames && frames >= *options.frames) break;
         }
 

@@ -5,6 +5,9 @@
 
 namespace app {
 
+// The most frames --frames takes: over a year of frames at 60 per second.
+constexpr long MAX_FRAMES = 2147483647;
+
 struct Options {
     std::string dataDir;
     std::string assetsDir;

@@ -1,7 +1,13 @@
 #include "app/ScriptSteps.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -39,11 +45,23 @@ std::vector<std::string> Strings(const json& value) {
     return value.get<std::vector<std::string>>();
 }
 
+// The store keeps 32-bit ints and floats: a number past them would be wrapped or lost on the way.
+bool FitsPreference(const json& number) {
+    if (number.is_number_unsigned()) return number.get<std::uint64_t>() <= std::numeric_limits<int>::max();
+    if (number.is_number_integer()) {
+        const auto n = number.get<std::int64_t>();
+        return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+    }
+    return std::abs(number.get<double>()) <= std::numeric_limits<float>::max();
+}
+
 std::string CheckPrefValues(const json& value) {
     if (!value.is_object() || value.empty()) return "expected an object of keys and values";
     for (const auto& [key, v] : value.items()) {
         if (!v.is_number() && !v.is_string())
             return "value of " + Quote(key) + " must be a number or a string";
+        if (v.is_number() && !FitsPreference(v))
+            return "value of " + Quote(key) + " is " + v.dump() + ", past a 32-bit int or a float";
     }
     return {};
 }
@@ -69,7 +87,8 @@ std::string EvaluatePref(const engine::PreferencesStore& store, const json& expe
         if (!store.HasKey(key)) {
             problem = key + " is absent, expected " + want.dump();
         } else if (want.is_number_integer()) {
-            const int have = store.GetInt(key, want.get<int>() + 1);
+            // A default that is never the wanted value, without overflowing at the ends of int.
+            const int have = store.GetInt(key, ~want.get<int>());
             if (have != want.get<int>())
                 problem = key + " is " + PrefsJson(store)[key].dump() + ", expected " + want.dump();
         } else if (want.is_number()) {
@@ -100,6 +119,32 @@ json LogLines() {
     json log = json::array();
     for (const auto& line : engine::Log::Lines()) log.push_back(line.text);
     return log;
+}
+
+// Writes a dump where the script says, but never through a link nor into a device or FIFO: empty
+// when written, else what went wrong.
+std::string WriteDumpFile(const std::string& path, const std::string& text) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == ELOOP) return "cannot write " + path + ": it is a link";
+        return "cannot write " + path + ": " + std::strerror(errno);
+    }
+    struct stat st {};
+    std::string problem;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        problem = "cannot write " + path + ": it is not a regular file";
+    } else if (::ftruncate(fd, 0) != 0) {
+        problem = "cannot write " + path + ": " + std::strerror(errno);
+    } else {
+        for (std::size_t done = 0; done < text.size() && problem.empty();) {
+            const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) problem = "cannot write " + path + ": " + std::strerror(n < 0 ? errno : EIO);
+            if (n > 0) done += static_cast<std::size_t>(n);
+        }
+    }
+    ::close(fd);
+    return problem;
 }
 
 void AddStandardDumpSections(ScriptRunner& runner) {
@@ -217,13 +262,14 @@ void AddStandardSteps(ScriptRunner& runner, engine::Services& services) {
                                            ? ""
                                            : "expected a file name";
                             },
-                            [&runner](const json& step) {
-                                const std::string path = step["dump"].get<std::string>();
-                                std::ofstream out(path);
-                                out << runner.Dump().dump(2) << "\n";
-                                if (!out) engine::Log::Error("dump: cannot write {}", path);
-                            },
-                            nullptr});
+                            nullptr,
+                            // A dump that cannot be written fails the run: its reader would
+                            // otherwise take a stale or missing file for this run's state.
+                            [&runner](const json& step, std::string& failure) {
+                                failure = WriteDumpFile(step["dump"].get<std::string>(),
+                                                        runner.Dump().dump(2) + "\n");
+                                return false;
+                            }});
 
     runner.AddCondition(
         "scene", {[](const json& v) -> std::string { return v.is_string() ? "" : "expected a scene name"; },

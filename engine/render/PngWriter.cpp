@@ -1,7 +1,9 @@
 #include "engine/render/PngWriter.h"
 
 #include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "engine/core/Log.h"
@@ -114,11 +116,11 @@ bool PngWriter::Write(const std::string& path, const std::uint8_t* rgba, int wid
     const std::vector<std::uint8_t> png = Encode(rgba, width, height);
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file) {
-        Log::Error("Screenshot {}: cannot open the file for writing", path);
+        Log::Error("Screenshot {}: cannot open the file for writing: {}", path, std::strerror(errno));
         return false;
     }
     if (std::fwrite(png.data(), 1, png.size(), file.get()) != png.size() || std::fflush(file.get()) != 0) {
-        Log::Error("Screenshot {}: write failed", path);
+        Log::Error("Screenshot {}: write failed: {}", path, std::strerror(errno));
         return false;
     }
     return true;

@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <regex>
 
 #include "tests/support/DeepJson.h"
@@ -37,6 +39,14 @@ TEST(CommandLine, ExitCodesOfOptionsAndScripts) {
               R"({ "steps": [ { "frames": 1 }, { "expect": { "time_scale": 0 } } ] })");
     WriteFile(dir / "bad_key.json",
               R"({ "steps": [ { "key": "d", "down": true }, { "key": "hyper", "down": true } ] })");
+    WriteFile(dir / "pref_past_int.json",
+              R"({ "steps": [ { "set_pref": { "LEVEL_REACHED": 2147483648 } } ] })");
+    WriteFile(dir / "pref_past_float.json",
+              R"({ "steps": [ { "expect": { "pref": { "Volume": 1e39 } } } ] })");
+    WriteFile(dir / "pref_below_int.json", R"({ "steps": [ { "set_pref": { "Coins": -2147483649 } } ] })");
+    WriteFile(dir / "pref_at_int_ends.json",
+              R"({ "steps": [ { "set_pref": { "Low": -2147483648, "High": 2147483647 } },
+        { "expect": { "pref": { "Low": -2147483648, "High": 2147483647 } } } ] })");
     WriteFile(dir / "until_timeout.json",
               R"({ "steps": [ { "until": { "pref": { "NEVER": 1 } }, "timeout_s": 0.5 } ] })");
     const std::string data = (dir / "data").string();
@@ -70,7 +80,28 @@ TEST(CommandLine, ExitCodesOfOptionsAndScripts) {
          "log_count: the count of 'x' must be a whole number"},
         {{"--headless", "--script", (dir / "wrong_time_scale.json").string()}, 3, "time_scale: is 1"},
         {{"--headless", "--script", (dir / "missing.json").string()}, 2, "cannot be read"},
-        {{"--headless", "--frames", "-3"}, 2, "--frames"},
+        {{"--headless", "--script", (dir / "pref_past_int.json").string()},
+         2,
+         "value of 'LEVEL_REACHED' is 2147483648, past a 32-bit int or a float"},
+        {{"--headless", "--script", (dir / "pref_past_float.json").string()},
+         2,
+         "value of 'Volume' is 1e+39"},
+        {{"--headless", "--script", (dir / "pref_below_int.json").string()},
+         2,
+         "value of 'Coins' is -2147483649"},
+        {{"--headless", "--script", (dir / "pref_at_int_ends.json").string()}, 0, ""},
+        {{"--headless", "--frames", "-3"},
+         2,
+         "--frames: expected a whole number from 1 to 2147483647, got '-3'"},
+        {{"--headless", "--frames", "0"}, 2, "--frames: expected a whole number from 1"},
+        {{"--headless", "--frames", "99999999999999999999"}, 2, "got '99999999999999999999'"},
+        {{"--headless", "--frames", "12x"}, 2, "got '12x'"},
+        {{"--headless", "--frames", "1", "--seed", "4294967296"},
+         2,
+         "--seed: expected a whole number from 0 to"},
+        {{"--headless", "--frames", "2", "--screenshot", (dir / "no-such-folder" / "shot.png").string()},
+         4,
+         "cannot open the file for writing: No such file or directory"},
         {{"--headless", "--no-such-option"}, 2, "no-such-option"},
         {{"--headless", "--frames", "1", "--clock", "yesterday"}, 2, "--clock"},
         {{"--headless", "--frames", "1", "--scene", "Atlantis"}, 2, "no scene 'Atlantis'"},
@@ -109,6 +140,40 @@ TEST(CommandLine, ScriptSetsPrefsThatSurviveARestartAndDumpsState) {
     EXPECT_NE(state.find("\"LEVEL_REACHED\": 3"), std::string::npos) << state;
     EXPECT_NE(state.find("\"frame\": 30"), std::string::npos) << "0.5 s is 30 headless frames\n" << state;
     EXPECT_NE(state.find("\"scene\": \"Start Screen\""), std::string::npos) << state;
+}
+
+// A dump goes where the script says, but never through a link nor into a FIFO, a device or a
+// folder; the script then fails, since whoever reads the dump would read the wrong thing.
+TEST(CommandLine, ADumpRefusesWhatIsNoPlainFile) {
+    TempDir dir;
+    WriteFile(dir / "outside.txt", "kept");
+    struct Case {
+        const char* kind;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"a link", [&](const auto& at) { std::filesystem::create_symlink(dir / "outside.txt", at); },
+         "it is a link"},
+        {"a link to a device", [](const auto& at) { std::filesystem::create_symlink("/dev/null", at); },
+         "it is a link"},
+        {"a FIFO", [](const auto& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+         "No such device or address"},
+        {"a folder", [](const auto& at) { std::filesystem::create_directory(at); }, "Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const auto target = dir / (std::string(c.kind) + ".json");
+        c.make(target);
+        WriteFile(dir / "dump.json", R"({ "steps": [ { "dump": ")" + target.string() + R"(" } ] })");
+        const GameRun run = RunTrickstep(
+            {"--headless", "--data-dir", (dir / "data").string(), "--script", (dir / "dump.json").string()});
+        EXPECT_EQ(run.exitCode, 3) << run.output;
+        EXPECT_NE(run.output.find("step 0 (dump): cannot write " + target.string() + ": " + c.problem),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(ReadFile(dir / "outside.txt"), "kept");
+    }
 }
 
 // The restart step quits the normal way and opens the game again on the same data folder, at the
