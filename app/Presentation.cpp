@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/AppPause.h"
 #include "engine/core/Log.h"
 #include "engine/device/Device.h"
 #include "engine/input/InputSystem.h"
@@ -78,8 +79,7 @@ void Presentation::UpdateAppPause() {
     const bool paused = !m_window.focused() || m_window.minimized();
     if (paused == m_appPaused || !m_world) return;
     m_appPaused = paused;
-    engine::Log::Info(paused ? "=== App paused" : "=== App resumed");
-    m_world->ApplicationPause(paused);
+    engine::AppPause::Set(*m_world, engine::AppPause::Reason::Unfocused, paused);
 }
 
 void Presentation::WaitWhilePaused() {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/AppPause.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -188,6 +189,65 @@ TEST(AdSdk, InterstitialOverlayPausesTheAppAndCanBeClosedOnlyOnce) {
     EXPECT_EQ(journal->entries,
               (std::vector<std::string>{"opened", "impression", "paid USD", "pause", "clicked",
                                         "failed The ad has already been shown.", "resume", "closed"}));
+}
+
+// The window losing focus pauses the app too: the game resumes only once the ad is gone and the
+// window has focus again, whichever ends first.
+TEST(AdSdk, TheAppResumesOnlyWhenTheAdAndEveryOtherPauseHaveEnded) {
+    enum class Event { AdUp, AdDown, FocusLost, FocusBack };
+    struct Case {
+        const char* name;
+        std::vector<Event> events;
+        std::vector<std::string> journal;  // after each event
+    };
+    const Case cases[] = {
+        {"focus comes back under the ad",
+         {Event::AdUp, Event::FocusLost, Event::FocusBack, Event::AdDown},
+         {"pause", "pause", "pause", "pause resume"}},
+        {"the ad closes while the window is away",
+         {Event::FocusLost, Event::AdUp, Event::AdDown, Event::FocusBack},
+         {"pause", "pause", "pause", "pause resume"}},
+        {"the ad goes and comes back without focus",
+         {Event::AdUp, Event::FocusLost, Event::AdDown, Event::AdUp, Event::FocusBack, Event::AdDown},
+         {"pause", "pause", "pause", "pause", "pause", "pause resume"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        QuickSettings();
+        AdSimulation::Settings().viewer = AdViewer::User;
+        auto* journal = world.CreateGameObject("Journal")->AddComponent<Journal>();
+        for (std::size_t i = 0; i < c.events.size(); ++i) {
+            switch (c.events[i]) {
+                case Event::AdUp: {
+                    std::shared_ptr<InterstitialAd> ad;
+                    InterstitialAd::Load(
+                        "unit", AdRequest{},
+                        [&](std::shared_ptr<InterstitialAd> a, const LoadAdError*) { ad = a; });
+                    ASSERT_TRUE(RunUntil(
+                        world, [&] { return ad != nullptr; }, 1));
+                    ad->Show();
+                    world.Frame(FRAME);
+                    ASSERT_NE(world.Find("/AdOverlay/Close"), nullptr);
+                    break;
+                }
+                case Event::AdDown:
+                    Step(world, 0.5);
+                    world.Find("/AdOverlay/Close")->GetComponent<Button>()->Press();
+                    world.Frame(FRAME);
+                    ASSERT_EQ(world.Find("/AdOverlay"), nullptr);
+                    break;
+                case Event::FocusLost:
+                case Event::FocusBack:
+                    AppPause::Set(world, AppPause::Reason::Unfocused, c.events[i] == Event::FocusLost);
+                    break;
+            }
+            std::string heard;
+            for (const auto& entry : journal->entries) heard += (heard.empty() ? "" : " ") + entry;
+            EXPECT_EQ(heard, c.journal[i]) << "after event " << i;
+        }
+        EXPECT_FALSE(AppPause::Paused(world));
+    }
 }
 
 TEST(AdSdk, SecondNetworkCompletionFollowsTheViewer) {

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/core/AppPause.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -34,7 +35,9 @@ AdRuntime::~AdRuntime() {
     m_overlay.reset();
 }
 
-void AdRuntime::Post(double delay, std::function<void()> callback) { m_callbacks.Post(delay, std::move(callback)); }
+void AdRuntime::Post(double delay, std::function<void()> callback) {
+    m_callbacks.Post(delay, std::move(callback));
+}
 
 bool AdRuntime::DrawFill(const NetworkSettings& network) {
     if (network.fillRate >= 1.0f) return true;
@@ -73,7 +76,7 @@ void AdRuntime::TickOverlay(double now) {
         m_overlayOpen = true;
         m_overlay->Open(now);
         if (m_request.opened) Guarded(m_request.opened);
-        World::Current().ApplicationPause(true);
+        AppPause::Set(World::Current(), AppPause::Reason::FullScreenAd, true);
         return;
     }
     AdEnd end = AdEnd::Watched;
@@ -86,7 +89,7 @@ void AdRuntime::TickOverlay(double now) {
     m_request = {};
     m_overlayOpen = false;
     overlay.reset();
-    World::Current().ApplicationPause(false);
+    AppPause::Set(World::Current(), AppPause::Reason::FullScreenAd, false);
     if (request.closed) Guarded([&] { request.closed(end); });
 }
 

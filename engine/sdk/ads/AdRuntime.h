@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/sdk/SdkCallbacks.h"
 #include "engine/core/World.h"
+#include "engine/sdk/SdkCallbacks.h"
 #include "engine/sdk/ads/AdOverlay.h"
 #include "engine/sdk/ads/AdSettings.h"
 #include "engine/sdk/ads/AdTypes.h"
@@ -45,8 +45,9 @@ struct FullScreenRequest {
 // events are polled (step 1 of the frame), on real time: loads, initialisation and the
 // countdown go on while the game clock stands still, as they would on a phone.
 //
-// Showing a full-screen ad pauses the app (World::ApplicationPause(true)) once the overlay is
-// up, and closing it resumes the app before the SDK reports the close.
+// Showing a full-screen ad pauses the app (AppPause's FullScreenAd reason) once the overlay is
+// up, and closing it resumes the app, unless it is paused for another reason too, before the SDK
+// reports the close.
 class AdRuntime final : public Subsystem {
 public:
     // The runtime of the current world, made and registered with it on first use.
