@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -308,10 +306,11 @@ TEST_F(LongClip, APlayingSourceIsHeardFromWhereItsClockStandsOnceTheSamplesArriv
     auto* source = world.CreateGameObject("Music")->AddComponent<AudioSource>();
     source->clip = &Tune(services);
     source->Play();
-    for (int frame = 0; frame < 2000 && starts.empty(); ++frame) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // The samples come from a worker thread.
+    ASSERT_TRUE(testing_support::WaitUntil([&] {
         world.Frame(FRAME);
-    }
+        return !starts.empty();
+    }));
     ASSERT_EQ(starts.size(), 1u);
     EXPECT_TRUE(source->isPlaying());
     // Not from the beginning: from the start of the frame that has just moved it on.

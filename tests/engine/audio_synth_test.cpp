@@ -2,12 +2,10 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -189,11 +187,10 @@ TEST(Clips, LongClipsKnowTheirLengthAndGetTheirSamplesFromTheWorker) {
     EXPECT_EQ(clips.pendingCount(), 1u);
 
     clips.SynthesizeLongClips();
-    for (int i = 0; i < 2000 && !tune3->ready(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(testing_support::WaitUntil([&] {
         clips.Collect();
-    }
-    ASSERT_TRUE(tune3->ready());
+        return tune3->ready();
+    }));
     EXPECT_EQ(clips.pendingCount(), 0u);
     EXPECT_EQ(tune3->samples, Build(json::parse(tune)).samples);
 }

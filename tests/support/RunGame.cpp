@@ -73,14 +73,18 @@ int WaitForExit(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-bool WaitForFileText(const std::filesystem::path& file, const std::string& text,
-                     std::chrono::seconds timeout) {
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (ReadFile(file).find(text) == std::string::npos) {
+    while (!done()) {
         if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return true;
+}
+
+bool WaitForFileText(const std::filesystem::path& file, const std::string& text,
+                     std::chrono::seconds timeout) {
+    return WaitUntil([&] { return ReadFile(file).find(text) != std::string::npos; }, timeout);
 }
 
 TempDir::TempDir() {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,11 @@ pid_t StartBuilt(const std::string& program, const std::vector<std::string>& arg
                  const std::filesystem::path& output);
 // Waits for a started program: its exit code, or -1 when a signal ended it.
 int WaitForExit(pid_t pid);
-// Polls until `file` holds `text`: a sign that a program got that far, since a fixed wait races a
-// loaded machine. False after `timeout`.
+// Calls `done` every few milliseconds until it answers true; false once `timeout` of real time has
+// passed. Work on another thread or process is waited for this way, with a timeout far past what
+// it takes, since a fixed wait or a count of tries races a loaded machine.
+bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(120));
+// Polls until `file` holds `text`: a sign that a program got that far.
 bool WaitForFileText(const std::filesystem::path& file, const std::string& text,
                      std::chrono::seconds timeout = std::chrono::seconds(120));
 
