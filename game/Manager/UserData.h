@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/Player/CharacterName.h"
+
 namespace engine {
 class Device;
 class Random;
@@ -13,14 +15,11 @@ class Random;
 
 namespace game {
 
-// The characters of the catalogue; the user record stores their numbers. Defined with the catalogue.
-enum class CharacterName : std::int32_t;
-
 // The player's wallet and unlocks, stored as one JSON text:
 //   {"Id":"<device id>","Name":"Player_42","Level":0,"Coin":100,"LifeCount":3,"ListCharacterOpenned":[1]}
 // Keys in exactly this order, no whitespace. A record without an Id is never saved.
 struct UserData {
-    static constexpr CharacterName STARTER_CHARACTER = static_cast<CharacterName>(1);  // Spern_Guy
+    static constexpr CharacterName STARTER_CHARACTER = CharacterName::Spern_Guy;
     static constexpr std::int32_t FRESH_COIN = 100;
     static constexpr std::int32_t FRESH_LIFE_COUNT = 3;
     static constexpr int PLAYER_NAME_NUMBERS = 10000;  // Player_0 .. Player_9999
