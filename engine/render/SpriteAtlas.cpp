@@ -307,7 +307,9 @@ void SpriteAtlas::Pack(std::vector<Baked>& baked) {
         shelf = std::max(shelf, cellH);
     }
     m_width = baked.empty() ? 0 : width;
-    m_height = baked.empty() ? 0 : NextPowerOfTwo(y + shelf);
+    // As tall as its shelves: rounding up to a power of two would double the pixels (and the
+    // texture) each time a few sprites spill past one, and nothing needs the atlas square or even.
+    m_height = baked.empty() ? 0 : y + shelf;
     m_pixels.assign(static_cast<std::size_t>(m_width) * m_height, 0);
 
     for (const Baked& b : baked) {
