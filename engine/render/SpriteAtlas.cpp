@@ -149,6 +149,48 @@ void Recolor(nlohmann::json& value, const std::map<std::string, std::string>& co
     }
 }
 
+bool IsPoint(const nlohmann::json& value) {
+    return value.is_array() && value.size() == 2 && value[0].is_number() && value[1].is_number();
+}
+
+void Shift(nlohmann::json& point, const nlohmann::json& by) {
+    point = nlohmann::json::array(
+        {point[0].get<double>() + by[0].get<double>(), point[1].get<double>() + by[1].get<double>()});
+}
+
+// A shape moved by `by`: its corner, centre, end points or polygon points (colours given as
+// lists are never two numbers long).
+nlohmann::json Moved(nlohmann::json shape, const nlohmann::json& by) {
+    if (!shape.is_object()) return shape;
+    for (const char* key : {"at", "center", "from", "to"}) {
+        if (auto it = shape.find(key); it != shape.end() && IsPoint(*it)) Shift(*it, by);
+    }
+    if (auto it = shape.find("points"); it != shape.end() && it->is_array()) {
+        for (auto& point : *it)
+            if (IsPoint(point)) Shift(point, by);
+    }
+    return shape;
+}
+
+// A variant's face and what it wears: "face" replaces keys of every "eyes" shape (their size,
+// pupils, colours), and the "wear" shapes are placed relative to the centre of the sprite's first
+// eyes, so a hat or a mask follows the head through every frame. A sprite without eyes (the
+// sword) wears nothing.
+void Dress(nlohmann::json& shapes, const nlohmann::json* face, const nlohmann::json* wear) {
+    if (!shapes.is_array()) return;
+    const nlohmann::json* head = nullptr;
+    for (auto& shape : shapes) {
+        if (!shape.is_object() || shape.value("type", std::string()) != "eyes") continue;
+        if (face) {
+            for (const auto& [key, value] : face->items()) shape[key] = value;
+        }
+        if (!head && shape.contains("center") && IsPoint(shape["center"])) head = &shape["center"];
+    }
+    if (!wear || !head) return;
+    const nlohmann::json at = *head;
+    for (const auto& shape : *wear) shapes.push_back(Moved(shape, at));
+}
+
 }  // namespace
 
 void SpriteAtlas::AddDocument(const std::string& file, const nlohmann::json& document,
@@ -192,11 +234,14 @@ void SpriteAtlas::AddDocument(const std::string& file, const nlohmann::json& doc
         for (const auto& [from, to] : v["colors"].items()) {
             if (to.is_string()) colors[Upper(from).substr(0, 7)] = Upper(to.get<std::string>()).substr(0, 7);
         }
+        const nlohmann::json* face = v.contains("face") && v["face"].is_object() ? &v["face"] : nullptr;
+        const nlohmann::json* wear = v.contains("wear") && v["wear"].is_array() ? &v["wear"] : nullptr;
         for (const std::string& name : names) {
             if (!name.starts_with(prefix)) continue;
             nlohmann::json recipe = recipes.at(name);
             recipe.erase("extends");
             Recolor(recipe["shapes"], colors);
+            Dress(recipe["shapes"], face, wear);
             recipe["name"] = name + suffix;
             AddRecipe(recipe, ctx, recipes, baked);
         }

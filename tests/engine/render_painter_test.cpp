@@ -107,6 +107,29 @@ TEST_F(RenderPainter, VariantsRepaintPrefixedSpritesInOtherColours) {
     EXPECT_FALSE(atlas.Find("Coin_Red"));
 }
 
+// The wear follows the eyes from frame to frame; the face changes only the eyes.
+TEST_F(RenderPainter, VariantsDressEverySpriteWithEyesRelativeToThem) {
+    Bake(R"({ "sprites": [
+        { "name": "HeroLow", "size": [16, 16], "shapes": [
+            { "type": "eyes", "center": [8, 10], "spacing": 10, "radius": 4 } ] },
+        { "name": "HeroHigh", "size": [16, 16], "shapes": [
+            { "type": "eyes", "center": [8, 6], "spacing": 10, "radius": 4 } ] },
+        { "name": "HeroSword", "size": [16, 16], "shapes": [
+            { "type": "rect", "at": [0, 0], "size": [2, 2], "color": "#00FF00" } ] }
+    ], "variants": [ { "suffix": "_Hat", "prefix": "Hero", "colors": {},
+                       "face": { "white": "#0000FF" },
+                       "wear": [ { "type": "rect", "at": [-2, -5], "size": [4, 2], "color": "#FF0000" } ] } ] })");
+    EXPECT_EQ(PixelOf("HeroLow_Hat", 7, 6), 0xFFFF0000u);
+    EXPECT_EQ(PixelOf("HeroHigh_Hat", 7, 2), 0xFFFF0000u);
+    EXPECT_EQ(PixelOf("HeroHigh_Hat", 7, 6) >> 24, 0u) << "the hat is not where the other frame has it";
+    EXPECT_EQ(PixelOf("HeroLow", 7, 6) >> 24, 0u);
+    const std::uint32_t white = PixelOf("HeroLow_Hat", 0, 10);
+    EXPECT_LT((white >> 16) & 0xFF, 0x20u) << "the face's white is blue";
+    EXPECT_GT(white & 0xFF, 0xC0u);
+    EXPECT_EQ(PixelOf("HeroSword_Hat", 7, 2) >> 24, 0u) << "no eyes, no hat";
+    EXPECT_EQ(PixelOf("HeroSword_Hat", 1, 1), 0xFF00FF00u);
+}
+
 TEST_F(RenderPainter, FlatCopyIsWhiteWithTheSameAlpha) {
     Bake(R"({ "sprites": [ { "name": "Dot", "size": [20, 20], "shapes": [
         { "type": "circle", "center": [10, 10], "radius": 5, "color": "#12345680" } ] } ] })");
