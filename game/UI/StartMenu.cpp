@@ -26,6 +26,8 @@
 #include "game/Manager/EVENT_TRACKING.h"
 #include "game/Manager/FirebaseManager.h"
 #include "game/Manager/HUDManager.h"
+#include "game/UI/CharacterSelectionMenu.h"
+#include "game/UI/InsufficientLivesMenu.h"
 #include "game/UI/SettingsManager.h"
 #include "game/Utilities/CoinFlight.h"
 #include "game/Utilities/Constants.h"
@@ -158,6 +160,16 @@ void StartMenu::OpenSettingsMenu() {
     if (SettingsManager* settings = settingsManager.Get()) settings->OpenMenu();
 }
 
+void StartMenu::OpenCharSelectionMenu() {
+    PlayClickSound();
+    CloseHomeMenu();
+    if (CharacterSelectionMenu* characters = characterSelectionMenu.Get()) characters->OpenMenu();
+}
+
+void StartMenu::OpenInsufficientLivesMenu() {
+    if (InsufficientLivesMenu* lives = insufficientLivesMenu.Get()) lives->OpenMenu();
+}
+
 void StartMenu::OpenControlsMenu() {
     PlayClickSound();
     CloseHomeMenu();
@@ -196,6 +208,8 @@ TRICKSTEP_REGISTER_COMPONENT(StartMenu) {
         .Field("LevelsCanvas", &StartMenu::LevelsCanvas)
         .Field("ControlsCanvas", &StartMenu::ControlsCanvas)
         .Field("settingsManager", &StartMenu::settingsManager)
+        .Field("characterSelectionMenu", &StartMenu::characterSelectionMenu)
+        .Field("insufficientLivesMenu", &StartMenu::insufficientLivesMenu)
         .Field("freeCoinButton", &StartMenu::freeCoinButton)
         .Field("adsCoinImage", &StartMenu::adsCoinImage)
         .Field("rewardConfig", &StartMenu::rewardConfig)
@@ -208,7 +222,9 @@ TRICKSTEP_REGISTER_COMPONENT(StartMenu) {
         .Method("OpenLevelsMenu", &StartMenu::OpenLevelsMenu)
         .Method("CloseLevelsMenu", &StartMenu::CloseLevelsMenu)
         .Method("OpenSettingsMenu", &StartMenu::OpenSettingsMenu)
+        .Method("OpenCharSelectionMenu", &StartMenu::OpenCharSelectionMenu)
         .Method("OpenControlsMenu", &StartMenu::OpenControlsMenu)
+        .Method("OpenInsufficientLivesMenu", &StartMenu::OpenInsufficientLivesMenu)
         .Method("CloseControlsMenu", &StartMenu::CloseControlsMenu)
         .Method("GetFreeCoin", &StartMenu::GetFreeCoin);
 }

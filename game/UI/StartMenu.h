@@ -18,6 +18,8 @@ class Image;
 
 namespace game {
 
+class CharacterSelectionMenu;
+class InsufficientLivesMenu;
 class LevelsLoadUI;
 class SettingsManager;
 
@@ -40,6 +42,8 @@ public:
     engine::Ref<engine::Canvas> LevelsCanvas;
     engine::Ref<engine::Canvas> ControlsCanvas;
     engine::Ref<SettingsManager> settingsManager;
+    engine::Ref<CharacterSelectionMenu> characterSelectionMenu;
+    engine::Ref<InsufficientLivesMenu> insufficientLivesMenu;
     engine::Ref<engine::Button> freeCoinButton;
     engine::Ref<engine::Image> adsCoinImage;
     std::shared_ptr<const DailyBonusRewardConfig> rewardConfig;
@@ -58,8 +62,10 @@ public:
     void OpenLevelsMenu();
     void CloseLevelsMenu();
     void OpenSettingsMenu();
+    void OpenCharSelectionMenu();
     void OpenControlsMenu();
     void CloseControlsMenu();
+    void OpenInsufficientLivesMenu();
     void GetFreeCoin();
 
     void Start() override;
