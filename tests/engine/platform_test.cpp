@@ -36,29 +36,6 @@ std::size_t LinesAt(LogLevel level) {
     return n;
 }
 
-// Switches the local time zone for one test (POSIX rules, so no zone database is needed).
-class ScopedTimeZone {
-public:
-    explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ScopedTimeZone() {
-        if (m_old) {
-            setenv("TZ", m_old->c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
-    ScopedTimeZone(const ScopedTimeZone&) = delete;
-    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
-
-private:
-    std::optional<std::string> m_old;
-};
-
 // Sets (or with nullopt unsets) one environment variable for a scope.
 class ScopedEnv {
 public:
@@ -70,7 +47,8 @@ public:
             unsetenv(name);
         }
     }
-    ~ScopedEnv() {
+    ~ScopedEnv() { Restore(); }
+    void Restore() {
         if (m_old) {
             setenv(m_name, m_old->c_str(), 1);
         } else {
@@ -83,6 +61,21 @@ public:
 private:
     const char* m_name;
     std::optional<std::string> m_old;
+};
+
+// Switches the local time zone for one test (POSIX rules, so no zone database is needed).
+class ScopedTimeZone {
+public:
+    explicit ScopedTimeZone(const char* zone) : m_tz("TZ", zone) { tzset(); }
+    ~ScopedTimeZone() {
+        m_tz.Restore();
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+
+private:
+    ScopedEnv m_tz;
 };
 
 class PlatformTest : public ::testing::Test {
