@@ -25,7 +25,9 @@ void ItemCollector::OnTriggerEnter2D(engine::Collider2D& other) {
     if (!cherry->CompareTag(TAG_CHERRY) || cherry->IsDestroyed()) return;
     if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioType::itemCollect);
     engine::Destroy(cherry);
-    cherries = SaturatingAdd(cherries, 1);
+    // Counted on from the stored fruit, not the copy read at the start: the fruit trade of the
+    // same scene spends from the key, and the copy plus one would hand the spent fruit back.
+    cherries = SaturatingAdd(world().prefs().GetInt(PREF_FOODS, cherries), 1);
     world().prefs().SetInt(PREF_FOODS, cherries);
 }
 

@@ -217,12 +217,14 @@ TEST(Cherries, EachPickupWritesTheCountAtOnceOnTopOfTheStoredOne) {
     EXPECT_FALSE(cherries[0]) << "picked up";
     EXPECT_FALSE(cherries[1]);
     EXPECT_TRUE(cherries[2]);
+    // Six fruit traded for two lives meanwhile: the next cherry counts on from what is left.
+    level.world.prefs().SetInt("Foods", 1);
     level.Frames(40);
     level.Key("d", false);
     level.Frames(1);
     EXPECT_TRUE(leaf) << "only cherries are collected";
-    EXPECT_EQ(collector->cherries, 8);
-    EXPECT_EQ(level.world.prefs().GetInt("Foods"), 8);
+    EXPECT_EQ(collector->cherries, 2);
+    EXPECT_EQ(level.world.prefs().GetInt("Foods"), 2);
     EXPECT_EQ(level.SoundRequests("itemCollect"), 3);
 }
 
