@@ -1,6 +1,5 @@
 #include "game/UI/GameOverMenu.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -31,7 +30,7 @@ void GameOverMenu::SetTimeScale(bool reset) {
 }
 
 void GameOverMenu::SetStartAgainBtn() {
-    if (startAgainBtn) startAgainBtn->gameObject()->SetActive(LifeBank::Get(world().prefs()) <= 0);
+    ShowStartAgain(LifeBank::Get(world().prefs()) <= 0);
 }
 
 void GameOverMenu::Home() {
@@ -42,14 +41,6 @@ void GameOverMenu::Home() {
 void GameOverMenu::StartAgain() {
     CloseGameOverMenu();
     world().scenes().LoadScene(world().scenes().GetActiveScene().buildIndex);
-}
-
-void GameOverMenu::OnExtraLivesMenuOpen() {
-    if (mainPanel) mainPanel->SetActive(false);
-}
-
-void GameOverMenu::OnExtraLivesMenuClose() {
-    if (mainPanel) mainPanel->SetActive(true);
 }
 
 TRICKSTEP_REGISTER_COMPONENT(GameOverMenu) {

@@ -2,27 +2,23 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/UI/LifeMenuPanel.h"
 
 namespace engine {
-class Button;
 class Canvas;
-class GameObject;
-}  // namespace engine
+}
 
 namespace game {
 
 // The play scene's give-up menu: home, or the level again while the life bank (the preference
 // "LifeCount", not the play life counter) is empty. Open, it holds the game clock.
-class GameOverMenu : public engine::Behaviour {
+class GameOverMenu : public LifeMenuPanel {
 public:
     static inline const std::string START_SCENE = "Scenes/Start Screen";
 
     // This object's canvas when left empty.
     engine::Ref<engine::Canvas> gameOverCanvas;
-    engine::Ref<engine::GameObject> mainPanel;
-    engine::Ref<engine::Button> startAgainBtn;
 
     void OpenGameOverMenu();
     void CloseGameOverMenu();
@@ -32,8 +28,6 @@ public:
     void Home();
     // The active scene again, by its build index.
     void StartAgain();
-    void OnExtraLivesMenuOpen();
-    void OnExtraLivesMenuClose();
 
     void Awake() override;
 };

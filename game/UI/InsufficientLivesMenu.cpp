@@ -1,6 +1,5 @@
 #include "game/UI/InsufficientLivesMenu.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -22,15 +21,7 @@ void InsufficientLivesMenu::CloseMenu() {
 }
 
 void InsufficientLivesMenu::SetStartAgainBtn() {
-    if (startAgainBtn) startAgainBtn->gameObject()->SetActive(LifeBank::Get(world().prefs()) < 0);
-}
-
-void InsufficientLivesMenu::OnExtraLivesMenuOpen() {
-    if (mainPanel) mainPanel->SetActive(false);
-}
-
-void InsufficientLivesMenu::OnExtraLivesMenuClose() {
-    if (mainPanel) mainPanel->SetActive(true);
+    ShowStartAgain(LifeBank::Get(world().prefs()) < 0);
 }
 
 TRICKSTEP_REGISTER_COMPONENT(InsufficientLivesMenu) {
