@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <tuple>
 
 #include <nlohmann/json.hpp>
 
@@ -78,6 +79,15 @@ TEST(CharacterCatalogue, HoldsEveryCharacterOnceWithItsLookAndValidRules) {
         EXPECT_GE(entry.unlocksAtLvl, 0);
     }
     EXPECT_EQ(rarities.size(), static_cast<std::size_t>(CHARACTER_RARE_COUNT));
+    // The menu shows the speed class, the jump and the dash: each character differs in one of them.
+    const CharacterData& starter = catalogue->characterData[0];
+    auto shown = [](const CharacterData& e) {
+        return std::tuple(MoveSpeedLabel(e.moveSpeed), e.jumpForce, e.dashSpeed, e.dashDuration,
+                          e.dashCooldownDuration);
+    };
+    for (std::size_t i = 1; i < catalogue->characterData.size(); ++i)
+        EXPECT_NE(shown(catalogue->characterData[i]), shown(starter))
+            << CharacterEnumName(catalogue->characterData[i].charName);
     EXPECT_GT(catalogue->playerLifeData.MaxLivesBound, 0);
     EXPECT_GT(catalogue->playerLifeData.FoodTradeForLivesFactor, 0);
 }
