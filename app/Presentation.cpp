@@ -25,6 +25,11 @@ constexpr int SCREEN_HEIGHT = 720;
 Presentation::Presentation(const Options& options, const engine::Device& device)
     : m_options(options), m_device(device), m_limiter(device.TargetFrameRate()) {}
 
+Presentation::~Presentation() {
+    if (const engine::Renderer* renderer = m_window.renderer(); renderer && !m_options.headless)
+        engine::Log::Info("Window: {} of {} frames painted", renderer->framesPainted(), m_frames);
+}
+
 bool Presentation::Open() {
     if (m_options.headless) {
         return m_options.screenshot.empty() || m_window.OpenOffscreen(SCREEN_WIDTH, SCREEN_HEIGHT);
@@ -104,6 +109,9 @@ void Presentation::BeforeFrame(long frame) {
 
 bool Presentation::AfterFrame(long frame) {
     if (!m_options.headless) m_window.Present();
+    // The start-up benchmark times the run to this line.
+    if (frame == 1) engine::Log::Info("=== First frame shown");
+    m_frames = frame;
     if (m_options.screenshot.empty() || !m_options.frames || frame != *m_options.frames) return true;
     engine::Renderer* renderer = m_window.renderer();
     return renderer && renderer->SaveScreenshot(m_options.screenshot);

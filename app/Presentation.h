@@ -21,6 +21,8 @@ class Presentation {
 public:
     // `device` holds the frame pacing the game asks for.
     Presentation(const Options& options, const engine::Device& device);
+    // Says how many of the window's frames were painted (unchanged ones are not).
+    ~Presentation();
     Presentation(const Presentation&) = delete;
     Presentation& operator=(const Presentation&) = delete;
 
@@ -51,6 +53,7 @@ private:
     engine::Window m_window;
     engine::FrameLimiter m_limiter;
     engine::World* m_world = nullptr;
+    long m_frames = 0;
     bool m_appPaused = false;
     bool m_closeRequested = false;
 };

@@ -39,7 +39,6 @@ void RenderSystem::Render() {
     m_frameOpen = true;
     DrawWorld(*m_renderer);
     onDrawOverlay.Raise(*m_renderer);
-    m_drawnLastFrame = m_renderer->drawCount();
 }
 
 void RenderSystem::DrawWorld(Renderer& renderer) {
@@ -64,7 +63,9 @@ void RenderSystem::DrawWorld(Renderer& renderer) {
 void RenderSystem::EndOfFrame() {
     if (!m_frameOpen) return;
     m_frameOpen = false;
-    if (m_renderer) m_renderer->EndFrame();
+    if (!m_renderer) return;
+    m_renderer->EndFrame();
+    m_drawnLastFrame = m_renderer->drawCount();
 }
 
 }  // namespace engine

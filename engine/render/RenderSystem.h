@@ -13,7 +13,8 @@ class Renderable;
 // The world's turn at the camera and the picture. After LateUpdate it moves every enabled camera
 // (follow, then noise); then, on a frame that is drawn, it paints the main camera's view of every
 // enabled renderable in draw order and raises onDrawOverlay (screen-space UI draws there or in a
-// Subsystem added after this one). The frame stays open for drawing until EndOfFrame; the app
+// Subsystem added after this one). The frame stays open for drawing until EndOfFrame, which
+// paints it (after the frame's destroys: the frame's list keeps what it draws alive); the app
 // presents or takes a screenshot after World::Frame returns.
 //
 // Without a renderer, or with drawing switched off (headless), nothing is painted.
@@ -39,6 +40,7 @@ public:
 
     // Screen-space drawing after the world, while the frame is open.
     Event<Renderer&> onDrawOverlay;
+    // Quads in the picture last painted.
     int drawnLastFrame() const { return m_drawnLastFrame; }
 
 private:

@@ -66,25 +66,9 @@ RectI Intersect(const RectI& a, const RectI& b) {
 
 // --- Texture
 
-Texture::~Texture() {
-    if (m_texture) SDL_DestroyTexture(m_texture);
-}
-
-Texture::Texture(Texture&& other) noexcept
-    : m_texture(other.m_texture), m_width(other.m_width), m_height(other.m_height) {
-    other.m_texture = nullptr;
-}
-
-Texture& Texture::operator=(Texture&& other) noexcept {
-    if (this != &other) {
-        if (m_texture) SDL_DestroyTexture(m_texture);
-        m_texture = other.m_texture;
-        m_width = other.m_width;
-        m_height = other.m_height;
-        other.m_texture = nullptr;
-    }
-    return *this;
-}
+Texture::~Texture() = default;
+Texture::Texture(Texture&& other) noexcept = default;
+Texture& Texture::operator=(Texture&& other) noexcept = default;
 
 // --- Renderer
 
@@ -178,10 +162,19 @@ void Renderer::BeginFrame(const Color& background) {
 
 void Renderer::BeginFrame(const Color& background, const Color& backgroundBottom) {
     g_current = this;
+    m_list.clear();
+    m_clips.clear();
+    DrawCommand& begin = Add(DrawCommand::Kind::Begin);
+    begin.style.color = background;
+    begin.bottom = backgroundBottom;
+    const glm::ivec2 out = OutputSize();
+    begin.rect = {0, 0, out.x, out.y};
+}
+
+void Renderer::PaintBackground(const Color& background, const Color& backgroundBottom) {
     m_drawCount = 0;
     ++m_frame;
     m_bakesThisFrame = 0;
-    m_clips.clear();
     SDL_RenderSetClipRect(m_renderer, nullptr);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     const RectI vp = Viewport();
@@ -199,13 +192,69 @@ void Renderer::BeginFrame(const Color& background, const Color& backgroundBottom
         const SDL_Rect rect{vp.x, y0, vp.w, y1 - y0};
         SDL_RenderFillRect(m_renderer, &rect);
     }
+    m_paintClip = vp;
     ApplyClip();
 }
 
 void Renderer::EndFrame() {
     m_clips.clear();
-    SDL_RenderSetClipRect(m_renderer, nullptr);
     if (g_current == this) g_current = nullptr;
+    const std::uint64_t now = SDL_GetTicks64();
+    const bool heartbeat =
+        m_heartbeatSeconds > 0 && static_cast<double>(now - m_paintedAtTicks) >= m_heartbeatSeconds * 1000.0;
+    if (!m_redrawOnlyChanges || m_invalid || heartbeat || m_list != m_painted) {
+        Paint(m_list);
+        m_invalid = false;
+        m_newPicture = true;
+        m_paintedAtTicks = now;
+        ++m_framesPainted;
+    }
+    // The list kept is the picture on screen (when unpainted, the two lists are equal).
+    std::swap(m_list, m_painted);
+    m_list.clear();
+}
+
+bool Renderer::TakeNewPicture() {
+    const bool fresh = m_newPicture;
+    m_newPicture = false;
+    return fresh;
+}
+
+void Renderer::Paint(const DrawList& list) {
+    for (const DrawCommand& c : list) {
+        switch (c.kind) {
+            case DrawCommand::Kind::Begin:
+                PaintBackground(c.style.color, c.bottom);
+                break;
+            case DrawCommand::Kind::Clip:
+                m_paintClip = c.rect;
+                ApplyClip();
+                break;
+            case DrawCommand::Kind::FillRect:
+                PaintRect(c.local, c.style.color);
+                break;
+            case DrawCommand::Kind::FillQuad:
+                PaintQuad(c.transform, c.local, c.style.color);
+                break;
+            case DrawCommand::Kind::Texture:
+                DrawTexturedQuad(c.texture.get(), c.textureWidth, c.textureHeight, c.transform, c.local,
+                                 c.source, c.style);
+                break;
+            case DrawCommand::Kind::Sprite:
+                PaintSprite(c.sprite, c.transform, c.local, c.style);
+                break;
+            case DrawCommand::Kind::SlicedSprite:
+                PaintSpriteSliced(c.sprite, c.transform, c.local, c.style, c.borderScale);
+                break;
+        }
+    }
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+}
+
+DrawCommand& Renderer::Add(DrawCommand::Kind kind) {
+    DrawCommand& command = m_list.emplace_back();
+    command.kind = kind;
+    return command;
 }
 
 RectI Renderer::CurrentClip() const {
@@ -214,22 +263,34 @@ RectI Renderer::CurrentClip() const {
 
 void Renderer::PushClip(const RectI& rect) {
     m_clips.push_back(Intersect(CurrentClip(), rect));
-    ApplyClip();
+    Add(DrawCommand::Kind::Clip).rect = m_clips.back();
 }
 
 void Renderer::PopClip() {
     if (!m_clips.empty()) m_clips.pop_back();
-    ApplyClip();
+    Add(DrawCommand::Kind::Clip).rect = CurrentClip();
 }
 
 void Renderer::ApplyClip() {
-    const RectI clip = CurrentClip();
-    const SDL_Rect rect{clip.x, clip.y, clip.w, clip.h};
+    const SDL_Rect rect{m_paintClip.x, m_paintClip.y, m_paintClip.w, m_paintClip.h};
     SDL_RenderSetClipRect(m_renderer, &rect);
 }
 
 void Renderer::FillRect(const RectF& rect, const Color& color) {
-    const RectI clip = CurrentClip();
+    DrawCommand& c = Add(DrawCommand::Kind::FillRect);
+    c.local = rect;
+    c.style.color = color;
+}
+
+void Renderer::FillQuad(const glm::mat3& transform, const RectF& local, const Color& color) {
+    DrawCommand& c = Add(DrawCommand::Kind::FillQuad);
+    c.transform = transform;
+    c.local = local;
+    c.style.color = color;
+}
+
+void Renderer::PaintRect(const RectF& rect, const Color& color) {
+    const RectI clip = m_paintClip;
     if (clip.w <= 0 || clip.h <= 0 || color.a <= 0) return;
     const SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
@@ -243,13 +304,13 @@ void Renderer::FillRect(const RectF& rect, const Color& color) {
     ++m_drawCount;
 }
 
-void Renderer::FillQuad(const glm::mat3& transform, const RectF& local, const Color& color) {
+void Renderer::PaintQuad(const glm::mat3& transform, const RectF& local, const Color& color) {
     const Corners c = CornersOf(transform, local);
     if (AxisAligned(c)) {
-        FillRect({c.p[0].x, c.p[0].y, c.p[2].x - c.p[0].x, c.p[2].y - c.p[0].y}, color);
+        PaintRect({c.p[0].x, c.p[0].y, c.p[2].x - c.p[0].x, c.p[2].y - c.p[0].y}, color);
         return;
     }
-    const RectI clip = CurrentClip();
+    const RectI clip = m_paintClip;
     if (clip.w <= 0 || clip.h <= 0 || color.a <= 0) return;
     const SDL_Color sc = ToSdl(color);
     SDL_Vertex v[4];
@@ -282,7 +343,7 @@ bool Renderer::CutToOutput(SDL_Rect& src, SDL_FRect& dst) const {
 void Renderer::DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int textureHeight,
                                 const glm::mat3& transform, const RectF& local, const RectF& source,
                                 const DrawStyle& style, bool opaque) {
-    const RectI clip = CurrentClip();
+    const RectI clip = m_paintClip;
     if (!texture || clip.w <= 0 || clip.h <= 0 || style.color.a <= 0) return;
     const Corners c = CornersOf(transform, local);
     const SDL_Color color = ToSdl(style.color);
@@ -362,7 +423,7 @@ bool Renderer::CopyBaked(bool flat, const SDL_Rect& src, const SDL_FRect& dst, b
         src.x + src.w > m_atlasWidth || src.y + src.h > m_atlasHeight)
         return false;
     const SDL_Rect place{static_cast<int>(dst.x), static_cast<int>(dst.y), dw, dh};
-    const RectI clip = Intersect(CurrentClip(), {place.x, place.y, place.w, place.h});
+    const RectI clip = Intersect(m_paintClip, {place.x, place.y, place.w, place.h});
     if (clip.w <= 0 || clip.h <= 0) return true;
 
     BakedKey key = BakedKey::Of(src, dw, dh, color);
@@ -415,7 +476,7 @@ bool Renderer::CopyBakedTurned(bool flat, const SDL_Rect& src, const glm::vec2 (
     const int bw = static_cast<int>(std::ceil(maxX)) - bx, bh = static_cast<int>(std::ceil(maxY)) - by;
     if (bw <= 0 || bh <= 0 || bw * bh > MAX_BAKED_PIXELS) return false;
     const SDL_Rect place{bx, by, bw, bh};
-    const RectI clip = Intersect(CurrentClip(), {bx, by, bw, bh});
+    const RectI clip = Intersect(m_paintClip, {bx, by, bw, bh});
     if (clip.w <= 0 || clip.h <= 0) return true;
 
     BakedKey key = BakedKey::Of(src, bw, bh, color);
@@ -453,7 +514,8 @@ bool Renderer::CopyBakedTurned(bool flat, const SDL_Rect& src, const glm::vec2 (
                 int sy = std::min(static_cast<int>(t * src.h), src.h - 1);
                 if (flipX) sx = src.w - 1 - sx;
                 if (flipY) sy = src.h - 1 - sy;
-                const std::uint32_t p = pixels[static_cast<std::size_t>(src.y + sy) * m_atlasWidth + src.x + sx];
+                const std::uint32_t p =
+                    pixels[static_cast<std::size_t>(src.y + sy) * m_atlasWidth + src.x + sx];
                 out[x] = Tinted(flat ? SpriteAtlas::Flat(p) : p, color);
             }
         }
@@ -528,9 +590,16 @@ void Renderer::ClearBaked() {
 void Renderer::DrawTexture(const Texture& texture, const glm::mat3& transform, const RectF& local,
                            const DrawStyle& style, const RectF* source) {
     if (!texture.valid()) return;
-    const RectF whole{0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())};
-    DrawTexturedQuad(texture.sdl(), texture.width(), texture.height(), transform, local,
-                     source ? *source : whole, style);
+    DrawCommand& c = Add(DrawCommand::Kind::Texture);
+    c.texture = texture.m_texture;
+    c.textureWidth = texture.width();
+    c.textureHeight = texture.height();
+    c.transform = transform;
+    c.local = local;
+    c.source = source
+                   ? *source
+                   : RectF{0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())};
+    c.style = style;
 }
 
 bool Renderer::EnsureAtlas(const SpriteAtlas& atlas) {
@@ -549,8 +618,8 @@ bool Renderer::EnsureAtlas(const SpriteAtlas& atlas) {
 }
 
 SDL_Texture* Renderer::UploadAtlas(const std::vector<std::uint32_t>& pixels) {
-    SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, m_atlasWidth,
-                                       m_atlasHeight);
+    SDL_Texture* t = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC,
+                                       m_atlasWidth, m_atlasHeight);
     if (!t) {
         Log::Error("Renderer: cannot make the {}x{} sprite atlas texture: {}", m_atlasWidth, m_atlasHeight,
                    SDL_GetError());
@@ -574,23 +643,46 @@ SDL_Texture* Renderer::AtlasTexture(bool flat) {
 
 void Renderer::DrawSprite(Sprite sprite, const glm::mat3& transform, const RectF& local,
                           const DrawStyle& style) {
+    if (!sprite) return;
+    DrawCommand& c = Add(DrawCommand::Kind::Sprite);
+    c.sprite = sprite;
+    c.atlasVersion = sprite.atlas->version();
+    c.transform = transform;
+    c.local = local;
+    c.style = style;
+}
+
+void Renderer::DrawSpriteSliced(Sprite sprite, const glm::mat3& transform, const RectF& local,
+                                const DrawStyle& style, float borderScale) {
+    if (!sprite) return;
+    DrawCommand& c = Add(DrawCommand::Kind::SlicedSprite);
+    c.sprite = sprite;
+    c.atlasVersion = sprite.atlas->version();
+    c.transform = transform;
+    c.local = local;
+    c.style = style;
+    c.borderScale = borderScale;
+}
+
+void Renderer::PaintSprite(Sprite sprite, const glm::mat3& transform, const RectF& local,
+                           const DrawStyle& style) {
     if (!sprite || !EnsureAtlas(*sprite.atlas)) return;
     const SpriteInfo* info = sprite.info();
     if (!info) return;
     const RectF source{static_cast<float>(info->x), static_cast<float>(info->y),
                        static_cast<float>(info->width), static_cast<float>(info->height)};
-    DrawTexturedQuad(AtlasTexture(style.flat), m_atlasWidth, m_atlasHeight, transform, local,
-                     source, style, info->opaque);
+    DrawTexturedQuad(AtlasTexture(style.flat), m_atlasWidth, m_atlasHeight, transform, local, source, style,
+                     info->opaque);
 }
 
-void Renderer::DrawSpriteSliced(Sprite sprite, const glm::mat3& transform, const RectF& local,
-                                const DrawStyle& style, float borderScale) {
+void Renderer::PaintSpriteSliced(Sprite sprite, const glm::mat3& transform, const RectF& local,
+                                 const DrawStyle& style, float borderScale) {
     if (!sprite || !EnsureAtlas(*sprite.atlas)) return;
     const SpriteInfo* info = sprite.info();
     if (!info) return;
     const glm::vec4 border = info->border;  // left, bottom, right, top
     if (border == glm::vec4(0.0f)) {
-        DrawSprite(sprite, transform, local, style);
+        PaintSprite(sprite, transform, local, style);
         return;
     }
     // Mirroring a sliced picture mirrors its layout too: flip the rectangle instead of the texels.
@@ -661,15 +753,15 @@ Texture Renderer::CreateTexture(SDL_Surface* surface) {
         Log::Error("Renderer: no surface to make a texture from");
         return texture;
     }
-    texture.m_texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+    texture.m_texture.reset(SDL_CreateTextureFromSurface(m_renderer, surface), SDL_DestroyTexture);
     if (!texture.m_texture) {
         Log::Error("Renderer: cannot make a {}x{} texture: {}", surface->w, surface->h, SDL_GetError());
         return texture;
     }
     texture.m_width = surface->w;
     texture.m_height = surface->h;
-    SDL_SetTextureBlendMode(texture.m_texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture.m_texture, ScaleMode());
+    SDL_SetTextureBlendMode(texture.sdl(), SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture.sdl(), ScaleMode());
     return texture;
 }
 

@@ -9,18 +9,10 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/render/DrawList.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
-
-// Rectangles in output pixels: origin at the top-left of the output, y down.
-struct RectF {
-    float x = 0, y = 0, w = 0, h = 0;
-};
-struct RectI {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const RectI&) const = default;
-};
 
 // A picture owned by a renderer, made from an SDL surface (the UI's rendered text, say).
 // Move-only; it must not outlive the renderer that made it.
@@ -36,21 +28,13 @@ public:
     bool valid() const { return m_texture != nullptr; }
     int width() const { return m_width; }
     int height() const { return m_height; }
-    SDL_Texture* sdl() const { return m_texture; }
+    SDL_Texture* sdl() const { return m_texture.get(); }
 
 private:
     friend class Renderer;
-    SDL_Texture* m_texture = nullptr;
+    std::shared_ptr<SDL_Texture> m_texture;  // shared with the draw lists that name it
     int m_width = 0;
     int m_height = 0;
-};
-
-// How a quad is painted.
-struct DrawStyle {
-    Color color = Color::White();  // multiplies the picture (a tint), or is the flat colour
-    bool flipX = false;            // mirror the picture inside its quad
-    bool flipY = false;
-    bool flat = false;  // paint only the picture's shape, in `color` (silhouettes)
 };
 
 // What a camera shows: the world point at the centre of the picture and half the visible height.
@@ -67,6 +51,11 @@ struct CameraView {
 // (local.x, local.y) and its bottom-right on (local.x + local.w, local.y + local.h); negative
 // extents are fine (world space, where y points up, uses a negative h). Rotation, mirror and
 // skew all come from the transform.
+//
+// A frame's calls are listed as they come and painted at EndFrame. A window keeps showing its
+// last picture, so one that only redraws changes (SetRedrawOnlyChanges) leaves a frame whose
+// list equals the last painted one unpainted and has nothing new to present; the work of an
+// unchanged screen is then making the list, not filling its pixels.
 class Renderer {
 public:
     // `renderer` is not owned; `offscreen` is the surface a software renderer draws into, if any.
@@ -81,6 +70,7 @@ public:
 
     SDL_Renderer* sdl() const { return m_renderer; }
     bool offscreen() const { return m_offscreen != nullptr; }
+    bool software() const { return m_software; }
 
     // --- geometry of the output
     glm::ivec2 OutputSize() const;
@@ -108,8 +98,22 @@ public:
     // `backgroundBottom` when given), makes this renderer Current().
     void BeginFrame(const Color& background);
     void BeginFrame(const Color& background, const Color& backgroundBottom);
-    // Ends Current(); the window presents afterwards.
+    // Ends Current() and paints the frame (unless it is unchanged and only changes are
+    // redrawn); the window presents afterwards.
     void EndFrame();
+
+    // --- unchanged frames
+    void SetRedrawOnlyChanges(bool on) { m_redrawOnlyChanges = on; }
+    // The next frame is painted whatever it holds (the window was exposed or resized, its
+    // textures were lost).
+    void Invalidate() { m_invalid = true; }
+    // Paints at least every `seconds` even when nothing changed (0: never), for platforms that
+    // do not keep a picture they were not given again.
+    void SetHeartbeat(double seconds) { m_heartbeatSeconds = seconds; }
+    // Frames painted so far; a frame left unpainted does not count.
+    std::uint64_t framesPainted() const { return m_framesPainted; }
+    // True once after a frame was painted: there is a new picture to present.
+    bool TakeNewPicture();
 
     // Clipping in output pixels. Nested clips intersect; the viewport is the outermost clip.
     void PushClip(const RectI& rect);
@@ -138,10 +142,18 @@ public:
     // Writes the output as a PNG; false (and an error line) when it cannot.
     bool SaveScreenshot(const std::string& path) const;
 
-    // Quads drawn since BeginFrame (for tests and the frame budget).
+    // Quads painted in the last painted frame (for tests and the frame budget).
     int drawCount() const { return m_drawCount; }
 
 private:
+    void Paint(const DrawList& list);
+    void PaintBackground(const Color& background, const Color& backgroundBottom);
+    void PaintRect(const RectF& rect, const Color& color);
+    void PaintQuad(const glm::mat3& transform, const RectF& local, const Color& color);
+    void PaintSprite(Sprite sprite, const glm::mat3& transform, const RectF& local, const DrawStyle& style);
+    void PaintSpriteSliced(Sprite sprite, const glm::mat3& transform, const RectF& local,
+                           const DrawStyle& style, float borderScale);
+    DrawCommand& Add(DrawCommand::Kind kind);
     bool EnsureAtlas(const SpriteAtlas& atlas);
     SDL_Texture* UploadAtlas(const std::vector<std::uint32_t>& pixels);
     // The atlas texture, or its white copy for flat-colour drawing.
@@ -194,7 +206,16 @@ private:
     SDL_Surface* m_offscreen = nullptr;
     bool m_software = false;
     CameraView m_view;
-    std::vector<RectI> m_clips;
+    std::vector<RectI> m_clips;  // while the frame is listed
+    RectI m_paintClip;           // while it is painted
+    DrawList m_list;             // the frame being listed
+    DrawList m_painted;          // the last frame painted: what the window shows
+    bool m_redrawOnlyChanges = false;
+    bool m_invalid = true;
+    bool m_newPicture = false;
+    double m_heartbeatSeconds = 0;
+    std::uint64_t m_framesPainted = 0;
+    std::uint64_t m_paintedAtTicks = 0;
     SDL_Texture* m_atlas = nullptr;
     SDL_Texture* m_atlasFlat = nullptr;
     int m_atlasWidth = 0;

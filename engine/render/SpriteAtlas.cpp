@@ -17,6 +17,13 @@ namespace {
 
 constexpr int ATLAS_WIDTH = 1024;
 
+// Versions are unique across atlases: one made where a freed one lived never passes for it with a
+// renderer or a frame's draw list that still remembers the old one.
+std::uint64_t NextAtlasVersion() {
+    static std::atomic<std::uint64_t> next{0};
+    return ++next;
+}
+
 int NextPowerOfTwo(int v) {
     int p = 1;
     while (p < v) p <<= 1;
@@ -79,7 +86,7 @@ void SpriteAtlas::Clear() {
     m_byName.clear();
     m_pixels.clear();
     m_width = m_height = 0;
-    ++m_version;
+    m_version = NextAtlasVersion();
 }
 
 void SpriteAtlas::LoadFolder(const std::filesystem::path& folder) {
@@ -375,7 +382,7 @@ void SpriteAtlas::Pack(std::vector<Baked>& baked) {
         m_sprites.back().opaque =
             std::all_of(b.argb.begin(), b.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
     }
-    ++m_version;
+    m_version = NextAtlasVersion();
 }
 
 Sprite SpriteAtlas::Find(std::string_view name) {

@@ -60,6 +60,7 @@ public:
     static constexpr std::uint32_t Flat(std::uint32_t argb) {
         return argb ? (argb & 0xFF000000u) | 0x00FFFFFFu : 0;
     }
+    // Changes whenever the pixels or the layout do; no two atlases share one.
     std::uint64_t version() const { return m_version; }
 
     static constexpr int PADDING = 2;

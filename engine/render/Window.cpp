@@ -42,6 +42,11 @@ bool Window::Open(const WindowSettings& settings) {
     }
     Log::Info("Window: renderer {}", choice);
     m_renderer = std::make_unique<Renderer>(m_sdlRenderer);
+    // A window keeps its picture: an unchanged frame is neither painted nor presented again.
+    // An accelerated renderer's back buffer is undefined after a present, and some drivers and
+    // compositors drop a picture they were not given for long, so those get a slow heartbeat.
+    m_renderer->SetRedrawOnlyChanges(true);
+    if (!m_renderer->software()) m_renderer->SetHeartbeat(ACCELERATED_HEARTBEAT_SECONDS);
     m_focused = true;
     m_minimized = false;
     m_closeRequested = false;
@@ -80,6 +85,10 @@ void Window::Close() {
 
 bool Window::HandleEvent(const SDL_Event& event) {
     switch (event.type) {
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            if (m_renderer) m_renderer->Invalidate();
+            return true;
         case SDL_QUIT:
             m_closeRequested = true;
             onCloseRequested.Raise();
@@ -90,6 +99,9 @@ bool Window::HandleEvent(const SDL_Event& event) {
             return false;
         case SDL_WINDOWEVENT:
             if (!m_window || event.window.windowID != SDL_GetWindowID(m_window)) return false;
+            // Whatever happened to the window (exposed, resized, shown again), its next frame is
+            // painted anew.
+            if (m_renderer) m_renderer->Invalidate();
             switch (event.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                     if (!m_focused) {
@@ -135,7 +147,7 @@ bool Window::HandleEvent(const SDL_Event& event) {
 }
 
 void Window::Present() {
-    if (m_sdlRenderer && m_window) SDL_RenderPresent(m_sdlRenderer);
+    if (m_sdlRenderer && m_window && m_renderer->TakeNewPicture()) SDL_RenderPresent(m_sdlRenderer);
 }
 
 void Window::SetFullscreen(bool fullscreen) {

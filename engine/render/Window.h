@@ -11,6 +11,8 @@
 
 namespace engine {
 
+constexpr double ACCELERATED_HEARTBEAT_SECONDS = 1.0;
+
 struct WindowSettings {
     std::string title = "Trickstep";
     int width = 1280;
@@ -44,7 +46,8 @@ public:
     // Handles what concerns the window (resize, focus, minimise and restore, close, F11).
     // Returns true when the event is only about the window, so input need not look at it.
     bool HandleEvent(const SDL_Event& event);
-    // Shows the frame drawn (a no-op offscreen).
+    // Shows the frame painted; a no-op offscreen, and when the frame was left unpainted since
+    // nothing in it changed.
     void Present();
 
     void SetFullscreen(bool fullscreen);

@@ -49,6 +49,29 @@ TEST_F(RenderWindow, FocusAndMinimiseAreReportedOnceEach) {
     EXPECT_FALSE(window.minimized());
 }
 
+TEST_F(RenderWindow, AnUnchangedFrameIsPaintedAgainOnlyAfterAWindowEvent) {
+    Renderer& renderer = *window.renderer();
+    auto frame = [&] {
+        const auto before = renderer.framesPainted();
+        renderer.BeginFrame(Color::White());
+        renderer.FillRect({10, 10, 100, 100}, {1, 0, 0, 1});
+        renderer.EndFrame();
+        window.Present();
+        return renderer.framesPainted() > before;
+    };
+    EXPECT_TRUE(frame()) << "the first frame";
+    EXPECT_FALSE(frame()) << "nothing changed";
+    for (Uint8 what : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_RESTORED}) {
+        window.HandleEvent(WindowEvent(what));
+        EXPECT_TRUE(frame()) << "window event " << static_cast<int>(what);
+        EXPECT_FALSE(frame());
+    }
+    SDL_Event reset{};
+    reset.type = SDL_RENDER_TARGETS_RESET;
+    EXPECT_TRUE(window.HandleEvent(reset));
+    EXPECT_TRUE(frame()) << "the renderer lost its targets";
+}
+
 TEST_F(RenderWindow, F11TogglesFullscreenAndQuitIsReported) {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
