@@ -37,7 +37,7 @@ struct SpriteInfo {
     glm::vec2 pivot{0.5f, 0.5f};  // 0..1 from the bottom-left, as world drawing expects
     // Nine-slice border in pixels (left, bottom, right, top); zero means the sprite stretches whole.
     glm::vec4 border{0.0f};
-    bool opaque = false;  // every pixel fully opaque (drawn without blending)
+    bool opaque = false;  // every pixel fully opaque (drawn without blending); known once painted
 };
 
 // In data a sprite is its name ("CoinGold"); "" or null is no sprite.

@@ -85,6 +85,7 @@ void SpriteAtlas::Clear() {
     m_sprites.clear();
     m_byName.clear();
     m_pixels.clear();
+    m_unpainted.clear();
     m_width = m_height = 0;
     m_version = NextAtlasVersion();
 }
@@ -111,29 +112,56 @@ void SpriteAtlas::LoadDocuments(const std::vector<std::pair<std::string, nlohman
     std::map<std::string, nlohmann::json, std::less<>> recipes;
     std::vector<Baked> baked;
     for (const auto& [file, document] : documents) AddDocument(file, document, recipes, baked);
-    // Painting is most of the start-up cost and every sprite is independent: share it out.
+    Pack(baked);
+    m_unpainted = std::move(baked);
+    m_loaded = true;
+}
+
+const std::vector<std::uint32_t>& SpriteAtlas::pixels() const {
+    if (!m_unpainted.empty()) Paint();
+    return m_pixels;
+}
+
+void SpriteAtlas::Paint() const {
+    std::vector<Baked>& baked = m_unpainted;
+    m_pixels.assign(static_cast<std::size_t>(m_width) * m_height, 0);
+    // Painting is most of the atlas's cost and every sprite is independent: share it out.
     const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1,
                                                         std::max<std::size_t>(baked.size() / 8, 1));
     std::atomic<std::size_t> next{0};
     auto paint = [&] {
         for (std::size_t i = next++; i < baked.size(); i = next++) {
-            PixelImage image(baked[i].info.width, baked[i].info.height);
+            const SpriteInfo& info = baked[i].info;
+            PixelImage image(info.width, info.height);
             SpritePainter::Raster(baked[i].ops, image);
-            baked[i].argb.resize(image.pixels.size());
+            std::vector<std::uint32_t>& argb = baked[i].argb;
+            argb.resize(image.pixels.size());
             for (int y = 0; y < image.height; ++y) {
                 for (int x = 0; x < image.width; ++x) {
-                    baked[i].argb[static_cast<std::size_t>(y) * image.width + x] = image.Argb(x, y);
+                    argb[static_cast<std::size_t>(y) * image.width + x] = image.Argb(x, y);
                 }
             }
-            BleedIntoTransparent(baked[i].argb, image.width, image.height);
+            BleedIntoTransparent(argb, image.width, image.height);
+            // Edge texels are repeated into the padding so filtered sampling never pulls in a
+            // neighbour or seams tiles that meet edge to edge. Sprites' cells do not overlap.
+            for (int py = -PADDING; py < info.height + PADDING; ++py) {
+                const int sy = std::clamp(py, 0, info.height - 1);
+                for (int px = -PADDING; px < info.width + PADDING; ++px) {
+                    const int sx = std::clamp(px, 0, info.width - 1);
+                    const std::size_t at = static_cast<std::size_t>(info.y + py) * m_width + (info.x + px);
+                    m_pixels[at] = argb[static_cast<std::size_t>(sy) * info.width + sx];
+                }
+            }
+            m_sprites[i].opaque =
+                std::all_of(argb.begin(), argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+            argb = {};
         }
     };
     std::vector<std::thread> threads;
     for (std::size_t t = 1; t < workers; ++t) threads.emplace_back(paint);
     paint();
     for (std::thread& t : threads) t.join();
-    Pack(baked);
-    m_loaded = true;
+    m_unpainted = {};
 }
 
 namespace {
@@ -362,25 +390,9 @@ void SpriteAtlas::Pack(std::vector<Baked>& baked) {
     // As tall as its shelves: rounding up to a power of two would double the pixels (and the
     // texture) each time a few sprites spill past one, and nothing needs the atlas square or even.
     m_height = baked.empty() ? 0 : y + shelf;
-    m_pixels.assign(static_cast<std::size_t>(m_width) * m_height, 0);
-
     for (const Baked& b : baked) {
-        const SpriteInfo& info = b.info;
-        // Edge texels are repeated into the padding so filtered sampling never pulls in a
-        // neighbour or seams tiles that meet edge to edge.
-        for (int py = -PADDING; py < info.height + PADDING; ++py) {
-            const int sy = std::clamp(py, 0, info.height - 1);
-            for (int px = -PADDING; px < info.width + PADDING; ++px) {
-                const int sx = std::clamp(px, 0, info.width - 1);
-                const std::uint32_t argb = b.argb[static_cast<std::size_t>(sy) * info.width + sx];
-                const std::size_t at = static_cast<std::size_t>(info.y + py) * m_width + (info.x + px);
-                m_pixels[at] = argb;
-            }
-        }
-        m_byName.emplace(info.name, static_cast<int>(m_sprites.size()));
-        m_sprites.push_back(info);
-        m_sprites.back().opaque =
-            std::all_of(b.argb.begin(), b.argb.end(), [](std::uint32_t p) { return (p >> 24) == 0xFF; });
+        m_byName.emplace(b.info.name, static_cast<int>(m_sprites.size()));
+        m_sprites.push_back(b.info);
     }
     m_version = NextAtlasVersion();
 }

@@ -15,8 +15,10 @@
 namespace engine {
 
 // Every sprite of the game, painted from recipes on the CPU and packed into one atlas picture
-// (flat-colour drawing uses a white copy of it, made by the renderer). Baking needs no renderer;
-// renderers upload the pixels when they first draw, and again whenever `version` moves.
+// (flat-colour drawing uses a white copy of it, made by the renderer). Loading lays the sprites
+// out; their pixels are painted when first asked for, so a run that draws nothing never paints.
+// Baking needs no renderer; renderers upload the pixels when they first draw, and again whenever
+// `version` moves.
 //
 // A recipe file is { "sprites": [ { "name", "size": [w, h], "pixelsPerUnit" (64), "pivot"
 // ([0.5, 0.5], from the bottom-left), "border" ([l, b, r, t] nine-slice pixels), "extends"
@@ -54,8 +56,8 @@ public:
 
     int width() const { return m_width; }
     int height() const { return m_height; }
-    // 0xAARRGGBB per pixel, rows from the top (SDL_PIXELFORMAT_ARGB8888).
-    const std::vector<std::uint32_t>& pixels() const { return m_pixels; }
+    // 0xAARRGGBB per pixel, rows from the top (SDL_PIXELFORMAT_ARGB8888); painted on the first call.
+    const std::vector<std::uint32_t>& pixels() const;
     // A pixel of the atlas turned white, alpha kept: tinted, such pixels paint silhouettes.
     static constexpr std::uint32_t Flat(std::uint32_t argb) {
         return argb ? (argb & 0xFF000000u) | 0x00FFFFFFu : 0;
@@ -76,12 +78,17 @@ private:
                      std::map<std::string, nlohmann::json, std::less<>>& recipes, std::vector<Baked>& baked);
     bool AddRecipe(const nlohmann::json& recipe, LoadContext& ctx,
                    std::map<std::string, nlohmann::json, std::less<>>& recipes, std::vector<Baked>& baked);
+    // Places the sprites in the picture: their cells, the picture's size, the lookups.
     void Pack(std::vector<Baked>& baked);
+    // Paints the laid-out sprites into the picture and notes which are opaque.
+    void Paint() const;
 
     const Services* m_services = nullptr;  // null: only what LoadFolder/LoadDocuments bring
-    std::vector<SpriteInfo> m_sprites;
+    // Painting on demand fills the picture and the sprites' opaque flags of a const atlas.
+    mutable std::vector<SpriteInfo> m_sprites;
     std::map<std::string, int, std::less<>> m_byName;
-    std::vector<std::uint32_t> m_pixels;
+    mutable std::vector<std::uint32_t> m_pixels;
+    mutable std::vector<Baked> m_unpainted;  // laid out, not painted yet
     int m_width = 0;
     int m_height = 0;
     std::uint64_t m_version = 0;
