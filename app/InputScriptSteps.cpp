@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "app/ScriptSteps.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Key.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/UIScript.h"
 
 namespace app {
@@ -121,6 +123,30 @@ void AddInputScriptSteps(ScriptRunner& runner) {
                      }
                      return problems;
                  }});
+    runner.AddCondition(
+        "interactable",
+        {[](const json& v) -> std::string {
+             if (!v.is_object() || v.empty()) return "expected an object of control paths and booleans";
+             for (const auto& [path, want] : v.items()) {
+                 if (!want.is_boolean()) return "the value of " + path + " must be true or false";
+             }
+             return {};
+         },
+         [&runner](const json& v) -> std::string {
+             std::string problems;
+             for (const auto& [path, want] : v.items()) {
+                 const engine::GameObject* object = runner.world().Find(path);
+                 const engine::Selectable* control =
+                     object ? object->GetComponent<engine::Selectable>() : nullptr;
+                 std::string problem;
+                 if (!control)
+                     problem = "no control at " + path;
+                 else if (control->IsInteractable() != want.get<bool>())
+                     problem = path + (want.get<bool>() ? " is not interactable" : " is interactable");
+                 if (!problem.empty()) problems += (problems.empty() ? "" : ", ") + problem;
+             }
+             return problems;
+         }});
     runner.AddDumpSection("texts", [&runner] {
         json texts = json::object();
         for (const auto& [path, text] : engine::UIScript::Texts(runner.world())) texts[path] = text;

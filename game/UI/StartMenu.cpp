@@ -27,6 +27,7 @@
 #include "game/Manager/FirebaseManager.h"
 #include "game/Manager/HUDManager.h"
 #include "game/UI/CharacterSelectionMenu.h"
+#include "game/UI/DailyBonus/DailyBonus.h"
 #include "game/UI/InsufficientLivesMenu.h"
 #include "game/UI/SettingsManager.h"
 #include "game/Utilities/CoinFlight.h"
@@ -68,6 +69,7 @@ void StartMenu::Start() {
         engine::Log::Warning("Prefs: \"{}\" holds \"{}\", not Unix seconds; using 0", PREF_LAST_DATE_CHECKIN,
                              stored);
     }
+    if (DailyBonus* daily = m_dailyBonusPopup.Get()) daily->gameObject()->SetActive(false);
     const std::int64_t now = world().clock().NowUnixSeconds();
     if (!engine::Clock::SameLocalDay(LastDateCheckin(), now)) {
         prefs.SetInt(Constants::MAX_DAYLY_FREE_COIN, FREE_COIN_CLAIMS_PER_DAY);
@@ -77,6 +79,10 @@ void StartMenu::Start() {
         if (engine::Text* label = button->gameObject()->GetComponentInChildren<engine::Text>()) {
             label->text = fmt::format(FREE_COIN_LABEL_FORMAT, FreeCoin());
         }
+    }
+    if (engine::GameObject* mark = dailyNotification.Get()) {
+        const std::int64_t lastClaim = DailyBonus::LastDateReceiveBonus(prefs).unixSeconds;
+        mark->SetActive(lastClaim <= engine::Clock::StartOfLocalDay(now));
     }
 }
 
@@ -202,6 +208,16 @@ void StartMenu::OnFreeCoinVideo(ShowResult result) {
     FlyCoinsToCounter(FreeCoin(), FreeCoin());
 }
 
+void StartMenu::ShowDailyBonus() {
+    PlayClickSound();
+    if (DailyBonus* daily = m_dailyBonusPopup.Get()) daily->gameObject()->SetActive(true);
+    // Only a claim made exactly at today's midnight keeps the mark: opening the calendar hides it.
+    if (engine::GameObject* mark = dailyNotification.Get()) {
+        const std::int64_t today = engine::Clock::StartOfLocalDay(world().clock().NowUnixSeconds());
+        mark->SetActive(DailyBonus::LastDateReceiveBonus(world().prefs()).unixSeconds == today);
+    }
+}
+
 TRICKSTEP_REGISTER_COMPONENT(StartMenu) {
     type.Field("IsPersistence", &StartMenu::IsPersistence)
         .Field("HomeCanvas", &StartMenu::HomeCanvas)
@@ -215,6 +231,8 @@ TRICKSTEP_REGISTER_COMPONENT(StartMenu) {
         .Field("rewardConfig", &StartMenu::rewardConfig)
         .Field("firstSelectedLevelMenuObj", &StartMenu::firstSelectedLevelMenuObj)
         .Field("levelsList", &StartMenu::levelsList)
+        .Field("m_dailyBonusPopup", &StartMenu::m_dailyBonusPopup)
+        .Field("dailyNotification", &StartMenu::dailyNotification)
         .Method("StartGame", &StartMenu::StartGame)
         .Method("GoToLastestLevelReached", &StartMenu::GoToLastestLevelReached)
         .Method("OpenHomeMenu", &StartMenu::OpenHomeMenu)
@@ -226,7 +244,8 @@ TRICKSTEP_REGISTER_COMPONENT(StartMenu) {
         .Method("OpenControlsMenu", &StartMenu::OpenControlsMenu)
         .Method("OpenInsufficientLivesMenu", &StartMenu::OpenInsufficientLivesMenu)
         .Method("CloseControlsMenu", &StartMenu::CloseControlsMenu)
-        .Method("GetFreeCoin", &StartMenu::GetFreeCoin);
+        .Method("GetFreeCoin", &StartMenu::GetFreeCoin)
+        .Method("ShowDailyBonus", &StartMenu::ShowDailyBonus);
 }
 
 }  // namespace game

@@ -19,6 +19,7 @@ class Image;
 namespace game {
 
 class CharacterSelectionMenu;
+class DailyBonus;
 class InsufficientLivesMenu;
 class LevelsLoadUI;
 class SettingsManager;
@@ -50,6 +51,9 @@ public:
     // Focused when the level list opens; left empty, the entry of the level reached is.
     engine::Ref<engine::GameObject> firstSelectedLevelMenuObj;
     engine::Ref<LevelsLoadUI> levelsList;
+    engine::Ref<DailyBonus> m_dailyBonusPopup;
+    // The mark on the daily bonus button while today's check-in waits.
+    engine::Ref<engine::GameObject> dailyNotification;
 
     // The stored free-coin moment, in Unix seconds; what cannot be read counts as 0 (1970).
     std::int64_t LastDateCheckin() const;
@@ -67,6 +71,7 @@ public:
     void CloseControlsMenu();
     void OpenInsufficientLivesMenu();
     void GetFreeCoin();
+    void ShowDailyBonus();
 
     void Start() override;
     void Update() override;
