@@ -641,27 +641,27 @@ SDL_Texture* Renderer::AtlasTexture(bool flat) {
     return m_atlasFlat;
 }
 
-void Renderer::DrawSprite(Sprite sprite, const glm::mat3& transform, const RectF& local,
-                          const DrawStyle& style) {
-    if (!sprite) return;
-    DrawCommand& c = Add(DrawCommand::Kind::Sprite);
+DrawCommand* Renderer::AddSprite(DrawCommand::Kind kind, Sprite sprite, const glm::mat3& transform,
+                                 const RectF& local, const DrawStyle& style) {
+    if (!sprite) return nullptr;
+    DrawCommand& c = Add(kind);
     c.sprite = sprite;
     c.atlasVersion = sprite.atlas->version();
     c.transform = transform;
     c.local = local;
     c.style = style;
+    return &c;
+}
+
+void Renderer::DrawSprite(Sprite sprite, const glm::mat3& transform, const RectF& local,
+                          const DrawStyle& style) {
+    AddSprite(DrawCommand::Kind::Sprite, sprite, transform, local, style);
 }
 
 void Renderer::DrawSpriteSliced(Sprite sprite, const glm::mat3& transform, const RectF& local,
                                 const DrawStyle& style, float borderScale) {
-    if (!sprite) return;
-    DrawCommand& c = Add(DrawCommand::Kind::SlicedSprite);
-    c.sprite = sprite;
-    c.atlasVersion = sprite.atlas->version();
-    c.transform = transform;
-    c.local = local;
-    c.style = style;
-    c.borderScale = borderScale;
+    if (DrawCommand* c = AddSprite(DrawCommand::Kind::SlicedSprite, sprite, transform, local, style))
+        c->borderScale = borderScale;
 }
 
 void Renderer::PaintSprite(Sprite sprite, const glm::mat3& transform, const RectF& local,

@@ -154,6 +154,9 @@ private:
     void PaintSpriteSliced(Sprite sprite, const glm::mat3& transform, const RectF& local,
                            const DrawStyle& style, float borderScale);
     DrawCommand& Add(DrawCommand::Kind kind);
+    // Lists a sprite's command; null (nothing listed) for the empty sprite.
+    DrawCommand* AddSprite(DrawCommand::Kind kind, Sprite sprite, const glm::mat3& transform,
+                           const RectF& local, const DrawStyle& style);
     bool EnsureAtlas(const SpriteAtlas& atlas);
     SDL_Texture* UploadAtlas(const std::vector<std::uint32_t>& pixels);
     // The atlas texture, or its white copy for flat-colour drawing.
