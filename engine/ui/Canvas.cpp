@@ -266,6 +266,13 @@ void Canvas::Draw(Renderer& renderer) const {
         if (mask && !mask->showMaskGraphic && mask->isActiveAndEnabled()) continue;
         const Color color = graphic->DrawColor(rect->groupAlpha());
         if (color.a <= 0.0f) continue;
+        if (rect->clipped() && graphic->DrawsOutsideMask()) {
+            if (pushed) renderer.PopClip();
+            pushed = false;
+            DrawOutside(renderer, *graphic, color, PixelBounds(rect->screenRect()),
+                        PixelBounds(rect->clipRect()));
+            continue;
+        }
         // Entries of a long list scrolled out of sight cost nothing.
         if (rect->clipped() && !Overlap(rect->screenRect(), rect->clipRect())) {
             graphic->Culled();
@@ -287,6 +294,25 @@ void Canvas::Draw(Renderer& renderer) const {
     }
     if (pushed) renderer.PopClip();
     DrawFocus(renderer);
+}
+
+void Canvas::DrawOutside(Renderer& renderer, Graphic& graphic, const Color& color, const RectI& box,
+                         const RectI& hole) {
+    // The box less the hole: the bands above and below it, then left and right of it between them.
+    const int top = std::clamp(hole.y, box.y, box.y + box.h);
+    const int bottom = std::clamp(hole.y + hole.h, top, box.y + box.h);
+    const int left = std::clamp(hole.x, box.x, box.x + box.w);
+    const int right = std::clamp(hole.x + hole.w, left, box.x + box.w);
+    const RectI bands[] = {{box.x, box.y, box.w, top - box.y},
+                           {box.x, bottom, box.w, box.y + box.h - bottom},
+                           {box.x, top, left - box.x, bottom - top},
+                           {right, top, box.x + box.w - right, bottom - top}};
+    for (const RectI& band : bands) {
+        if (band.w <= 0 || band.h <= 0) continue;
+        renderer.PushClip(band);
+        graphic.Draw(renderer, color);
+        renderer.PopClip();
+    }
 }
 
 void Canvas::DrawFocus(Renderer& renderer) const {

@@ -62,6 +62,9 @@ private:
     static int GridCells(const GameObject& object);
     static void FitGridHeight(RectTransform& rect, const Frame& parent);
     void DrawFocus(Renderer& renderer) const;
+    // A cut-out graphic drawn over its box less the mask's.
+    static void DrawOutside(Renderer& renderer, Graphic& graphic, const Color& color, const RectI& box,
+                            const RectI& hole);
 
     std::vector<Graphic*> m_drawList;
     float m_scaleFactor = 1.0f;

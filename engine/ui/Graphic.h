@@ -27,6 +27,9 @@ public:
     // A drawn frame passed it over because a mask hides it entirely (a list entry scrolled out of
     // sight); what it keeps only for drawing may go.
     virtual void Culled() {}
+    // True for a cut-out: inside a mask it shows only where the mask does not, so the canvas draws
+    // it around the mask's box instead of within it.
+    virtual bool DrawsOutsideMask() const { return false; }
 
     UIRole role() const override { return UIRole::Graphic; }
 

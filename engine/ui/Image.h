@@ -9,7 +9,7 @@ namespace engine {
 // Sliced images keep the sprite's nine-slice corners at their pixel size (divided by
 // pixelsPerUnitMultiplier); filled images show only `fillAmount` of the box, from the left
 // (fillOrigin 0) or right (1) for horizontal fills, the bottom (0) or top (1) for vertical ones.
-class Image final : public Graphic {
+class Image : public Graphic {
 public:
     enum class Type { Simple, Sliced, Filled };
     enum class FillMethod { Horizontal, Vertical };

@@ -736,17 +736,25 @@ TEST_F(UiEvents, ScriptClicksByPathThroughTheEventPath) {
     EXPECT_EQ(UIScript::Texts(world).size(), 1u) << "labels under inactive objects are left out";
 }
 
-// Mouse, touch and the UI map's keys arrive through the input system, event by event.
-TEST(UiInput, PointersAndNavigationComeFromTheInputSystem) {
+// A canvas in a world whose input system feeds the UI, as the game runs it.
+class UiInput : public ::testing::Test {
+protected:
+    UiInput() {
+        world.AddSubsystem(&input);
+        world.AddSubsystem(&ui);
+        Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
+        input.SetScreenSize(1920, 1080);
+        canvas->AddComponent<Canvas>();
+    }
+
     InputSystem input;
     UISystem ui;
     World world;
-    world.AddSubsystem(&input);
-    world.AddSubsystem(&ui);
-    Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
-    input.SetScreenSize(1920, 1080);
     GameObject* canvas = world.CreateGameObject("Canvas");
-    canvas->AddComponent<Canvas>();
+};
+
+// Mouse, touch and the UI map's keys arrive through the input system, event by event.
+TEST_F(UiInput, PointersAndNavigationComeFromTheInputSystem) {
     auto button = [&](const char* name, float x) {
         GameObject* o = world.CreateGameObject(name, canvas->transform());
         auto* rect = o->AddComponent<RectTransform>();
@@ -793,16 +801,7 @@ TEST(UiInput, PointersAndNavigationComeFromTheInputSystem) {
 }
 
 // A number field types only while it holds the selection, and keeps to its limit.
-TEST(UiInput, ANumberFieldTypesDigitsAndMinusWhileSelected) {
-    InputSystem input;
-    UISystem ui;
-    World world;
-    world.AddSubsystem(&input);
-    world.AddSubsystem(&ui);
-    Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
-    input.SetScreenSize(1920, 1080);
-    GameObject* canvas = world.CreateGameObject("Canvas");
-    canvas->AddComponent<Canvas>();
+TEST_F(UiInput, ANumberFieldTypesDigitsAndMinusWhileSelected) {
     GameObject* fieldObject = world.CreateGameObject("Level", canvas->transform());
     auto* rect = fieldObject->AddComponent<RectTransform>();
     rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};

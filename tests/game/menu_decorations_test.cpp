@@ -7,14 +7,18 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/device/Random.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Window.h"
 #include "engine/store/ObjectPool.h"
 #include "engine/store/Resources.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
+#include "game/UI/CuttofMaskUI.h"
 #include "game/UI/TweenAlphaObject.h"
 #include "game/UI/VazozuRain.h"
 #include "game/UI/VazozuRainDrop.h"
@@ -140,6 +144,47 @@ TEST(MenuPulse, TheGroupsOpacityEasesToHalfOverTwoSecondsAndBackForever) {
     // Three seconds in: one more second up, then three whole down-and-up cycles of four seconds.
     for (int frame = 0; frame < 60 * 13; ++frame) world.Frame(FRAME);
     EXPECT_NEAR(group->alpha, 1.0f, 0.01f) << "still going after several cycles";
+}
+
+TEST(MenuCutOut, ACutOutImageShowsAroundItsMaskAndNotInsideIt) {
+    Window window;
+    if (!window.OpenOffscreen(192, 108)) GTEST_SKIP() << "no offscreen renderer";
+    UISystem ui;
+    World world;
+    world.AddSubsystem(&ui);
+    Canvas::SetScreen({192, 108}, {0, 0, 192, 108});
+    GameObject* canvas = world.CreateGameObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    // A mask of 40 x 40 pixels in the middle of the picture, a red cut-out of 80 x 80 inside it.
+    auto box = [&](const char* name, GameObject* parent, float size) {
+        GameObject* o = world.CreateGameObject(name, parent->transform());
+        o->AddComponent<RectTransform>()->sizeDelta = {size * 10, size * 10};
+        return o;
+    };
+    GameObject* hole = box("Hole", canvas, 40);
+    hole->AddComponent<Image>();
+    hole->AddComponent<Mask>()->showMaskGraphic = false;
+    box("Frame", hole, 80)->AddComponent<CuttofMaskUI>()->color = Color(1, 0, 0, 1);
+    Canvas::LayoutAll();
+    Renderer& renderer = *window.renderer();
+    renderer.BeginFrame(Color(0, 0, 1, 1));
+    ui.Draw(renderer);
+    auto red = [&](int x, int y) {
+        std::uint32_t pixel = 0;
+        const SDL_Rect one{x, y, 1, 1};
+        SDL_RenderReadPixels(renderer.sdl(), &one, SDL_PIXELFORMAT_ARGB8888, &pixel, 4);
+        return ((pixel >> 16) & 0xFF) > 200 && (pixel & 0xFF) < 50;
+    };
+    const struct {
+        int x, y;
+        bool shown;
+        const char* where;
+    } cases[] = {{96, 54, false, "inside the mask"},   {80, 40, false, "inside, near a corner"},
+                 {96, 20, true, "above the mask"},     {96, 88, true, "below it"},
+                 {62, 54, true, "left of it"},         {130, 54, true, "right of it"},
+                 {60, 18, true, "the frame's corner"}, {40, 54, false, "beyond the frame's own box"}};
+    for (const auto& c : cases) EXPECT_EQ(red(c.x, c.y), c.shown) << c.where;
+    renderer.EndFrame();
 }
 
 }  // namespace
