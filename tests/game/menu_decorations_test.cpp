@@ -169,6 +169,7 @@ TEST(MenuCutOut, ACutOutImageShowsAroundItsMaskAndNotInsideIt) {
     Renderer& renderer = *window.renderer();
     renderer.BeginFrame(Color(0, 0, 1, 1));
     ui.Draw(renderer);
+    renderer.EndFrame();
     auto red = [&](int x, int y) {
         std::uint32_t pixel = 0;
         const SDL_Rect one{x, y, 1, 1};
@@ -184,7 +185,6 @@ TEST(MenuCutOut, ACutOutImageShowsAroundItsMaskAndNotInsideIt) {
                  {62, 54, true, "left of it"},         {130, 54, true, "right of it"},
                  {60, 18, true, "the frame's corner"}, {40, 54, false, "beyond the frame's own box"}};
     for (const auto& c : cases) EXPECT_EQ(red(c.x, c.y), c.shown) << c.where;
-    renderer.EndFrame();
 }
 
 }  // namespace
