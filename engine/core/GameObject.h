@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -51,7 +52,7 @@ public:
     T* GetComponent() const {
         for (const auto& c : m_components) {
             if (c->IsDestroyed()) continue;
-            if (auto* typed = dynamic_cast<T*>(c.get())) return typed;
+            if (auto* typed = CachedCast<T>(c.get())) return typed;
         }
         return nullptr;
     }
@@ -59,7 +60,7 @@ public:
     void GetComponents(std::vector<T*>& out) const {
         for (const auto& c : m_components) {
             if (c->IsDestroyed()) continue;
-            if (auto* typed = dynamic_cast<T*>(c.get())) out.push_back(typed);
+            if (auto* typed = CachedCast<T>(c.get())) out.push_back(typed);
         }
     }
     template <typename T>

@@ -190,6 +190,7 @@ void Transform::SetSiblingIndex(int index) {
     const int last = static_cast<int>(list.size()) - 1;
     index = std::clamp(index, 0, last);
     if (from == index) return;
+    if (World* world = gameObject()->worldOrNull()) world->HierarchyChanged();
     auto moved = std::move(list[static_cast<std::size_t>(from)]);
     list.erase(list.begin() + from);
     list.insert(list.begin() + index, std::move(moved));

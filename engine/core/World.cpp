@@ -40,8 +40,12 @@ World::~World() {
     g_current = m_previous;
 }
 
-World& World::Current() { return *g_current; }
-World* World::CurrentOrNull() { return g_current; }
+World& World::Current() {
+    return *g_current;
+}
+World* World::CurrentOrNull() {
+    return g_current;
+}
 
 Scene* World::CreateScene(std::string name, std::string path, int buildIndex) {
     m_scenes.push_back(std::make_unique<Scene>(std::move(name), std::move(path), buildIndex));
@@ -58,7 +62,9 @@ void World::StartScene(Scene& scene) {
     }
 }
 
-void World::SetActiveScene(Scene& scene) { m_activeScene = &scene; }
+void World::SetActiveScene(Scene& scene) {
+    m_activeScene = &scene;
+}
 
 void World::UnloadScene(Scene& scene) {
     while (!scene.m_roots.empty()) {
@@ -67,7 +73,7 @@ void World::UnloadScene(Scene& scene) {
         // Destroys queued for this tree (earlier, or by hooks of trees torn down before it) would
         // point at freed objects once it goes.
         std::erase_if(m_pendingDestroy, [&](Object* o) {
-            auto* go = dynamic_cast<GameObject*>(o);
+            auto* go = CachedCast<GameObject>(o);
             for (GameObject* p = go ? go : static_cast<Component*>(o)->gameObject(); p; p = p->m_parent) {
                 if (p == &root) return true;
             }
@@ -86,6 +92,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent, Scene* 
 }
 
 void World::AttachSubtree(GameObject& root, Scene* scene) {
+    HierarchyChanged();
     root.m_world = this;
     root.m_scene = scene;
     for (const auto& c : root.m_components) {
@@ -113,10 +120,14 @@ GameObject* World::Adopt(std::unique_ptr<GameObject> root, Transform* parent, Sc
 }
 
 void World::RegisterComponent(Component& component) {
+    HierarchyChanged();
     // Slot 0 means "not registered", so the list starts with an empty entry.
     if (m_components.empty()) m_components.push_back(nullptr);
     component.m_slot = m_components.size();
     m_components.push_back(&component);
+    m_fixedUpdaters.push_back(component.m_slot);
+    m_updaters.push_back(component.m_slot);
+    m_lateUpdaters.push_back(component.m_slot);
     ++m_liveComponents;
 }
 
@@ -140,8 +151,8 @@ void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) cons
 }
 
 void World::RefreshActive(GameObject& root) {
-    const bool parentActive = root.m_parent ? root.m_parent->m_activeInHierarchy
-                                            : (root.m_scene && root.m_scene->m_live);
+    const bool parentActive =
+        root.m_parent ? root.m_parent->m_activeInHierarchy : (root.m_scene && root.m_scene->m_live);
     if ((parentActive && root.m_activeSelf) == root.m_activeInHierarchy) return;
 
     if (m_activationDepth == m_activationLists.size()) m_activationLists.emplace_back();
@@ -219,18 +230,20 @@ void World::MarkDestroyed(GameObject& object) {
 
 void World::Destroy(GameObject* object) {
     if (!object || object->IsDestroyed()) return;
+    HierarchyChanged();
     MarkDestroyed(*object);
     m_pendingDestroy.push_back(object);
 }
 
 void World::Destroy(Component* component) {
     if (!component || component->IsDestroyed()) return;
-    if (auto* t = dynamic_cast<Transform*>(component)) {
+    if (auto* t = CachedCast<Transform>(component)) {
         Destroy(t->gameObject());
         return;
     }
+    HierarchyChanged();
     component->MarkDestroyed();
-    if (auto* behaviour = dynamic_cast<Behaviour*>(component)) m_routines.StopAll(behaviour);
+    if (auto* behaviour = CachedCast<Behaviour>(component)) m_routines.StopAll(behaviour);
     m_pendingDestroy.push_back(component);
 }
 
@@ -241,12 +254,12 @@ void World::ProcessDestroys() {
         // Drop entries whose owner goes too: tearing the owner down takes them along, and
         // nothing is freed before this filter has looked at every entry.
         std::erase_if(batch, [](Object* o) {
-            if (auto* go = dynamic_cast<GameObject*>(o)) return go->m_parent && go->m_parent->IsDestroyed();
+            if (auto* go = CachedCast<GameObject>(o)) return go->m_parent && go->m_parent->IsDestroyed();
             auto* c = static_cast<Component*>(o);
             return c->gameObject()->IsDestroyed();
         });
         for (Object* o : batch) {
-            if (auto* go = dynamic_cast<GameObject*>(o)) {
+            if (auto* go = CachedCast<GameObject>(o)) {
                 DestroyNow(*go);
             } else {
                 auto* c = static_cast<Component*>(o);
@@ -259,6 +272,7 @@ void World::ProcessDestroys() {
 }
 
 void World::DestroyNow(GameObject& object) {
+    HierarchyChanged();
     TearDown(object);
     auto& list = object.OwnerList();
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
@@ -282,13 +296,14 @@ void World::TearDown(Component& c) {
         c.m_awoken = false;
         Guard(c, "OnDestroy", [&] { c.OnDestroy(); });
     }
-    if (auto* behaviour = dynamic_cast<Behaviour*>(&c)) m_routines.StopAll(behaviour);
+    if (auto* behaviour = CachedCast<Behaviour>(&c)) m_routines.StopAll(behaviour);
     for (Subsystem* s : m_subsystems) s->ComponentDestroyed(c);
     if (c.m_startQueued) {
         std::replace(m_pendingStart.begin(), m_pendingStart.end(), &c, static_cast<Component*>(nullptr));
         std::replace(m_startScratch.begin(), m_startScratch.end(), &c, static_cast<Component*>(nullptr));
         c.m_startQueued = false;
     }
+    HierarchyChanged();
     if (c.m_slot != 0) {
         m_components[c.m_slot] = nullptr;
         c.m_slot = 0;
@@ -297,17 +312,52 @@ void World::TearDown(Component& c) {
     }
 }
 
+namespace {
+// A hook list's walk alongside the compaction of the component list: both are in slot order, so
+// each entry is met at its old slot and written back with the slot it moves to.
+struct HookListCompaction {
+    std::vector<std::size_t>& list;
+    bool Component::*wants;
+    std::size_t read = 0;
+    std::size_t write = 0;
+
+    void Visit(std::size_t oldSlot, const Component* c, std::size_t newSlot) {
+        if (read >= list.size() || list[read] != oldSlot) return;
+        ++read;
+        if (c && c->*wants) list[write++] = newSlot;
+    }
+    void Finish() { list.resize(write); }
+};
+}  // namespace
+
 void World::CompactComponents() {
-    if (!m_componentsDirty) return;
+    if (!m_componentsDirty && !m_hookListsDirty) return;
     m_componentsDirty = false;
+    m_hookListsDirty = false;
+    HookListCompaction lists[] = {{m_fixedUpdaters, &Component::m_wantsFixedUpdate},
+                                  {m_updaters, &Component::m_wantsUpdate},
+                                  {m_lateUpdaters, &Component::m_wantsLateUpdate}};
     std::size_t out = 1;
     for (std::size_t i = 1; i < m_components.size(); ++i) {
         Component* c = m_components[i];
+        for (HookListCompaction& l : lists) l.Visit(i, c, out);
         if (!c) continue;
         c->m_slot = out;
         m_components[out++] = c;
     }
+    for (HookListCompaction& l : lists) l.Finish();
     m_components.resize(std::max<std::size_t>(out, m_components.empty() ? 0 : 1));
+}
+
+void World::RunHook(std::vector<std::size_t>& list, bool Component::*wants, void (Component::*hook)(),
+                    const char* name) {
+    // By index, re-reading the size: hooks may add components (they wait for their Start).
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        Component* c = m_components[list[i]];
+        if (!c || !c->m_started || !(c->*wants) || !c->m_enabledInWorld || c->IsDestroyed()) continue;
+        Guard(*c, name, [&] { (c->*hook)(); });
+        if (!(c->*wants)) m_hookListsDirty = true;
+    }
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
@@ -339,6 +389,7 @@ void World::SetParent(GameObject& object, GameObject* parent) {
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
     std::unique_ptr<GameObject> owned = std::move(*it);
     list.erase(it);
+    HierarchyChanged();
     Scene* scene = object.m_scene;
     object.m_parent = parent;
     if (parent) {
@@ -433,7 +484,9 @@ Subsystem* World::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
     return added;
 }
 
-void World::RemoveSubsystem(Subsystem* subsystem) { std::erase(m_subsystems, subsystem); }
+void World::RemoveSubsystem(Subsystem* subsystem) {
+    std::erase(m_subsystems, subsystem);
+}
 
 void World::Frame(double realSeconds) {
     if (realSeconds < 0) realSeconds = 0;
@@ -456,29 +509,21 @@ void World::Frame(double realSeconds) {
     while (m_fixedAccumulator + epsilon >= Time::FIXED_DELTA_TIME && steps < MAX_FIXED_STEPS_PER_FRAME) {
         for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->BeforeFixedUpdate();
         m_time.m_inFixedStep = true;
-        for (std::size_t i = 1; i < m_components.size(); ++i) {
-            Component* c = m_components[i];
-            if (c && c->m_started && c->m_wantsFixedUpdate && c->m_enabledInWorld && !c->IsDestroyed()) {
-                Guard(*c, "FixedUpdate", [&] { c->FixedUpdate(); });
-            }
-        }
-        for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->FixedStep(Time::FIXED_DELTA_TIME);
+        RunHook(m_fixedUpdaters, &Component::m_wantsFixedUpdate, &Component::FixedUpdate, "FixedUpdate");
+        for (std::size_t i = 0; i < m_subsystems.size(); ++i)
+            m_subsystems[i]->FixedStep(Time::FIXED_DELTA_TIME);
         m_time.m_inFixedStep = false;
         m_time.m_fixedTime += Time::FIXED_DELTA_TIME;
         m_routines.ResumeFixedUpdate();
         m_fixedAccumulator -= Time::FIXED_DELTA_TIME;
         ++steps;
     }
-    if (steps == MAX_FIXED_STEPS_PER_FRAME && m_fixedAccumulator > Time::FIXED_DELTA_TIME) m_fixedAccumulator = 0;
+    if (steps == MAX_FIXED_STEPS_PER_FRAME && m_fixedAccumulator > Time::FIXED_DELTA_TIME)
+        m_fixedAccumulator = 0;
 
     // 3. starts of components made since, then Update
     RunPendingStarts();
-    for (std::size_t i = 1; i < m_components.size(); ++i) {
-        Component* c = m_components[i];
-        if (c && c->m_started && c->m_wantsUpdate && c->m_enabledInWorld && !c->IsDestroyed()) {
-            Guard(*c, "Update", [&] { c->Update(); });
-        }
-    }
+    RunHook(m_updaters, &Component::m_wantsUpdate, &Component::Update, "Update");
 
     // 4. routines
     m_routines.ResumeFrame();
@@ -487,12 +532,7 @@ void World::Frame(double realSeconds) {
     for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->AdvanceTweens();
 
     // 6. LateUpdate, camera, drawing
-    for (std::size_t i = 1; i < m_components.size(); ++i) {
-        Component* c = m_components[i];
-        if (c && c->m_started && c->m_wantsLateUpdate && c->m_enabledInWorld && !c->IsDestroyed()) {
-            Guard(*c, "LateUpdate", [&] { c->LateUpdate(); });
-        }
-    }
+    RunHook(m_lateUpdaters, &Component::m_wantsLateUpdate, &Component::LateUpdate, "LateUpdate");
     for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->PostLateUpdate();
     for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->Render();
 
@@ -521,7 +561,8 @@ void World::ApplicationPause(bool paused) {
 void World::ApplicationQuit() {
     for (std::size_t i = 1; i < m_components.size(); ++i) {
         Component* c = m_components[i];
-        if (c && c->m_awoken && !c->IsDestroyed()) Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+        if (c && c->m_awoken && !c->IsDestroyed())
+            Guard(*c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
@@ -120,7 +122,7 @@ public:
             if (!c || c->IsDestroyed()) continue;
             if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
             if (!IsFindable(*c)) continue;
-            if (auto* typed = dynamic_cast<T*>(c)) return typed;
+            if (auto* typed = CachedCast<T>(c)) return typed;
         }
         return nullptr;
     }
@@ -131,7 +133,7 @@ public:
             if (!c || c->IsDestroyed()) continue;
             if (!includeInactive && !c->gameObject()->activeInHierarchy()) continue;
             if (!IsFindable(*c)) continue;
-            if (auto* typed = dynamic_cast<T*>(c)) found.push_back(typed);
+            if (auto* typed = CachedCast<T>(c)) found.push_back(typed);
         }
         return found;
     }
@@ -156,7 +158,7 @@ public:
     template <typename T>
     T* FindSubsystem() const {
         for (Subsystem* s : m_subsystems) {
-            if (auto* typed = dynamic_cast<T*>(s)) return typed;
+            if (auto* typed = CachedCast<T>(s)) return typed;
         }
         return nullptr;
     }
@@ -167,6 +169,13 @@ public:
 
     // How far game time has run past the last fixed step, as a part of a step (0 up to 1).
     float fixedStepFraction() const;
+
+    // Moves on whenever an object or a component joins or leaves the world (Destroy counts from the
+    // call), an object changes parent or sibling place or scene. A link found by searching the
+    // tree stays right while this stands still, so code that looks one up every frame keeps it
+    // with the version it was found at.
+    std::uint64_t hierarchyVersion() const { return m_hierarchyVersion; }
+    void HierarchyChanged() { ++m_hierarchyVersion; }
 
     RoutineScheduler& routines() { return m_routines; }
     std::size_t liveComponentCount() const { return m_liveComponents; }
@@ -196,6 +205,9 @@ private:
     void MarkDestroyed(GameObject& object);
     void AttachSubtree(GameObject& root, Scene* scene);
     void CompactComponents();
+    // Calls one per-frame hook on every started, enabled component of `list` that still wants it.
+    void RunHook(std::vector<std::size_t>& list, bool Component::*wants, void (Component::*hook)(),
+                 const char* name);
     void LogHookError(Component& component, const char* hook, const char* what);
 
     std::unique_ptr<Services> m_ownServices;  // declared first: it goes after everything else
@@ -205,6 +217,12 @@ private:
     Scene* m_persistentScene = nullptr;
     Scene* m_activeScene = nullptr;
     std::vector<Component*> m_components;  // creation order; null where destroyed
+    // The slots of the components that may override each per-frame hook, in creation order: a
+    // component leaves one once the base version has run (it does not override it) or it goes.
+    std::vector<std::size_t> m_fixedUpdaters;
+    std::vector<std::size_t> m_updaters;
+    std::vector<std::size_t> m_lateUpdaters;
+    bool m_hookListsDirty = false;
     std::size_t m_liveComponents = 0;
     std::vector<Component*> m_pendingStart;
     std::vector<Component*> m_startScratch;
@@ -218,6 +236,7 @@ private:
     // outer call's list in place while a nested call adds one.
     std::deque<std::vector<GameObject*>> m_activationLists;
     std::size_t m_activationDepth = 0;
+    std::uint64_t m_hierarchyVersion = 1;
     double m_fixedAccumulator = 0;
     bool m_componentsDirty = false;
     World* m_previous = nullptr;

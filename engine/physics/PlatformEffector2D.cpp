@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Transform.h"
@@ -27,7 +28,7 @@ void PlatformEffector2D::OnDisable() {
 
 void PlatformEffector2D::Link(bool linked) {
     for (const auto& c : gameObject()->components()) {
-        auto* collider = dynamic_cast<Collider2D*>(c.get());
+        auto* collider = CachedCast<Collider2D>(c.get());
         if (!collider) continue;
         if (linked) {
             collider->m_effector = this;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/NamedTable.h"
@@ -510,7 +511,7 @@ private:
                    const json& value, LoadContext& ctx) {
         auto scope = ctx.Key(key);
         if (Is(key, KEY_ENABLED)) {
-            if (auto* behaviour = dynamic_cast<Behaviour*>(&component)) {
+            if (auto* behaviour = CachedCast<Behaviour>(&component)) {
                 bool enabled = true;
                 if (FieldCodec<bool>::Read(value, enabled, ctx)) behaviour->SetEnabled(enabled);
                 return;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
@@ -28,7 +29,7 @@ bool ExecuteOn(GameObject* object, const char* hook, Fn&& fn, bool inactiveToo =
     for (std::size_t i = 0; i < object->components().size(); ++i) {
         Component* c = object->components()[i].get();
         if (c->IsDestroyed() || !(inactiveToo || c->isActiveAndEnabled())) continue;
-        auto* handler = dynamic_cast<H*>(c);
+        auto* handler = CachedCast<H>(c);
         if (!handler) continue;
         found = true;
         if (World* world = World::CurrentOrNull()) {
@@ -44,7 +45,7 @@ bool ExecuteOn(GameObject* object, const char* hook, Fn&& fn, bool inactiveToo =
 template <typename H>
 bool HasHandler(const GameObject& object) {
     for (const auto& c : object.components()) {
-        if (!c->IsDestroyed() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return true;
+        if (!c->IsDestroyed() && c->isActiveAndEnabled() && CachedCast<H>(c.get())) return true;
     }
     return false;
 }
