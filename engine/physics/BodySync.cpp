@@ -250,7 +250,18 @@ void PhysicsWorld::SyncBodiesBeforeStep(float dt) {
 }
 
 void PhysicsWorld::SyncAfterStep() {
-    m_writeOrder.clear();
+    // Deepest first: a parent written after its child carries the child along, and the child's
+    // body then follows its transform. Depths only change with the hierarchy.
+    const std::uint64_t hierarchy = m_owner.hierarchyVersion();
+    if (m_bodiesChanged || hierarchy != m_depthOrderVersion) {
+        m_bodiesChanged = false;
+        m_depthOrderVersion = hierarchy;
+        m_depthOrder.assign(m_bodies.begin(), m_bodies.end());
+        for (Rigidbody2D* rb : m_depthOrder) rb->m_depth = Depth(*rb->transform());
+        std::sort(m_depthOrder.begin(), m_depthOrder.end(), [](const Rigidbody2D* a, const Rigidbody2D* b) {
+            return a->m_depth != b->m_depth ? a->m_depth > b->m_depth : a->m_id < b->m_id;
+        });
+    }
     for (Rigidbody2D* rb : m_bodies) {
         b2Body* body = rb->m_body;
         if (!body) continue;
@@ -265,15 +276,12 @@ void PhysicsWorld::SyncAfterStep() {
             body->SetAngularVelocity(rb->m_savedAngularVelocity);
             rb->m_restoreVelocity = false;
         }
-        if (body->GetType() == b2_staticBody || !body->IsEnabled()) continue;
-        rb->m_depth = Depth(*rb->transform());
-        m_writeOrder.push_back(rb);
     }
-    // Deepest first: a parent written after its child carries the child along, and the child's
-    // body then follows its transform.
-    std::sort(m_writeOrder.begin(), m_writeOrder.end(), [](const Rigidbody2D* a, const Rigidbody2D* b) {
-        return a->m_depth != b->m_depth ? a->m_depth > b->m_depth : a->m_id < b->m_id;
-    });
+    m_writeOrder.clear();
+    for (Rigidbody2D* rb : m_depthOrder) {
+        const b2Body* body = rb->m_body;
+        if (body && body->GetType() != b2_staticBody && body->IsEnabled()) m_writeOrder.push_back(rb);
+    }
     for (Rigidbody2D* rb : m_writeOrder) {
         rb->m_stepStartPosition = rb->m_syncedPosition;
         WriteToTransform(*rb);

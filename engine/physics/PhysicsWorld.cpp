@@ -60,9 +60,11 @@ void PhysicsWorld::RemoveFrom(std::vector<T*>& list, T& item) {
 void PhysicsWorld::Add(Rigidbody2D& body) {
     body.m_id = m_nextId++;
     AddTo(m_bodies, body);
+    m_bodiesChanged = true;
 }
 void PhysicsWorld::Remove(Rigidbody2D& body) {
     RemoveFrom(m_bodies, body);
+    m_bodiesChanged = true;
 }
 void PhysicsWorld::Add(Collider2D& collider) {
     collider.m_id = m_nextId++;

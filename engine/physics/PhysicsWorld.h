@@ -149,6 +149,11 @@ private:
     std::vector<Collider2D*> m_colliders;
     std::vector<SpringJoint2D*> m_joints;
     std::vector<Rigidbody2D*> m_writeOrder;
+    // Every body, deepest in the hierarchy first, as of hierarchy version m_depthOrderVersion
+    // and the last change to m_bodies.
+    std::vector<Rigidbody2D*> m_depthOrder;
+    std::uint64_t m_depthOrderVersion = 0;
+    bool m_bodiesChanged = true;
     std::vector<Collider2D*> m_colliderScratch;
     // Copies of a body's colliders for calls whose callbacks may reach here again.
     ScratchLists<Collider2D*> m_colliderLists;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace engine {
@@ -38,11 +40,18 @@ void TilemapCollider2D::SetRows(std::vector<std::string> newRows) {
 }
 
 const TileGridSource* TilemapCollider2D::Source() const {
+    const World* world = gameObject()->worldOrNull();
+    if (world && m_sourceVersion == world->hierarchyVersion()) return m_source;
+    m_sourceVersion = world ? world->hierarchyVersion() : 0;
+    m_source = nullptr;
     for (const auto& c : gameObject()->components()) {
         if (c->IsDestroyed()) continue;
-        if (const auto* source = dynamic_cast<const TileGridSource*>(c.get())) return source;
+        if (const auto* source = CachedCast<const TileGridSource>(c.get())) {
+            m_source = source;
+            break;
+        }
     }
-    return nullptr;
+    return m_source;
 }
 
 std::uint64_t TilemapCollider2D::shapeVersion() const {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics/Collider2D.h"
 #include "engine/core/TileGridSource.h"
+#include "engine/physics/Collider2D.h"
 
 namespace engine {
 
@@ -37,6 +37,10 @@ private:
     void Merge() const;
 
     std::uint64_t m_rowsRevision = 1;
+    // The grid source found at hierarchy version m_sourceVersion: the physics step asks for it
+    // every step, and it only changes when components come or go.
+    mutable const TileGridSource* m_source = nullptr;
+    mutable std::uint64_t m_sourceVersion = 0;
     mutable std::uint64_t m_mergedVersion = 0;
     mutable bool m_mergedValid = false;
     mutable std::vector<glm::ivec4> m_merged;

@@ -108,12 +108,28 @@ void Animator::FinishCutClip() {
 void Animator::Bind() {
     m_targets.clear();
     m_called.clear();
+    m_renderers.clear();
+    m_renderersVersion = 0;
     const AnimatorState& state = m_bound->states[static_cast<std::size_t>(m_state)];
     if (state.clip < 0) return;
     for (const AnimationCurve& curve : m_bound->clips[static_cast<std::size_t>(state.clip)].curves) {
         m_targets.emplace_back(curve.path.empty() ? gameObject() : gameObject()->FindChild(curve.path));
         m_called.push_back(std::numeric_limits<float>::quiet_NaN());
+        m_renderers.push_back(nullptr);
     }
+}
+
+SpriteRenderer* Animator::RendererOf(std::size_t curve) {
+    const World* world = gameObject()->worldOrNull();
+    const std::uint64_t version = world ? world->hierarchyVersion() : 0;
+    if (m_renderersVersion != version || version == 0) {
+        m_renderersVersion = version;
+        for (std::size_t i = 0; i < m_renderers.size(); ++i) {
+            GameObject* target = m_targets[i].Get();
+            m_renderers[i] = target ? target->GetComponent<SpriteRenderer>() : nullptr;
+        }
+    }
+    return m_renderers[curve];
 }
 
 void Animator::Apply() {
@@ -128,8 +144,7 @@ void Animator::Apply() {
         Transform* t = target->transform();
         switch (curve.property) {
             case AnimatedProperty::Sprite:
-                if (auto* sr = target->GetComponent<SpriteRenderer>())
-                    sr->sprite = StepKey(curve.keys, m_time)->sprite;
+                if (auto* sr = RendererOf(i)) sr->sprite = StepKey(curve.keys, m_time)->sprite;
                 break;
             case AnimatedProperty::LocalPosition: {
                 const glm::vec3 v(Linear(curve.keys, m_time));
@@ -145,11 +160,10 @@ void Animator::Apply() {
                 t->SetLocalEulerAngles(glm::vec3(Linear(curve.keys, m_time)));
                 break;
             case AnimatedProperty::Alpha:
-                if (auto* sr = target->GetComponent<SpriteRenderer>())
-                    sr->color.a = Linear(curve.keys, m_time).x;
+                if (auto* sr = RendererOf(i)) sr->color.a = Linear(curve.keys, m_time).x;
                 break;
             case AnimatedProperty::Color:
-                if (auto* sr = target->GetComponent<SpriteRenderer>()) {
+                if (auto* sr = RendererOf(i)) {
                     const glm::vec4 c = Linear(curve.keys, m_time);
                     sr->color = {c.r, c.g, c.b, c.a};
                 }

@@ -11,6 +11,8 @@
 
 namespace engine {
 
+class SpriteRenderer;
+
 // Plays an AnimatorController on its object. Each LateUpdate it advances the current state's
 // clip (firing clip events whose time was passed, once per pass), applies the clip's curves,
 // then takes at most one transition whose conditions hold: "Any" transitions first, then the
@@ -67,17 +69,21 @@ private:
     void StartPartWay();
     void Bind();
     void Apply();
+    // The sprite renderer of curve `curve`'s target, found again when the hierarchy changes.
+    SpriteRenderer* RendererOf(std::size_t curve);
     bool ConditionsHold(const AnimatorTransition& t) const;
     bool TryTransition();
     void ConsumeTriggers(const AnimatorTransition& t);
     void FireEvents(float from, float to);
 
     const AnimatorController* m_bound = nullptr;
-    std::vector<float> m_values;             // by parameter; triggers and bools are 0 or 1
-    std::vector<Ref<GameObject>> m_targets;  // by curve of the current clip
-    std::vector<float> m_called;             // by curve: the value a call curve last passed on
-    std::uint64_t m_entries = 0;             // bumped by every state entry
-    bool m_fresh = false;                    // the state was just entered: events at time 0 are still due
+    std::vector<float> m_values;               // by parameter; triggers and bools are 0 or 1
+    std::vector<Ref<GameObject>> m_targets;    // by curve of the current clip
+    std::vector<float> m_called;               // by curve: the value a call curve last passed on
+    std::vector<SpriteRenderer*> m_renderers;  // by curve: its target's, at m_renderersVersion
+    std::uint64_t m_renderersVersion = 0;
+    std::uint64_t m_entries = 0;  // bumped by every state entry
+    bool m_fresh = false;         // the state was just entered: events at time 0 are still due
     int m_state = -1;
     float m_time = 0;       // seconds into the current pass of the clip
     float m_totalTime = 0;  // seconds in the state

@@ -20,11 +20,21 @@ constexpr const char* DEFAULT_FOCUS_SPRITE = "UIFocusRing";
 
 }  // namespace
 
+const std::vector<const CanvasGroup*>& Selectable::Groups() const {
+    const World* world = gameObject()->worldOrNull();
+    if (world && m_groupsVersion == world->hierarchyVersion()) return m_groups;
+    m_groupsVersion = world ? world->hierarchyVersion() : 0;
+    m_groups.clear();
+    for (const GameObject* o = gameObject(); o; o = o->parent()) {
+        if (const CanvasGroup* group = o->GetComponent<CanvasGroup>()) m_groups.push_back(group);
+    }
+    return m_groups;
+}
+
 bool Selectable::IsInteractable() const {
     if (!interactable) return false;
-    for (const GameObject* o = gameObject(); o; o = o->parent()) {
-        const CanvasGroup* group = o->GetComponent<CanvasGroup>();
-        if (!group || !group->isActiveAndEnabled()) continue;
+    for (const CanvasGroup* group : Groups()) {
+        if (!group->isActiveAndEnabled()) continue;
         if (!group->interactable) return false;
         if (group->ignoreParentGroups) break;
     }

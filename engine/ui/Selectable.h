@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Color.h"
@@ -10,6 +11,7 @@
 
 namespace engine {
 
+class CanvasGroup;
 class Graphic;
 class Renderer;
 
@@ -94,6 +96,9 @@ protected:
 private:
     Color TintFor(State state) const;
     void ApplyTint(bool instant);
+    // The first canvas group of this object and of each one above it, nearest first; found again
+    // when the hierarchy changes (a panel that is not laid out asks every frame).
+    const std::vector<const CanvasGroup*>& Groups() const;
 
     bool m_pointerInside = false;
     bool m_pointerDown = false;
@@ -104,6 +109,8 @@ private:
     Color m_tint = Color::White();
     float m_fade = 1;
     bool m_hasTint = false;
+    mutable std::vector<const CanvasGroup*> m_groups;
+    mutable std::uint64_t m_groupsVersion = 0;
 
     static inline std::vector<Selectable*> s_active;
 };

@@ -188,6 +188,17 @@ TEST_F(RenderAnimator, ClipsKeySpritesPositionsAlphaAndActiveFlags) {
     EXPECT_TRUE(shadow->activeSelf());
 }
 
+TEST_F(RenderAnimator, SpriteKeysReachTheRendererTheTargetHasNow) {
+    animator->SetBool("running", true);
+    world.Frame(FRAME);
+    EXPECT_EQ(sprite->sprite.name(), "F0");
+    Destroy(sprite);
+    world.Frame(FRAME);  // keys nothing, and the renderer goes at the end of the frame
+    auto* replacement = hero->AddComponent<SpriteRenderer>();
+    for (int i = 0; i < 8; ++i) world.Frame(FRAME);
+    EXPECT_EQ(replacement->sprite.name(), "F1") << "a renderer added later is keyed";
+}
+
 TEST_F(RenderAnimator, CallCurvesHandTheirValueToARegisteredMethodWhenItChanges) {
     animator->Play("Fade");
     for (int i = 0; i < 60; ++i) world.Frame(FRAME);

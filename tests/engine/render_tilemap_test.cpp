@@ -78,6 +78,31 @@ TEST_F(RenderTilemap, TheColliderOnTheSameObjectReadsTheTiles) {
     EXPECT_EQ(cells, 11);
 }
 
+TEST_F(RenderTilemap, TheColliderTakesUpAGridAddedLaterAndDropsADestroyedOne) {
+    auto cells = [](const TilemapCollider2D& collider) {
+        int count = 0;
+        for (const glm::ivec4& r : collider.mergedCells()) count += r.z * r.w;
+        return count;
+    };
+    GameObject* wall = world.CreateGameObject("Wall");
+    auto* collider = wall->AddComponent<TilemapCollider2D>();
+    collider->rows = {"#"};
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(cells(*collider), 1) << "its own rows";
+
+    wall->SetActive(false);
+    auto* grid = wall->AddComponent<Tilemap>();
+    grid->legend = map->legend;
+    grid->rows = map->rows;
+    wall->SetActive(true);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(cells(*collider), 10) << "the grid on its object";
+
+    Destroy(grid);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(cells(*collider), 1) << "its own rows again";
+}
+
 TEST_F(RenderTilemap, TilesDrawEdgeToEdgeAtAnyScale) {
     Window window;
     ASSERT_TRUE(window.OpenOffscreen(400, 200));

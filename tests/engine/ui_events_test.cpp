@@ -253,6 +253,38 @@ TEST_F(UiEvents, AButtonThatCannotBeUsedTakesNoClick) {
     EXPECT_EQ(clicks, 1);
 }
 
+// A selectable keeps the canvas groups above it between frames; every change of the tree reaches it.
+TEST_F(UiEvents, ASelectableFollowsTheCanvasGroupsAboveItAsTheTreeChanges) {
+    Button* button = MakeButton(canvasObject, "Buy", 100, 100);
+    GameObject* wrapper = button->gameObject();
+    EXPECT_TRUE(button->IsInteractable());
+
+    auto* lock = wrapper->AddComponent<CanvasGroup>();
+    lock->interactable = false;
+    EXPECT_FALSE(button->IsInteractable()) << "a group added to its object";
+    Destroy(lock);
+    EXPECT_TRUE(button->IsInteractable()) << "a group destroyed, before the end of the frame";
+
+    GameObject* locked = Box(canvasObject, "Locked", 0, 0, 400, 400, false);
+    locked->AddComponent<CanvasGroup>()->interactable = false;
+    wrapper->transform()->SetParent(locked->transform(), false);
+    EXPECT_FALSE(button->IsInteractable()) << "moved under a locked group";
+    GameObject* free = Box(locked, "Free", 0, 0, 400, 400, false);
+    free->AddComponent<CanvasGroup>()->ignoreParentGroups = true;
+    wrapper->transform()->SetParent(free->transform(), false);
+    EXPECT_TRUE(button->IsInteractable()) << "a nearer group that ignores its parents";
+    free->GetComponent<CanvasGroup>()->SetEnabled(false);
+    EXPECT_FALSE(button->IsInteractable()) << "that group switched off";
+    locked->SetActive(false);
+    EXPECT_TRUE(button->IsInteractable()) << "the locked group's object switched off";
+    locked->SetActive(true);
+    EXPECT_FALSE(button->IsInteractable());
+
+    world.Frame(1.0 / 60);
+    wrapper->transform()->SetParent(canvasObject->transform(), false);
+    EXPECT_TRUE(button->IsInteractable()) << "moved back out, a frame later";
+}
+
 TEST_F(UiEvents, AMaskCutsThePointerToo) {
     GameObject* view = Box(canvasObject, "View", 100, 100, 200, 200);
     view->AddComponent<Mask>();
