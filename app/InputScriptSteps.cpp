@@ -112,8 +112,7 @@ void AddInputScriptSteps(ScriptRunner& runner) {
                      const auto texts = engine::UIScript::Texts(runner.world());
                      std::string problems;
                      for (const auto& [path, want] : v.items()) {
-                         const auto it = std::find_if(texts.begin(), texts.end(),
-                                                      [&](const auto& t) { return t.first == path; });
+                         const auto it = std::ranges::find(texts, path, &decltype(texts)::value_type::first);
                          std::string problem;
                          if (it == texts.end())
                              problem = "no active label at " + path;

@@ -9,18 +9,22 @@ namespace {
 template <class Json>
 class DepthLimitedBuilder {
 public:
+    using Integer = typename Json::number_integer_t;
+    using Unsigned = typename Json::number_unsigned_t;
+    using Float = typename Json::number_float_t;
+    using String = typename Json::string_t;
+    using Binary = typename Json::binary_t;
+
     explicit DepthLimitedBuilder(Json& root) : m_builder(root, false) {}
 
     bool null() { return m_builder.null(); }
     bool boolean(bool value) { return m_builder.boolean(value); }
-    bool number_integer(Json::number_integer_t value) { return m_builder.number_integer(value); }
-    bool number_unsigned(Json::number_unsigned_t value) { return m_builder.number_unsigned(value); }
-    bool number_float(Json::number_float_t value, const Json::string_t& text) {
-        return m_builder.number_float(value, text);
-    }
-    bool string(Json::string_t& value) { return m_builder.string(value); }
-    bool binary(Json::binary_t& value) { return m_builder.binary(value); }
-    bool key(Json::string_t& value) { return m_builder.key(value); }
+    bool number_integer(Integer value) { return m_builder.number_integer(value); }
+    bool number_unsigned(Unsigned value) { return m_builder.number_unsigned(value); }
+    bool number_float(Float value, const String& text) { return m_builder.number_float(value, text); }
+    bool string(String& value) { return m_builder.string(value); }
+    bool binary(Binary& value) { return m_builder.binary(value); }
+    bool key(String& value) { return m_builder.key(value); }
     bool start_object(std::size_t size) { return Enter() && m_builder.start_object(size); }
     bool start_array(std::size_t size) { return Enter() && m_builder.start_array(size); }
     bool end_object() { return Leave() && m_builder.end_object(); }

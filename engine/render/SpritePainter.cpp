@@ -11,6 +11,14 @@
 namespace engine {
 namespace {
 
+// A pixel coordinate clamped to low..high before it becomes an int, so a recipe's huge or
+// infinite numbers never convert out of range.
+int PixelIn(float coordinate, int low, int high) {
+    if (!(coordinate > static_cast<float>(low))) return low;
+    if (coordinate >= static_cast<float>(high)) return high;
+    return static_cast<int>(coordinate);
+}
+
 using Kind = PaintOp::Kind;
 using GradientKind = PaintOp::Gradient;
 
@@ -168,10 +176,10 @@ void Rasterize(PixelImage& image, const PaintOp& s) {
         lo = glm::min(lo, w);
         hi = glm::max(hi, w);
     }
-    const int x0 = std::max(0, static_cast<int>(std::floor(lo.x - 1)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(lo.y - 1)));
-    const int x1 = std::min(image.width - 1, static_cast<int>(std::ceil(hi.x + 1)));
-    const int y1 = std::min(image.height - 1, static_cast<int>(std::ceil(hi.y + 1)));
+    const int x0 = PixelIn(std::floor(lo.x - 1), 0, image.width);
+    const int y0 = PixelIn(std::floor(lo.y - 1), 0, image.height);
+    const int x1 = PixelIn(std::ceil(hi.x + 1), -1, image.width - 1);
+    const int y1 = PixelIn(std::ceil(hi.y + 1), -1, image.height - 1);
 
     const glm::vec4 outline = Premultiply(f.outlineColor);
     for (int y = y0; y <= y1; ++y) {

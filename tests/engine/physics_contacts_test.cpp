@@ -85,7 +85,6 @@ GameObject* MakeBox(World& world, const char* name, glm::vec2 position, glm::vec
 }
 
 constexpr RigidbodyType2D DYNAMIC = RigidbodyType2D::Dynamic;
-constexpr RigidbodyType2D KINEMATIC = RigidbodyType2D::Kinematic;
 
 std::vector<std::string> Summary(const std::string& self) {
     std::vector<std::string> out;

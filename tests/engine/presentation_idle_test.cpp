@@ -35,7 +35,7 @@ int StartXvfb(pid_t& server) {
 }
 
 TEST(PresentationIdle, FifteenSecondsOnTheFirstScreensSleepBetweenFramesAndStaySmall) {
-#ifdef __SANITIZE_ADDRESS__
+#ifdef TRICKSTEP_SANITIZED
     GTEST_SKIP() << "a budget of the Release build";
 #endif
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0) GTEST_SKIP() << "Xvfb is not installed";

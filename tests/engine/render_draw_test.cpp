@@ -23,8 +23,7 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
     return os << "(" << c.r << "," << c.g << "," << c.b << ")";
 }
 
-constexpr Rgb RED{255, 0, 0}, GREEN{0, 255, 0}, BLUE{0, 0, 255}, YELLOW{255, 255, 0}, GREY{128, 128, 128},
-    BLACK{0, 0, 0};
+constexpr Rgb RED{255, 0, 0}, GREEN{0, 255, 0}, BLUE{0, 0, 255}, YELLOW{255, 255, 0}, GREY{128, 128, 128};
 
 // A 400x200 offscreen picture (aspect 2: no bars), a camera at the origin showing 10 units of
 // height (20 pixels per unit), and a one-unit sprite with four coloured quarters.

@@ -22,7 +22,7 @@ using testing_support::ErrorsSince;
 
 TEST(PlayerInputAsset, LoadsWholeWithItsMapsBindingsAndSchemes) {
     const std::size_t mark = engine::Log::Lines().size();
-    PlayerInputActions actions(engine::AssetPaths(engine::AssetPaths::Find()));
+    PlayerInputActions actions{engine::AssetPaths(engine::AssetPaths::Find())};
     EXPECT_TRUE(ErrorsSince(mark).empty());
     ASSERT_TRUE(actions.complete());
     EXPECT_EQ(actions.asset()->name(), "PlayerInputActions");

@@ -27,8 +27,6 @@ using testing_support::PlayerTestLevel;
 
 namespace {
 
-constexpr float STEP = static_cast<float>(PlayerTestLevel::STEP);
-
 // A shipped ranged enemy template at `at` (the ground one stands on the floor at the origin's
 // height and faces left) with a target the enemy sees as the player: a box on the Player layer
 // that projectiles burst on and nothing kills.
