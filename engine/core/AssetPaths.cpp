@@ -19,6 +19,9 @@ std::filesystem::path AssetPaths::Find() {
             if (std::filesystem::is_directory(dir / "assets", ec)) return dir / "assets";
             if (dir == dir.parent_path()) break;
         }
+        // Installed: the binary in PREFIX/bin, the assets in PREFIX/share/trickstep/assets.
+        const std::filesystem::path installed = exe.parent_path().parent_path() / TRICKSTEP_INSTALLED_ASSETS;
+        if (std::filesystem::is_directory(installed, ec)) return installed;
     }
     return "assets";
 }

@@ -15,7 +15,8 @@ public:
     explicit AssetPaths(std::filesystem::path root) : m_root(std::move(root)) {}
 
     // The folder to use when none is given, in order: $TRICKSTEP_ASSETS, an "assets" folder
-    // beside the executable or above it, else "assets" in the working directory.
+    // beside the executable or above it, the installed one (share/trickstep/assets beside the
+    // executable's bin folder), else "assets" in the working directory.
     static std::filesystem::path Find();
 
     const std::filesystem::path& root() const { return m_root; }
