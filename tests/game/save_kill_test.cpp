@@ -19,6 +19,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/device/Clock.h"
+#include "engine/device/DataDirLock.h"
 #include "engine/device/Device.h"
 #include "engine/store/Preferences.h"
 #include "game/Manager/UserData.h"
@@ -42,8 +43,11 @@ void Report(int fd, const std::string& line) {
 [[noreturn]] void SaveForever(const fs::path& dir, int reportFd) {
     engine::Log::SetQuiet(true);
     engine::Services services;
-    services.Get<engine::Device>().Open(dir);
-    services.Provide(std::make_unique<engine::PreferencesStore>(dir, services.Get<engine::Clock>()));
+    const engine::Clock& clock = services.Get<engine::Clock>();
+    const engine::DataDirLock lock(dir, clock);
+    if (lock.state() != engine::DataDirLock::State::Held) ::_exit(1);
+    services.Get<engine::Device>().Open(dir, clock);
+    services.Provide(std::make_unique<engine::PreferencesStore>(dir, clock));
     engine::World world(services);
     auto* user = world.CreateGameObject("UserManager")->AddComponent<UserManager>();
     engine::PreferencesStore& prefs = world.prefs();
@@ -136,6 +140,9 @@ TEST(SaveKill, EveryStartAfterAKillReadsTheOldOrTheNewRecord) {
 
         engine::Log::Clear();
         engine::Clock clock;
+        const engine::DataDirLock lock(dir.path(), clock);
+        ASSERT_EQ(lock.state(), engine::DataDirLock::State::Held)
+            << "round " << round << ": the kill kept the lock";
         engine::PreferencesStore start(dir.path(), clock);
         ASSERT_FALSE(HasCorruptCopy(dir.path())) << "round " << round << ": the file was moved aside";
         for (const auto& line : engine::Log::Lines())
