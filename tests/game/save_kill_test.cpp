@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -156,5 +157,6 @@ TEST(SaveKill, EveryStartAfterAKillReadsTheOldOrTheNewRecord) {
             ASSERT_TRUE(game::UserData::FromJson(stored, error)) << "round " << round << ": " << error;
     }
     // The kills must have hit saves under way, not only the moments between them.
+    std::printf("%d kills, %d of them while a save was under way\n", KILLS, killedMidWrite);
     EXPECT_GT(killedMidWrite, KILLS / 10);
 }
