@@ -2,6 +2,7 @@
 
 #include "app/ScriptSteps.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/sdk/ads/AdRuntime.h"
 #include "engine/sdk/ads/AdSettings.h"
 
@@ -18,8 +19,12 @@ json NetworkJson(const ads::NetworkSettings& network) {
             {"show", network.showFails ? "fail" : "ok"}};
 }
 
-json AdsState(const engine::World& world) {
-    const ads::AdSettings& settings = ads::AdSimulation::Settings();
+ads::AdSimulation& SimulationOf(engine::World& world) {
+    return world.services().Get<ads::AdSimulation>();
+}
+
+json AdsState(engine::World& world) {
+    const ads::AdSettings& settings = SimulationOf(world).settings();
     json state = {{"admob", NetworkJson(settings.admob)},
                   {"vireo", NetworkJson(settings.vireo)},
                   {"init_latency", settings.initLatency},
@@ -33,29 +38,31 @@ json AdsState(const engine::World& world) {
 
 }  // namespace
 
-bool ApplyAdsOption(const std::string& options, std::string& error) {
+bool ApplyAdsOption(engine::Services& services, const std::string& options, std::string& error) {
     std::string problem;
-    if (ads::AdSimulation::ApplyOptions(options, problem)) return true;
+    if (services.Get<ads::AdSimulation>().ApplyOptions(options, problem)) return true;
     error = "--ads: " + problem;
     return false;
 }
 
 void AddAdsScriptSteps(ScriptRunner& runner) {
-    runner.AddStep("ads", {[](const json& step) -> std::string {
-                               const json& options = step["ads"];
-                               if (!options.is_string())
-                                   return "expected settings such as \"fill=never,viewer=skip\"";
-                               ads::AdSettings trial = ads::AdSimulation::Settings();
-                               std::string error;
-                               if (!ads::AdSimulation::ApplyOptions(options.get<std::string>(), trial, error))
-                                   return error;
-                               return {};
-                           },
-                           [](const json& step) {
-                               std::string error;
-                               ads::AdSimulation::ApplyOptions(step["ads"].get<std::string>(), error);
-                           },
-                           nullptr});
+    runner.AddStep("ads",
+                   {[](const json& step) -> std::string {
+                        const json& options = step["ads"];
+                        if (!options.is_string())
+                            return "expected settings such as \"fill=never,viewer=skip\"";
+                        // Whether options apply does not depend on the settings they change.
+                        ads::AdSettings trial;
+                        std::string error;
+                        if (!ads::AdSimulation::ApplyOptions(options.get<std::string>(), trial, error))
+                            return error;
+                        return {};
+                    },
+                    [&runner](const json& step) {
+                        std::string error;
+                        SimulationOf(runner.world()).ApplyOptions(step["ads"].get<std::string>(), error);
+                    },
+                    nullptr});
     runner.AddDumpSection("ads", [&runner] { return AdsState(runner.world()); });
 }
 

@@ -25,7 +25,6 @@
 #include "engine/device/Device.h"
 #include "engine/device/Random.h"
 #include "engine/sdk/Analytics.h"
-#include "engine/sdk/ads/AdSettings.h"
 #include "engine/sdk/consent/ConsentStore.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/SceneManager.h"
@@ -112,11 +111,10 @@ int RunGame(const Options& options) {
     if (!std::filesystem::is_directory(services.assets().root()))
         return Fail("no assets folder at " + services.assets().root().string() + " (use --assets DIR)");
     services.Get<engine::Device>().SetHeadless(options.headless);
-    engine::ads::AdSimulation::Reload(&services.assets());
     // In a window the person playing is the ad's viewer; scripted and headless runs simulate one.
     const bool personPlaying = !options.headless && options.script.empty();
     const std::string adsOptions = options.ads.empty() && personPlaying ? "viewer=user" : options.ads;
-    if (std::string adsError; !adsOptions.empty() && !ApplyAdsOption(adsOptions, adsError))
+    if (std::string adsError; !adsOptions.empty() && !ApplyAdsOption(services, adsOptions, adsError))
         return Fail(adsError);
 
     engine::Clock& clock = services.Get<engine::Clock>();
@@ -172,7 +170,7 @@ int RunSession(const Options& options, engine::Services& services, const DataFol
     if (data.writable()) {
         services.Get<engine::Device>().Open(*data.dir, services.Get<engine::Clock>());
         services.Get<engine::Analytics>().Open(*data.dir);
-        engine::consent::ConsentStore::Open(*data.dir);
+        services.Get<engine::consent::ConsentStore>().Open(*data.dir);
         services.Provide(
             std::make_unique<engine::PreferencesStore>(*data.dir, services.Get<engine::Clock>()));
     } else if (data.dir) {

@@ -4,6 +4,7 @@
 
 #include "app/ScriptSteps.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/sdk/consent/ConsentInformation.h"
 #include "engine/sdk/consent/ConsentRuntime.h"
 #include "engine/sdk/consent/ConsentSimulation.h"
@@ -20,7 +21,8 @@ std::string CheckStep(const json& step) {
     const json& settings = step["consent"];
     if (!settings.is_object() || settings.empty())
         return "expected an object of consent settings such as {\"region\": \"eea\"}";
-    consent::ConsentSettings trial = consent::ConsentSimulation::Settings();
+    // Whether a setting applies does not depend on the settings it changes.
+    consent::ConsentSettings trial;
     for (const auto& [key, value] : settings.items()) {
         if (key == "forget") {
             if (!value.is_boolean()) return "'forget' must be true or false";
@@ -32,12 +34,13 @@ std::string CheckStep(const json& step) {
     return {};
 }
 
-void StartStep(const json& step) {
+void StartStep(engine::World& world, const json& step) {
     for (const auto& [key, value] : step["consent"].items()) {
         if (key == "forget") {
-            if (value.get<bool>()) consent::ConsentInformation::Reset();
+            if (value.get<bool>()) consent::ConsentInformation::Reset(world);
         } else {
-            consent::ConsentSimulation::Apply(key, value, consent::ConsentSimulation::Settings());
+            consent::ConsentSimulation::Apply(key, value,
+                                              world.services().Get<consent::ConsentSimulation>().settings());
         }
     }
 }
@@ -47,8 +50,9 @@ std::string CheckChoice(const json& value) {
     return "expected accepted, declined or none";
 }
 
-std::string EvaluateChoice(const json& value) {
-    const std::string_view stored = consent::ConsentStore::ChoiceName(consent::ConsentStore::Read());
+std::string EvaluateChoice(engine::World& world, const json& value) {
+    const std::string_view stored =
+        consent::ConsentStore::ChoiceName(world.services().Get<consent::ConsentStore>().Read());
     if (value == stored) return {};
     return "stored consent is " + std::string(stored) + ", expected " + value.get<std::string>();
 }
@@ -79,12 +83,13 @@ std::string_view PrivacyName(consent::PrivacyOptionsRequirementStatus status) {
     return "unknown";
 }
 
-json ConsentState(const engine::World& world) {
-    const consent::ConsentSettings& settings = consent::ConsentSimulation::Settings();
-    json state = {{"region", consent::ConsentSimulation::RegionName(settings.region)},
-                  {"latency", settings.latency},
-                  {"request", settings.requestFails ? "fail" : "ok"},
-                  {"stored", consent::ConsentStore::ChoiceName(consent::ConsentStore::Read())}};
+json ConsentState(engine::World& world) {
+    const consent::ConsentSettings& settings = world.services().Get<consent::ConsentSimulation>().settings();
+    json state = {
+        {"region", consent::ConsentSimulation::RegionName(settings.region)},
+        {"latency", settings.latency},
+        {"request", settings.requestFails ? "fail" : "ok"},
+        {"stored", consent::ConsentStore::ChoiceName(world.services().Get<consent::ConsentStore>().Read())}};
     const consent::ConsentRuntime* runtime = world.FindSubsystem<consent::ConsentRuntime>();
     state["status"] = StatusName(runtime ? runtime->consentStatus : consent::ConsentStatus::Unknown);
     state["privacyOptions"] =
@@ -97,8 +102,11 @@ json ConsentState(const engine::World& world) {
 }  // namespace
 
 void AddConsentScriptSteps(ScriptRunner& runner) {
-    runner.AddStep("consent", {CheckStep, StartStep, nullptr});
-    runner.AddCondition("consent", {CheckChoice, EvaluateChoice});
+    runner.AddStep("consent",
+                   {CheckStep, [&runner](const json& step) { StartStep(runner.world(), step); }, nullptr});
+    runner.AddCondition("consent", {CheckChoice, [&runner](const json& value) {
+                                        return EvaluateChoice(runner.world(), value);
+                                    }});
     runner.AddDumpSection("consent", [&runner] { return ConsentState(runner.world()); });
 }
 

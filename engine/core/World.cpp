@@ -32,11 +32,13 @@ World::~World() {
     while (!m_scenes.empty()) UnloadScene(*m_scenes.back());
     m_routines.Clear();
     while (!m_ownedSubsystems.empty()) {
-        // Out of the list before it dies, so nothing its teardown calls can find it.
+        // Out of the list before it dies, so nothing its teardown calls can find it; it still
+        // knows its world while it goes.
         std::unique_ptr<Subsystem> last = std::move(m_ownedSubsystems.back());
         m_ownedSubsystems.pop_back();
-        RemoveSubsystem(last.get());
+        std::erase(m_subsystems, last.get());
     }
+    for (Subsystem* subsystem : m_subsystems) subsystem->m_world = nullptr;
     g_current = m_previous;
 }
 
@@ -486,6 +488,11 @@ Subsystem* World::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {
 
 void World::RemoveSubsystem(Subsystem* subsystem) {
     std::erase(m_subsystems, subsystem);
+    if (subsystem->m_world == this) subsystem->m_world = nullptr;
+}
+
+Subsystem::~Subsystem() {
+    if (m_world) m_world->RemoveSubsystem(this);
 }
 
 void World::Frame(double realSeconds) {

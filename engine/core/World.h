@@ -33,7 +33,8 @@ class SpriteAtlas;
 
 class Subsystem {
 public:
-    virtual ~Subsystem() = default;
+    // Leaves the world that added it, so a subsystem that goes first is never called again.
+    virtual ~Subsystem();
     virtual void PollEvents() {}             // 1. platform events and input
     virtual void BeforeFixedUpdate() {}      // 2. before each FixedUpdate pass
     virtual void FixedStep(float /*dt*/) {}  // 2. after each FixedUpdate pass

@@ -10,15 +10,14 @@
 
 namespace engine::overlay_ui {
 
-GameObject* MakeCanvas(const char* name, int sortingOrder) {
-    World& world = World::Current();
+GameObject* MakeCanvas(World& world, const char* name, int sortingOrder) {
     GameObject* root = world.CreateGameObject(name, nullptr, &world.PersistentScene());
     root->AddComponent<Canvas>()->sortingOrder = sortingOrder;
     return root;
 }
 
 Image* MakeImage(GameObject& parent, const char* name, const Color& color) {
-    GameObject* object = World::Current().CreateGameObject(name, parent.transform());
+    GameObject* object = parent.world().CreateGameObject(name, parent.transform());
     auto* image = object->AddComponent<Image>();
     image->color = color;
     return image;
@@ -26,7 +25,7 @@ Image* MakeImage(GameObject& parent, const char* name, const Color& color) {
 
 Text* MakeLabel(GameObject& parent, const char* name, const std::string& text, float fontSize,
                 const Color& color) {
-    GameObject* object = World::Current().CreateGameObject(name, parent.transform());
+    GameObject* object = parent.world().CreateGameObject(name, parent.transform());
     auto* label = object->AddComponent<Text>();
     label->text = text;
     label->fontSize = fontSize;

@@ -12,14 +12,15 @@ class GameObject;
 class Image;
 class RectTransform;
 class Text;
+class World;
 }  // namespace engine
 
 // Small builders for the offline SDKs' screens (ad overlay, banner, consent forms): plain UI
 // objects in the persistent scene, so headless runs and scripts see and click them.
 namespace engine::overlay_ui {
 
-// A root canvas in the persistent scene.
-GameObject* MakeCanvas(const char* name, int sortingOrder);
+// A root canvas in the persistent scene of `world`.
+GameObject* MakeCanvas(World& world, const char* name, int sortingOrder);
 Image* MakeImage(GameObject& parent, const char* name, const Color& color);
 // A centred label filling its parent, not a pointer target.
 Text* MakeLabel(GameObject& parent, const char* name, const std::string& text, float fontSize,

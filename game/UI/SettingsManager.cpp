@@ -80,13 +80,13 @@ void SettingsManager::ToggleTouchControls() {
 }
 
 void SettingsManager::ShowPrivacyOptionsForm() {
-    PrivacyOptions::ShowForm([self = engine::Ref<SettingsManager>(this)] {
+    PrivacyOptions::ShowForm(world(), [self = engine::Ref<SettingsManager>(this)] {
         if (self) self->UpdatePrivacyButton();
     });
 }
 
 void SettingsManager::ResetConsentInformation() {
-    PrivacyOptions::Reset();
+    PrivacyOptions::Reset(world());
     UpdatePrivacyButton();
 }
 
@@ -98,7 +98,7 @@ void SettingsManager::ShowSwitches() {
 }
 
 void SettingsManager::UpdatePrivacyButton() {
-    PrivacyOptions::UpdateButton(privacyButton.Get());
+    PrivacyOptions::UpdateButton(world(), privacyButton.Get());
 }
 
 TRICKSTEP_REGISTER_COMPONENT(SettingsManager) {

@@ -45,12 +45,14 @@ struct Journal : Behaviour {
     void OnApplicationPause(bool paused) override { entries.push_back(paused ? "pause" : "resume"); }
 };
 
-void QuickSettings() {
-    AdSimulation::Reset();
-    AdSettings& s = AdSimulation::Settings();
+// The ad settings of the world's run: the built-in defaults with short waits.
+AdSettings& QuickSettings(World& world) {
+    AdSettings& s = world.services().Get<AdSimulation>().settings();
+    s = AdSettings{};
     s.admob.latency = s.vireo.latency = 0.25f;
     s.initLatency = 0.1f;
     s.duration = 1.0f;
+    return s;
 }
 
 TEST(AdSettings, SpecsChangeOnlyWhatTheyName) {
@@ -114,30 +116,31 @@ TEST(AdSettings, FileValuesOverDefaultsAndBadOnesKeepTheirDefault) {
     EXPECT_TRUE(Log::Contains("Settings/Ads.json: simulation.vireo.show: expected ok or fail"));
 
     Log::Clear();
-    AdSimulation::Reload();
+    Services services;
+    EXPECT_EQ(services.Get<AdSimulation>().settings().viewer, AdViewer::Watch);
     EXPECT_TRUE(Log::Lines().empty()) << "the shipped settings read cleanly: " << Log::Lines().front().text;
-    EXPECT_EQ(AdSimulation::Settings().viewer, AdViewer::Watch);
 }
 
 TEST(AdSdk, LoadsTakeRealTimeAndFillAsSet) {
     World world;
-    QuickSettings();
+    AdSettings& settings = QuickSettings(world);
     world.time().SetTimeScale(0);  // a paused game still gets its ads
     std::shared_ptr<InterstitialAd> loaded;
     std::string error;
-    InterstitialAd::Load("unit", AdRequest{}, [&](std::shared_ptr<InterstitialAd> ad, const LoadAdError* e) {
-        loaded = ad;
-        if (e) error = e->message;
-    });
+    InterstitialAd::Load(world, "unit", AdRequest{},
+                         [&](std::shared_ptr<InterstitialAd> ad, const LoadAdError* e) {
+                             loaded = ad;
+                             if (e) error = e->message;
+                         });
     Step(world, 0.2);
     EXPECT_FALSE(loaded);
     Step(world, 0.1);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(loaded->CanShowAd());
 
-    AdSimulation::Settings().admob.fillRate = 0;
+    settings.admob.fillRate = 0;
     bool answered = false;
-    RewardedAd::Load("unit", AdRequest{}, [&](std::shared_ptr<RewardedAd> ad, const LoadAdError* e) {
+    RewardedAd::Load(world, "unit", AdRequest{}, [&](std::shared_ptr<RewardedAd> ad, const LoadAdError* e) {
         answered = true;
         EXPECT_FALSE(ad);
         ASSERT_NE(e, nullptr);
@@ -149,11 +152,11 @@ TEST(AdSdk, LoadsTakeRealTimeAndFillAsSet) {
 
 TEST(AdSdk, InterstitialOverlayPausesTheAppAndCanBeClosedOnlyOnce) {
     World world;
-    QuickSettings();
-    AdSimulation::Settings().viewer = AdViewer::User;
+    AdSettings& settings = QuickSettings(world);
+    settings.viewer = AdViewer::User;
     auto* journal = world.CreateGameObject("Journal")->AddComponent<Journal>();
     std::shared_ptr<InterstitialAd> ad;
-    InterstitialAd::Load("unit", AdRequest{},
+    InterstitialAd::Load(world, "unit", AdRequest{},
                          [&](std::shared_ptr<InterstitialAd> a, const LoadAdError*) { ad = a; });
     ASSERT_TRUE(RunUntil(
         world, [&] { return ad != nullptr; }, 1));
@@ -214,15 +217,14 @@ TEST(AdSdk, TheAppResumesOnlyWhenTheAdAndEveryOtherPauseHaveEnded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
-        QuickSettings();
-        AdSimulation::Settings().viewer = AdViewer::User;
+        QuickSettings(world).viewer = AdViewer::User;
         auto* journal = world.CreateGameObject("Journal")->AddComponent<Journal>();
         for (std::size_t i = 0; i < c.events.size(); ++i) {
             switch (c.events[i]) {
                 case Event::AdUp: {
                     std::shared_ptr<InterstitialAd> ad;
                     InterstitialAd::Load(
-                        "unit", AdRequest{},
+                        world, "unit", AdRequest{},
                         [&](std::shared_ptr<InterstitialAd> a, const LoadAdError*) { ad = a; });
                     ASSERT_TRUE(RunUntil(
                         world, [&] { return ad != nullptr; }, 1));
@@ -284,18 +286,18 @@ TEST(AdSdk, SecondNetworkCompletionFollowsTheViewer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(AdSimulation::ViewerName(c.viewer)));
         World world;
-        QuickSettings();
-        AdSimulation::Settings().viewer = c.viewer;
+        AdSettings& settings = QuickSettings(world);
+        settings.viewer = c.viewer;
         Listener listener;
-        VireoSdk::Load("v", &listener);
-        VireoSdk::Show("v", &listener);
+        VireoSdk::Load(world, "v", &listener);
+        VireoSdk::Show(world, "v", &listener);
         Step(world, 0.3);
-        VireoSdk::Initialize("12345", true, &listener);
+        VireoSdk::Initialize(world, "12345", true, &listener);
         Step(world, 0.2);
-        VireoSdk::Load("v", &listener);
+        VireoSdk::Load(world, "v", &listener);
         Step(world, 0.3);
-        VireoSdk::Show("v", &listener);
-        EXPECT_FALSE(VireoSdk::IsReady("v")) << "a show consumes the ad";
+        VireoSdk::Show(world, "v", &listener);
+        EXPECT_FALSE(VireoSdk::IsReady(world, "v")) << "a show consumes the ad";
         world.Frame(FRAME);
         Step(world, AdOverlay::INPUT_DELAY_SECONDS);
         if (c.press) world.Find(std::string("/AdOverlay/") + c.press)->GetComponent<Button>()->Press();
@@ -322,9 +324,9 @@ TEST(AdSdk, EnterEscapeAndThePadCloseAnAdOnceItsCloseButtonShows) {
         SCOPED_TRACE(c.key ? c.key : c.pad);
         World world;
         auto* input = static_cast<InputSystem*>(world.AddSubsystem(std::make_unique<InputSystem>()));
-        QuickSettings();
-        AdSimulation::Settings().viewer = AdViewer::User;
-        AdSimulation::Settings().duration = 2.0f;
+        AdSettings& settings = QuickSettings(world);
+        settings.viewer = AdViewer::User;
+        settings.duration = 2.0f;
         auto press = [&] {
             if (c.key) {
                 input->InjectKey(c.key, true);
@@ -339,11 +341,11 @@ TEST(AdSdk, EnterEscapeAndThePadCloseAnAdOnceItsCloseButtonShows) {
             world.Frame(FRAME);
         };
         std::shared_ptr<RewardedAd> rewarded;
-        RewardedAd::Load("video", AdRequest{},
+        RewardedAd::Load(world, "video", AdRequest{},
                          [&](std::shared_ptr<RewardedAd> a, const LoadAdError*) { rewarded = a; });
         std::shared_ptr<InterstitialAd> interstitial;
         InterstitialAd::Load(
-            "inter", AdRequest{},
+            world, "inter", AdRequest{},
             [&](std::shared_ptr<InterstitialAd> a, const LoadAdError*) { interstitial = a; });
         ASSERT_TRUE(RunUntil(
             world, [&] { return rewarded && interstitial; }, 1));
@@ -370,7 +372,7 @@ TEST(AdSdk, EnterEscapeAndThePadCloseAnAdOnceItsCloseButtonShows) {
 
 TEST(AdSdk, NothingReachesADestroyedAdOrListener) {
     World world;
-    QuickSettings();
+    QuickSettings(world);
     struct Silent : VireoListener {
         int calls = 0;
         void OnInitializationComplete() override { ++calls; }
@@ -383,14 +385,15 @@ TEST(AdSdk, NothingReachesADestroyedAdOrListener) {
         void OnShowComplete(const std::string&, VireoCompletionState) override { ++calls; }
     };
     auto listener = std::make_unique<Silent>();
-    VireoSdk::Initialize("not a number", false, listener.get());
-    VireoSdk::Load("v", listener.get());
+    VireoSdk::Initialize(world, "not a number", false, listener.get());
+    VireoSdk::Load(world, "v", listener.get());
     listener.reset();
     Step(world, 1);
-    EXPECT_FALSE(VireoSdk::IsInitialized()) << "a game id that is not a number fails";
+    EXPECT_FALSE(VireoSdk::IsInitialized(world)) << "a game id that is not a number fails";
 
     std::shared_ptr<RewardedAd> ad;
-    RewardedAd::Load("unit", AdRequest{}, [&](std::shared_ptr<RewardedAd> a, const LoadAdError*) { ad = a; });
+    RewardedAd::Load(world, "unit", AdRequest{},
+                     [&](std::shared_ptr<RewardedAd> a, const LoadAdError*) { ad = a; });
     ASSERT_TRUE(RunUntil(
         world, [&] { return ad != nullptr; }, 1));
     int events = 0;

@@ -57,10 +57,7 @@ protected:
         fs::create_directory(data);
         WriteFile(outside, OUTSIDE_TEXT);
     }
-    void TearDown() override {
-        engine::consent::ConsentStore::Open({});
-        Log::SetQuiet(false);
-    }
+    void TearDown() override { Log::SetQuiet(false); }
 
     engine::Clock clock;
     TempDir dir;
@@ -85,9 +82,10 @@ const Reader READERS[] = {
      [](const fs::path& data, const engine::Clock& clock) { engine::Device().Open(data, clock); }},
     {"consent.json",
      [](const fs::path& data, const engine::Clock&) {
-         engine::consent::ConsentStore::Open(data);
-         EXPECT_EQ(engine::consent::ConsentStore::Read(), engine::consent::ConsentChoice::None);
-         engine::consent::ConsentStore::Write(engine::consent::ConsentChoice::Accepted);
+         engine::consent::ConsentStore store;
+         store.Open(data);
+         EXPECT_EQ(store.Read(), engine::consent::ConsentChoice::None);
+         store.Write(engine::consent::ConsentChoice::Accepted);
      }},
     {"analytics.jsonl",
      [](const fs::path& data, const engine::Clock& clock) {

@@ -83,10 +83,9 @@ TEST(JsonText, EveryReaderRefusesADeepFileWithOneLine) {
          }},
         {"the stored consent", "consent.json",
          [](testing_support::TempAssets& a) {
-             engine::consent::ConsentStore::Open(a.path() / "consent");
-             const bool read = engine::consent::ConsentStore::Read() != engine::consent::ConsentChoice::None;
-             engine::consent::ConsentStore::Open({});
-             return read;
+             engine::consent::ConsentStore store;
+             store.Open(a.path() / "consent");
+             return store.Read() != engine::consent::ConsentChoice::None;
          }},
     };
     for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,30 @@ TEST_F(Lifecycle, DontDestroyOnLoadSurvivesUnloadingTheActiveScene) {
     world.StartScene(*next);
     EXPECT_EQ(Take(), (Calls{"OnDisable D", "OnDestroy D"}));
     EXPECT_EQ(world.Find("/Keep"), keep);
+}
+
+// A subsystem the world does not own may go first, or outlive it: neither reaches the other after.
+TEST(Subsystems, OneThatGoesLeavesItsWorldAndOneLeftBehindForgetsIt) {
+    struct Counter : Subsystem {
+        int polls = 0;
+        void PollEvents() override { ++polls; }
+    };
+    World world;
+    {
+        Counter early;
+        world.AddSubsystem(&early);
+        world.Frame(FRAME);
+        EXPECT_EQ(early.polls, 1);
+    }
+    world.Frame(FRAME);
+    EXPECT_EQ(world.FindSubsystem<Counter>(), nullptr);
+
+    auto late = std::make_unique<Counter>();
+    {
+        World shortLived;
+        shortLived.AddSubsystem(late.get());
+    }
+    late.reset();  // under the sanitizers: no touch of the world that went
 }
 
 }  // namespace

@@ -9,7 +9,13 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
+#include "engine/device/Clock.h"
+#include "engine/device/Device.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/sdk/Analytics.h"
+#include "engine/sdk/ads/InterstitialAd.h"
+#include "engine/sdk/consent/ConsentInformation.h"
+#include "engine/sdk/consent/ConsentStore.h"
 #include "engine/store/ObjectPool.h"
 #include "engine/store/Prefab.h"
 #include "engine/store/Resources.h"
@@ -91,6 +97,51 @@ TEST(WorldServices, TwoWorldsOnTwoAssetsFoldersRunSideBySideWithoutCrossTalk) {
     b.world.Frame(FRAME);
     EXPECT_NE(b.world.Find("/In OnlyB"), nullptr);
     EXPECT_EQ(b.world.pool().InstanceCount(thingB), 1u);
+}
+
+// Each run has its own clock, device, analytics, ad and consent settings and stored answer, and
+// each world its own SDK state: nothing one changes reaches the other.
+TEST(WorldServices, TwoRunsKeepTheirOwnDeviceAndSdkServices) {
+    RunningWorld a("A");
+    RunningWorld b("B");
+    a.assets.Write("Settings/Ads.json", R"({ "simulation": { "fill": "always", "latency": 0.1 } })");
+    b.assets.Write("Settings/Ads.json", R"({ "simulation": { "fill": "never", "latency": 0.1 } })");
+    a.assets.Write("Settings/Consent.json", R"({ "simulation": { "region": "eea", "latency": 0 } })");
+    b.assets.Write("Settings/Consent.json", R"({ "simulation": { "region": "other", "latency": 0 } })");
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            a.world.Frame(FRAME);
+            b.world.Frame(FRAME);
+        }
+    };
+
+    a.world.clock().UseFrameTime(true);
+    ASSERT_TRUE(a.world.clock().SetTo("2030-01-01T00:00:00"));
+    EXPECT_FALSE(b.world.clock().UsesFrameTime());
+    EXPECT_NE(a.world.clock().NowUnixSeconds(), b.world.clock().NowUnixSeconds());
+    EXPECT_NE(a.world.device().DeviceId(), b.world.device().DeviceId());
+    a.world.analytics().LogEvent("only_a");
+    EXPECT_FALSE(b.world.analytics().Contains("only_a"));
+
+    // Each world's loads draw on its own run's fill.
+    std::vector<std::string> loads;
+    for (World* world : {&a.world, &b.world}) {
+        ads::InterstitialAd::Load(*world, "unit", {}, [&](auto ad, const ads::LoadAdError* error) {
+            loads.push_back(ad ? "filled" : error->message);
+        });
+    }
+    frames(10);
+    EXPECT_EQ(loads, (std::vector<std::string>{"filled", "No fill."}));
+
+    // The stored answer and the consent status are those of the world asked.
+    a.world.services().Get<consent::ConsentStore>().Write(consent::ConsentChoice::Accepted);
+    EXPECT_EQ(b.world.services().Get<consent::ConsentStore>().Read(), consent::ConsentChoice::None);
+    for (World* world : {&a.world, &b.world}) consent::ConsentInformation::Update(*world, {}, nullptr);
+    frames(2);
+    EXPECT_EQ(consent::ConsentInformation::GetConsentStatus(a.world), consent::ConsentStatus::Obtained);
+    EXPECT_EQ(consent::ConsentInformation::GetConsentStatus(b.world), consent::ConsentStatus::NotRequired);
+    consent::ConsentInformation::Reset(b.world);
+    EXPECT_EQ(a.world.services().Get<consent::ConsentStore>().Read(), consent::ConsentChoice::Accepted);
 }
 
 }  // namespace

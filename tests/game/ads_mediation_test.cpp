@@ -42,15 +42,15 @@ struct AdsWorld {
 
     explicit AdsWorld(const std::function<void(ads::AdSettings&)>& tweak) {
         Log::Clear();
-        ads::AdSimulation::Reset();
-        ads::AdSettings& s = ads::AdSimulation::Settings();
+        ads::AdSettings& s = settings();
+        s = ads::AdSettings{};
         s.admob.latency = s.vireo.latency = 0.1f;
         s.initLatency = 0.1f;
         s.duration = 1.0f;
         if (tweak) tweak(s);
         AdsManager::showToast = [this](const std::string& text) { toasts.push_back(text); };
         probe = world.CreateGameObject("Probe")->AddComponent<PauseProbe>();
-        manager = AdsManager::Instance();
+        manager = AdsManager::Instance(world);
     }
     ~AdsWorld() { AdsManager::showToast = nullptr; }
 
@@ -70,8 +70,10 @@ struct AdsWorld {
         RunUntil([this] { return world.time().time() >= 10.5; }, 20);
     }
 
-    Admobs& admob() { return *Admobs::Instance(); }
-    VireoAds& vireo() { return *VireoAds::Instance(); }
+    ads::AdSettings& settings() { return world.services().Get<ads::AdSimulation>().settings(); }
+    const GameAdConfig& config() { return GameAdConfig::Of(world); }
+    Admobs& admob() { return *Admobs::Instance(world); }
+    VireoAds& vireo() { return *VireoAds::Instance(world); }
     bool OverlayUp() { return world.Find("/AdOverlay") != nullptr; }
     void Press(const char* button) {
         GameObject* object = world.Find(std::string("/AdOverlay/") + button);
@@ -199,12 +201,12 @@ const Case CASES[] = {
          w.Settle();
          for (const Order& o : orders) {
              SCOPED_TRACE(o.name);
-             ads::AdSettings& s = ads::AdSimulation::Settings();
+             ads::AdSettings& s = w.settings();
              s.admob.fillRate = o.admobFill;
              s.vireo.fillRate = o.vireoFill;
              w.admob().RequestAndLoadInterstitialAd();
              w.vireo().isInterLoaded = false;
-             ads::VireoSdk::Load(GameAdConfig::INTER_VIREO(), &w.vireo());
+             ads::VireoSdk::Load(w.world, w.config().INTER_VIREO(), &w.vireo());
              w.Run(0.5);
              w.manager->lastTimeInterAdShowed = static_cast<float>(w.world.time().time()) - 60;
              const int done = w.interstitialsDone;
@@ -233,12 +235,12 @@ const Case CASES[] = {
          for (const Order& o : orders) {
              SCOPED_TRACE(std::string(o.network) +
                           (o.admobFirst ? " with admob first" : " with vireo first"));
-             ads::AdSettings& s = ads::AdSimulation::Settings();
+             ads::AdSettings& s = w.settings();
              s.admob.fillRate = o.admobFill;
              s.vireo.fillRate = o.vireoFill;
              w.admob().RequestAndLoadRewardedAd();
              w.vireo().isRewardLoaded = false;
-             ads::VireoSdk::Load(GameAdConfig::VIDEO_VIREO(), &w.vireo());
+             ads::VireoSdk::Load(w.world, w.config().VIDEO_VIREO(), &w.vireo());
              w.Run(0.5);
              w.manager->showAdmobAdsFirst = o.admobFirst;
              w.rewards.clear();
@@ -291,10 +293,10 @@ const Case CASES[] = {
          EXPECT_TRUE(w.admob().IsRewardedAdLoaded()) << "a new rewarded ad was loaded";
 
          // The second network reports the skip, which is not passed on.
-         ads::AdSimulation::Settings().admob.fillRate = 0;
-         ads::AdSimulation::Settings().vireo.fillRate = 1;
+         w.settings().admob.fillRate = 0;
+         w.settings().vireo.fillRate = 1;
          w.admob().RequestAndLoadRewardedAd();
-         ads::VireoSdk::Load(GameAdConfig::VIDEO_VIREO(), &w.vireo());
+         ads::VireoSdk::Load(w.world, w.config().VIDEO_VIREO(), &w.vireo());
          w.Run(0.5);
          w.manager->ShowRewardAd(w.RewardCallback());
          EXPECT_EQ(w.manager->currentVideoNet, "vireo");
@@ -325,7 +327,7 @@ const Case CASES[] = {
          EXPECT_EQ(w.admob().numReqBanner, 2);
          w.Run(200);
          EXPECT_EQ(w.admob().numReqBanner, 5) << "no retry once five failed";
-         ads::AdSimulation::Settings().admob.fillRate = 1;
+         w.settings().admob.fillRate = 1;
          w.Run(60);
          EXPECT_FALSE(w.admob().bannerView->IsLoaded());
 

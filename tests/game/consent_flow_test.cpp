@@ -34,17 +34,16 @@ struct FlowWorld {
     World world;
 
     explicit FlowWorld(Region region) {
-        ConsentSimulation::Reset();
-        ConsentSimulation::Settings().region = region;
-        ConsentStore::Open(data.path());
+        settings() = ConsentSettings{};
+        settings().region = region;
+        store().Open(data.path());
         world.CreateGameObject("AdsManager")->AddComponent<AdsManager>();
         world.Frame(FRAME);
         Log::Clear();
     }
-    ~FlowWorld() {
-        ConsentStore::Open({});
-        ConsentSimulation::Reset();
-    }
+
+    ConsentSettings& settings() { return world.services().Get<ConsentSimulation>().settings(); }
+    ConsentStore& store() { return world.services().Get<ConsentStore>(); }
 
     void Run(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += FRAME) world.Frame(FRAME);
@@ -137,7 +136,7 @@ TEST(ConsentFlow, WithoutARequiredFormNoFormShowsAndTheAdsInitialise) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         FlowWorld w(c.region);
-        ConsentStore::Write(c.stored);
+        w.store().Write(c.stored);
         UMPManager* manager = w.MakeManager(true);
         w.world.Frame(FRAME);
         EXPECT_FALSE(manager->_privacyButton->interactable) << "nothing known before the update";
@@ -159,7 +158,7 @@ TEST(ConsentFlow, ASceneWithoutTheButtonsStillRunsTheFlow) {
 
 TEST(ConsentFlow, TestModeForgetsConsentAndAsksAsInTheEea) {
     FlowWorld w(Region::Other);
-    ConsentStore::Write(ConsentChoice::Accepted);
+    w.store().Write(ConsentChoice::Accepted);
     w.MakeManager(true, true);
     w.world.Frame(FRAME);
     EXPECT_FALSE(std::filesystem::exists(w.file())) << "stored consent is forgotten at start";
@@ -170,7 +169,7 @@ TEST(ConsentFlow, TestModeForgetsConsentAndAsksAsInTheEea) {
 
 TEST(ConsentFlow, AFailedUpdateIsLoggedAndStopsTheFlow) {
     FlowWorld w(Region::EEA);
-    ConsentSimulation::Settings().requestFails = true;
+    w.settings().requestFails = true;
     w.MakeManager(true);
     w.Run(1.0);
     EXPECT_FALSE(w.formShowing());
@@ -181,7 +180,7 @@ TEST(ConsentFlow, AFailedUpdateIsLoggedAndStopsTheFlow) {
 
 TEST(ConsentFlow, TheResetButtonForgetsConsentAndLocksThePrivacyButton) {
     FlowWorld w(Region::EEA);
-    ConsentStore::Write(ConsentChoice::Accepted);
+    w.store().Write(ConsentChoice::Accepted);
     UMPManager* manager = w.MakeManager(true);
     w.Run(1.0);
     ASSERT_TRUE(manager->_privacyButton->interactable);
@@ -196,7 +195,7 @@ TEST(ConsentFlow, TheResetButtonForgetsConsentAndLocksThePrivacyButton) {
 
 TEST(ConsentFlow, ThePrivacyButtonOpensThePrivacyOptionsForm) {
     FlowWorld w(Region::EEA);
-    ConsentStore::Write(ConsentChoice::Accepted);
+    w.store().Write(ConsentChoice::Accepted);
     UMPManager* manager = w.MakeManager(true);
     w.Run(1.0);
     manager->_privacyButton->Press();
@@ -207,7 +206,7 @@ TEST(ConsentFlow, ThePrivacyButtonOpensThePrivacyOptionsForm) {
     decline->GetComponent<Button>()->Press();
     w.Run(FRAME * 3);
     EXPECT_EQ(w.world.Find("/PrivacyOptionsForm"), nullptr);
-    EXPECT_EQ(ConsentStore::Read(), ConsentChoice::Declined);
+    EXPECT_EQ(w.store().Read(), ConsentChoice::Declined);
     EXPECT_TRUE(manager->_privacyButton->interactable);
     EXPECT_EQ(ErrorCount(), 0u);
 }

@@ -42,29 +42,24 @@ Outcome RunScript(engine::World& world, const json& steps) {
 
 class ConsentScript : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ConsentSimulation::Reset();
-        ConsentStore::Open({});
-        ConsentStore::Forget();
-    }
-    void TearDown() override {
-        ConsentStore::Forget();
-        ConsentSimulation::Reset();
-    }
+    void SetUp() override { settings() = ConsentSettings{}; }
+    ConsentSettings& settings() { return world.services().Get<ConsentSimulation>().settings(); }
+    ConsentStore& store() { return world.services().Get<ConsentStore>(); }
+
     engine::World world;
 };
 
 TEST_F(ConsentScript, TheStepChangesTheSettingsAndMayForgetTheAnswer) {
-    ConsentStore::Write(ConsentChoice::Accepted);
+    store().Write(ConsentChoice::Accepted);
     const Outcome done =
         RunScript(world, json::array({{{"consent", {{"region", "eea"}, {"request", "fail"}, {"latency", 0}}}},
                                       {{"consent", {{"forget", true}}}}}));
     ASSERT_TRUE(done.loaded) << done.message;
     EXPECT_EQ(done.status, ScriptRunner::Status::Finished) << done.message;
-    EXPECT_EQ(ConsentSimulation::Settings().region, Region::EEA);
-    EXPECT_TRUE(ConsentSimulation::Settings().requestFails);
-    EXPECT_FLOAT_EQ(ConsentSimulation::Settings().latency, 0.0f);
-    EXPECT_EQ(ConsentStore::Read(), ConsentChoice::None);
+    EXPECT_EQ(settings().region, Region::EEA);
+    EXPECT_TRUE(settings().requestFails);
+    EXPECT_FLOAT_EQ(settings().latency, 0.0f);
+    EXPECT_EQ(store().Read(), ConsentChoice::None);
 }
 
 TEST_F(ConsentScript, BadStepsAreRefusedAtLoad) {
@@ -84,11 +79,11 @@ TEST_F(ConsentScript, BadStepsAreRefusedAtLoad) {
         EXPECT_FALSE(outcome.loaded);
         EXPECT_NE(outcome.message.find(c.message), std::string::npos) << outcome.message;
     }
-    EXPECT_EQ(ConsentSimulation::Settings().region, Region::Other) << "a refused script changes nothing";
+    EXPECT_EQ(settings().region, Region::Other) << "a refused script changes nothing";
 }
 
 TEST_F(ConsentScript, TheConditionReadsTheStoredAnswer) {
-    ConsentStore::Write(ConsentChoice::Declined);
+    store().Write(ConsentChoice::Declined);
     EXPECT_EQ(RunScript(world, json::array({{{"expect", {{"consent", "declined"}}}}})).status,
               ScriptRunner::Status::Finished);
     const Outcome failed = RunScript(world, json::array({{{"expect", {{"consent", "accepted"}}}}}));
@@ -102,10 +97,10 @@ TEST_F(ConsentScript, TheDumpNamesTheSettingsStatusAndTheFormUp) {
     ScriptRunner runner;
     runner.Attach(world);
     app::AddConsentScriptSteps(runner);
-    ConsentSimulation::Settings().region = Region::EEA;
-    ConsentSimulation::Settings().latency = 0;
-    ConsentInformation::Update({}, nullptr);
-    ConsentForm::LoadAndShowConsentFormIfRequired(nullptr);
+    settings().region = Region::EEA;
+    settings().latency = 0;
+    ConsentInformation::Update(world, {}, nullptr);
+    ConsentForm::LoadAndShowConsentFormIfRequired(world, nullptr);
     for (int i = 0; i < 3; ++i) world.Frame(1.0 / 60);
     const json state = runner.Dump()["consent"];
     EXPECT_EQ(state["region"], "eea");

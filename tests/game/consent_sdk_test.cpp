@@ -33,14 +33,13 @@ struct ConsentWorld {
     World world;
 
     ConsentWorld() {
-        ConsentSimulation::Reset();
-        ConsentStore::Open(data.path());
+        settings() = ConsentSettings{};
+        store().Open(data.path());
         Log::Clear();
     }
-    ~ConsentWorld() {
-        ConsentStore::Open({});
-        ConsentSimulation::Reset();
-    }
+
+    ConsentSettings& settings() { return world.services().Get<ConsentSimulation>().settings(); }
+    ConsentStore& store() { return world.services().Get<ConsentStore>(); }
 
     void Run(double seconds) {
         for (double t = 0; t < seconds - 1e-9; t += FRAME) world.Frame(FRAME);
@@ -49,7 +48,8 @@ struct ConsentWorld {
     // Updates with `parameters` and waits for the answer; the error message, or "" on success.
     std::string UpdateNow(const ConsentRequestParameters& parameters = {}) {
         std::optional<std::string> answer;
-        ConsentInformation::Update(parameters, [&](const FormError* e) { answer = e ? e->message : ""; });
+        ConsentInformation::Update(world, parameters,
+                                   [&](const FormError* e) { answer = e ? e->message : ""; });
         Run(0.5);
         EXPECT_TRUE(answer.has_value());
         return answer.value_or("no answer");
@@ -92,50 +92,50 @@ TEST(ConsentSdk, TheRegionAndTheStoredAnswerDecideTheStatus) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ConsentWorld w;
-        ConsentSimulation::Settings().region = c.region;
-        ConsentStore::Write(c.stored);
-        EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Unknown);
-        EXPECT_EQ(ConsentInformation::CanRequestAds(), c.stored == ConsentChoice::Accepted)
+        w.settings().region = c.region;
+        w.store().Write(c.stored);
+        EXPECT_EQ(ConsentInformation::GetConsentStatus(w.world), ConsentStatus::Unknown);
+        EXPECT_EQ(ConsentInformation::CanRequestAds(w.world), c.stored == ConsentChoice::Accepted)
             << "before an update the stored answer decides";
 
         ConsentRequestParameters parameters;
         parameters.tagForUnderAgeOfConsent = c.underAge;
         parameters.consentDebugSettings.debugGeography = c.debug;
-        parameters.consentDebugSettings.testDeviceHashedIds = {ConsentInformation::HashedDeviceId()};
+        parameters.consentDebugSettings.testDeviceHashedIds = {ConsentInformation::HashedDeviceId(w.world)};
         EXPECT_EQ(w.UpdateNow(parameters), "");
-        EXPECT_EQ(ConsentInformation::GetConsentStatus(), c.status);
-        EXPECT_EQ(ConsentInformation::GetPrivacyOptionsRequirementStatus(), c.privacy);
-        EXPECT_EQ(ConsentInformation::CanRequestAds(), c.canRequestAds);
+        EXPECT_EQ(ConsentInformation::GetConsentStatus(w.world), c.status);
+        EXPECT_EQ(ConsentInformation::GetPrivacyOptionsRequirementStatus(w.world), c.privacy);
+        EXPECT_EQ(ConsentInformation::CanRequestAds(w.world), c.canRequestAds);
         EXPECT_FALSE(Log::Contains("add \"")) << "a listed test device gets no hint";
     }
 }
 
 TEST(ConsentSdk, UpdatesAnswerAfterTheLatencyAndAFailedOneChangesNothing) {
     ConsentWorld w;
-    ConsentSimulation::Settings().region = Region::EEA;
-    ConsentSimulation::Settings().latency = 0.5f;
+    w.settings().region = Region::EEA;
+    w.settings().latency = 0.5f;
     bool answered = false;
-    ConsentInformation::Update({}, [&](const FormError*) { answered = true; });
+    ConsentInformation::Update(w.world, {}, [&](const FormError*) { answered = true; });
     w.Run(0.4);
     EXPECT_FALSE(answered);
     w.Run(0.2);
     EXPECT_TRUE(answered);
 
-    ConsentInformation::Reset();
-    ConsentSimulation::Settings().requestFails = true;
+    ConsentInformation::Reset(w.world);
+    w.settings().requestFails = true;
     EXPECT_EQ(w.UpdateNow(), "Consent information request failed: no network");
-    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Unknown);
+    EXPECT_EQ(ConsentInformation::GetConsentStatus(w.world), ConsentStatus::Unknown);
 }
 
 TEST(ConsentSdk, TheConsentFormStoresTheAnswerInTheDataFolder) {
     for (const char* button : {"Accept", "Decline"}) {
         SCOPED_TRACE(button);
         ConsentWorld w;
-        ConsentSimulation::Settings().region = Region::EEA;
+        w.settings().region = Region::EEA;
         ASSERT_EQ(w.UpdateNow(), "");
 
         bool dismissed = false;
-        ConsentForm::LoadAndShowConsentFormIfRequired([&](const FormError* e) {
+        ConsentForm::LoadAndShowConsentFormIfRequired(w.world, [&](const FormError* e) {
             EXPECT_EQ(e, nullptr);
             dismissed = true;
         });
@@ -153,14 +153,15 @@ TEST(ConsentSdk, TheConsentFormStoresTheAnswerInTheDataFolder) {
         EXPECT_TRUE(dismissed);
         EXPECT_EQ(w.world.Find("/ConsentForm"), nullptr);
         const bool accepted = std::string(button) == "Accept";
-        EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Obtained);
-        EXPECT_EQ(ConsentInformation::CanRequestAds(), accepted);
+        EXPECT_EQ(ConsentInformation::GetConsentStatus(w.world), ConsentStatus::Obtained);
+        EXPECT_EQ(ConsentInformation::CanRequestAds(w.world), accepted);
         EXPECT_EQ(testing_support::ReadFile(w.file()), std::string("{\n  \"version\": 1,\n  \"choice\": \"") +
                                                            (accepted ? "accepted" : "declined") + "\"\n}\n");
 
         // Another run reads the file again.
-        ConsentStore::Open(w.data.path());
-        EXPECT_EQ(ConsentStore::Read(), accepted ? ConsentChoice::Accepted : ConsentChoice::Declined);
+        ConsentStore next;
+        next.Open(w.data.path());
+        EXPECT_EQ(next.Read(), accepted ? ConsentChoice::Accepted : ConsentChoice::Declined);
     }
 }
 
@@ -169,26 +170,26 @@ TEST(ConsentSdk, NoFormWhereNoneIsRequiredAndErrorsWhereItCannotShow) {
     std::optional<std::string> answer;
     auto record = [&](const FormError* e) { answer = e ? e->message : ""; };
 
-    ConsentForm::LoadAndShowConsentFormIfRequired(record);
+    ConsentForm::LoadAndShowConsentFormIfRequired(w.world, record);
     w.Run(0.5);
     EXPECT_EQ(answer, "Consent information has not been updated");
 
     ASSERT_EQ(w.UpdateNow(), "");
-    ConsentForm::LoadAndShowConsentFormIfRequired(record);
+    ConsentForm::LoadAndShowConsentFormIfRequired(w.world, record);
     w.Run(0.5);
     EXPECT_EQ(answer, "");
     EXPECT_EQ(w.world.Find("/ConsentForm"), nullptr);
 
-    ConsentForm::ShowPrivacyOptionsForm(record);
+    ConsentForm::ShowPrivacyOptionsForm(w.world, record);
     w.Run(0.5);
     EXPECT_EQ(answer, "Privacy options form is not required");
 
-    ConsentSimulation::Settings().region = Region::EEA;
+    w.settings().region = Region::EEA;
     ASSERT_EQ(w.UpdateNow(), "");
-    ConsentForm::LoadAndShowConsentFormIfRequired([](const FormError*) {});
+    ConsentForm::LoadAndShowConsentFormIfRequired(w.world, [](const FormError*) {});
     w.Run(0.5);
     ASSERT_NE(w.world.Find("/ConsentForm"), nullptr);
-    ConsentForm::LoadAndShowConsentFormIfRequired(record);
+    ConsentForm::LoadAndShowConsentFormIfRequired(w.world, record);
     w.Run(0.5);
     EXPECT_EQ(answer, "A consent form is already showing");
 }
@@ -201,11 +202,11 @@ TEST(ConsentSdk, ThePrivacyOptionsFormChangesOrKeepsTheAnswer) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
         ConsentWorld w;
-        ConsentSimulation::Settings().region = Region::EEA;
-        ConsentStore::Write(ConsentChoice::Accepted);
+        w.settings().region = Region::EEA;
+        w.store().Write(ConsentChoice::Accepted);
         ASSERT_EQ(w.UpdateNow(), "");
         bool dismissed = false;
-        ConsentForm::ShowPrivacyOptionsForm([&](const FormError* e) {
+        ConsentForm::ShowPrivacyOptionsForm(w.world, [&](const FormError* e) {
             EXPECT_EQ(e, nullptr);
             dismissed = true;
         });
@@ -215,25 +216,25 @@ TEST(ConsentSdk, ThePrivacyOptionsFormChangesOrKeepsTheAnswer) {
         w.Run(FRAME * 2);
         EXPECT_TRUE(dismissed);
         EXPECT_EQ(w.world.Find("/PrivacyOptionsForm"), nullptr);
-        EXPECT_EQ(ConsentStore::Read(), c.after);
-        EXPECT_EQ(ConsentInformation::CanRequestAds(), c.after == ConsentChoice::Accepted);
+        EXPECT_EQ(w.store().Read(), c.after);
+        EXPECT_EQ(ConsentInformation::CanRequestAds(w.world), c.after == ConsentChoice::Accepted);
     }
 }
 
 TEST(ConsentSdk, ResetForgetsTheAnswerAndTheStatus) {
     ConsentWorld w;
-    ConsentSimulation::Settings().region = Region::EEA;
-    ConsentStore::Write(ConsentChoice::Accepted);
+    w.settings().region = Region::EEA;
+    w.store().Write(ConsentChoice::Accepted);
     ASSERT_TRUE(std::filesystem::exists(w.file()));
     ASSERT_EQ(w.UpdateNow(), "");
-    ConsentInformation::Reset();
+    ConsentInformation::Reset(w.world);
     EXPECT_FALSE(std::filesystem::exists(w.file()));
-    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Unknown);
-    EXPECT_EQ(ConsentInformation::GetPrivacyOptionsRequirementStatus(),
+    EXPECT_EQ(ConsentInformation::GetConsentStatus(w.world), ConsentStatus::Unknown);
+    EXPECT_EQ(ConsentInformation::GetPrivacyOptionsRequirementStatus(w.world),
               PrivacyOptionsRequirementStatus::Unknown);
-    EXPECT_FALSE(ConsentInformation::CanRequestAds());
+    EXPECT_FALSE(ConsentInformation::CanRequestAds(w.world));
     ASSERT_EQ(w.UpdateNow(), "");
-    EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Required);
+    EXPECT_EQ(ConsentInformation::GetConsentStatus(w.world), ConsentStatus::Required);
 }
 
 TEST(ConsentSdk, AnUnreadableFileGivesOneErrorAndCountsAsNoConsent) {
@@ -255,39 +256,38 @@ TEST(ConsentSdk, AnUnreadableFileGivesOneErrorAndCountsAsNoConsent) {
         } else {
             std::filesystem::create_directories(w.file());
         }
-        ConsentStore::Open(w.data.path());
-        EXPECT_EQ(ConsentStore::Read(), ConsentChoice::None);
-        EXPECT_EQ(ConsentStore::Read(), ConsentChoice::None);
+        w.store().Open(w.data.path());
+        EXPECT_EQ(w.store().Read(), ConsentChoice::None);
+        EXPECT_EQ(w.store().Read(), ConsentChoice::None);
         EXPECT_EQ(ErrorCount(), 1u);
         ASSERT_FALSE(Log::Lines().empty());
         EXPECT_NE(Log::Lines().back().text.find(w.file().string()), std::string::npos)
             << Log::Lines().back().text;
 
-        ConsentSimulation::Settings().region = Region::EEA;
+        w.settings().region = Region::EEA;
         ASSERT_EQ(w.UpdateNow(), "");
-        EXPECT_EQ(ConsentInformation::GetConsentStatus(), ConsentStatus::Required) << "asked again";
+        EXPECT_EQ(ConsentInformation::GetConsentStatus(w.world), ConsentStatus::Required) << "asked again";
         if (c.text) {
-            ConsentStore::Write(ConsentChoice::Accepted);
-            ConsentStore::Open(w.data.path());
-            EXPECT_EQ(ConsentStore::Read(), ConsentChoice::Accepted)
-                << "the next answer replaces the bad file";
+            w.store().Write(ConsentChoice::Accepted);
+            ConsentStore next;
+            next.Open(w.data.path());
+            EXPECT_EQ(next.Read(), ConsentChoice::Accepted) << "the next answer replaces the bad file";
         }
     }
 }
 
 TEST(ConsentSdk, TheDefaultFolderIsThePreferencesFolderElseMemory) {
-    ConsentStore::Open({});
+    ConsentStore store;
     // Without a folder opened for it consent lives in memory.
-    EXPECT_TRUE(ConsentStore::File().empty());
-    ConsentStore::Write(ConsentChoice::Declined);
-    EXPECT_EQ(ConsentStore::Read(), ConsentChoice::Declined);
-    ConsentStore::Forget();
-    EXPECT_EQ(ConsentStore::Read(), ConsentChoice::None);
+    EXPECT_TRUE(store.File().empty());
+    store.Write(ConsentChoice::Declined);
+    EXPECT_EQ(store.Read(), ConsentChoice::Declined);
+    store.Forget();
+    EXPECT_EQ(store.Read(), ConsentChoice::None);
 
     testing_support::TempDir data;
-    ConsentStore::Open(data.path());
-    EXPECT_EQ(ConsentStore::File(), data / ConsentStore::FILE_NAME);
-    ConsentStore::Open({});
+    store.Open(data.path());
+    EXPECT_EQ(store.File(), data / ConsentStore::FILE_NAME);
 }
 
 TEST(ConsentSdk, SettingsFileValuesAreCheckedOneByOne) {
@@ -303,10 +303,9 @@ TEST(ConsentSdk, SettingsFileValuesAreCheckedOneByOne) {
     EXPECT_TRUE(Log::Contains("Consent.json: simulation.latency: expected a number of seconds, 0 or more"));
     EXPECT_TRUE(Log::Contains("Consent.json: simulation.colour: unknown setting"));
 
-    ConsentSimulation::Reload();
-    EXPECT_EQ(ConsentSimulation::Settings().region, Region::Other)
+    Services services;
+    EXPECT_EQ(services.Get<ConsentSimulation>().settings().region, Region::Other)
         << "the shipped file keeps ads outside the EEA";
-    ConsentSimulation::Reset();
 }
 
 }  // namespace

@@ -307,10 +307,9 @@ TEST(SettingsMenu, TheShippedMenuStoresWhatThePlayerSetsAndShowsItAtTheNextOpeni
 // the SDK requires the entry point, and forgetting the stored consent.
 TEST(SettingsMenu, PrivacyOptionsAreUsableWhereRequiredAndResetForgetsTheConsent) {
     testing_support::TempDir data;
-    consent::ConsentSimulation::Reset();
-    consent::ConsentSimulation::Settings().region = consent::Region::EEA;
-    consent::ConsentStore::Open(data.path());
     MenusWorld w;
+    w.world.services().Get<consent::ConsentSimulation>().settings().region = consent::Region::EEA;
+    w.world.services().Get<consent::ConsentStore>().Open(data.path());
     GameObject* root = Instantiate(w.world, w.world.resources().Load("Prefabs/UI/Settings"));
     ASSERT_NE(root, nullptr);
     auto* settings = root->GetComponent<SettingsManager>();
@@ -319,7 +318,7 @@ TEST(SettingsMenu, PrivacyOptionsAreUsableWhereRequiredAndResetForgetsTheConsent
 
     settings->OpenMenu();
     EXPECT_FALSE(privacy->interactable) << "nothing asked the SDK yet";
-    consent::ConsentInformation::Update({}, [](const consent::FormError*) {});
+    consent::ConsentInformation::Update(w.world, {}, [](const consent::FormError*) {});
     w.Run(1.0);
     settings->OpenMenu();
     EXPECT_TRUE(privacy->interactable) << "in the EEA the entry point is required";
@@ -335,10 +334,8 @@ TEST(SettingsMenu, PrivacyOptionsAreUsableWhereRequiredAndResetForgetsTheConsent
 
     root->FindChild("ResetConsent")->GetComponent<Button>()->Press();
     EXPECT_FALSE(privacy->interactable);
-    EXPECT_EQ(consent::ConsentInformation::GetPrivacyOptionsRequirementStatus(),
+    EXPECT_EQ(consent::ConsentInformation::GetPrivacyOptionsRequirementStatus(w.world),
               consent::PrivacyOptionsRequirementStatus::Unknown);
-    consent::ConsentStore::Open({});
-    consent::ConsentSimulation::Reset();
 }
 
 // --- restart journey
@@ -510,8 +507,8 @@ struct CompleteWorld {
     Button* x3;
 
     explicit CompleteWorld(const std::function<void(ads::AdSettings&)>& tweak) {
-        ads::AdSimulation::Reset();
-        ads::AdSettings& s = ads::AdSimulation::Settings();
+        ads::AdSettings& s = w.world.services().Get<ads::AdSimulation>().settings();
+        s = ads::AdSettings{};
         s.admob.latency = s.vireo.latency = 0.1f;
         s.initLatency = 0.1f;
         // Longer than the half second an ad takes no input, so a viewer can skip it.
@@ -545,10 +542,7 @@ struct CompleteWorld {
         // The ad networks load before the level ends.
         w.Run(1.0);
     }
-    ~CompleteWorld() {
-        AdsManager::showToast = nullptr;
-        ads::AdSimulation::Reset();
-    }
+    ~CompleteWorld() { AdsManager::showToast = nullptr; }
 
     // What the level loop does a second after the finish.
     void Complete() {

@@ -456,10 +456,10 @@ TEST(InterstitialGate, TheCountCarriesOverFromAnEarlierRun) {
     EXPECT_EQ(w.Pref(GATE), 1) << "0 asks for the interstitial and starts over";
 }
 
-// Ad networks that answer quickly: loads take 0.1 s and a full-screen ad runs 1 s.
-void QuickAds(float fill, engine::ads::AdViewer viewer) {
-    engine::ads::AdSimulation::Reset();
-    engine::ads::AdSettings& ads = engine::ads::AdSimulation::Settings();
+// Ad networks of the world's run that answer quickly: loads take 0.1 s and a full-screen ad runs 1 s.
+void QuickAds(engine::World& world, float fill, engine::ads::AdViewer viewer) {
+    engine::ads::AdSettings& ads = world.services().Get<engine::ads::AdSimulation>().settings();
+    ads = engine::ads::AdSettings{};
     ads.admob.latency = ads.vireo.latency = 0.1f;
     ads.initLatency = 0.1f;
     ads.duration = 1.0f;
@@ -477,11 +477,11 @@ TEST(InterstitialGate, AtZeroTheLoadWaitsForTheInterstitialOrItsFailure) {
     };
     for (const Case& c : {Case{"an ad fills", 1, true}, Case{"no network fills", 0, false}}) {
         SCOPED_TRACE(c.name);
-        QuickAds(c.fill, engine::ads::AdViewer::Watch);
         LoopWorld w;
+        QuickAds(w.level.world, c.fill, engine::ads::AdViewer::Watch);
         w.Start();
         w.Seconds(1);  // the networks have loaded what they can
-        game::AdsManager::Instance()->lastTimeInterAdShowed =
+        game::AdsManager::Instance(w.level.world)->lastTimeInterAdShowed =
             static_cast<float>(w.level.world.time().time()) - 60;
         w.container->transform()->GetChild(0)->gameObject()->name = "old";
 
@@ -499,7 +499,6 @@ TEST(InterstitialGate, AtZeroTheLoadWaitsForTheInterstitialOrItsFailure) {
         }
         EXPECT_EQ(w.LoadedLevel(), "Level_0");
     }
-    engine::ads::AdSimulation::Reset();
 }
 
 // Skipping goes on one level only after a video watched to the end; a skipped video or none at
@@ -517,10 +516,10 @@ TEST(SkipLevel, OnlyAFinishedVideoSkipsTheLevel) {
                           {"failed", engine::ads::AdViewer::Watch, 0, false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QuickAds(c.fill, c.viewer);
         std::vector<std::string> toasts;
         game::AdsManager::showToast = [&](const std::string& text) { toasts.push_back(text); };
         LoopWorld w;
+        QuickAds(w.level.world, c.fill, c.viewer);
         w.Start();
         w.Seconds(1);
 
@@ -538,7 +537,6 @@ TEST(SkipLevel, OnlyAFinishedVideoSkipsTheLevel) {
                   c.toast ? std::vector<std::string>{"Video ads not ready now"} : std::vector<std::string>{});
         game::AdsManager::showToast = nullptr;
     }
-    engine::ads::AdSimulation::Reset();
 }
 
 TEST(RateUs, TheCountdownRunsFromLevelNineOnlyAndOffersAtFifteenTenAndFive) {

@@ -27,22 +27,27 @@ void Place(GameObject& object, glm::vec2 anchor, glm::vec2 position, glm::vec2 s
 
 }  // namespace
 
-AdOverlay::AdOverlay(AdLayout layout, std::string title, float duration, AdOverlayHandlers handlers)
-    : m_layout(layout), m_title(std::move(title)), m_duration(duration), m_handlers(std::move(handlers)) {}
+AdOverlay::AdOverlay(World& world, AdLayout layout, std::string title, float duration,
+                     AdOverlayHandlers handlers)
+    : m_world(world),
+      m_layout(layout),
+      m_title(std::move(title)),
+      m_duration(duration),
+      m_handlers(std::move(handlers)) {}
 
 AdOverlay::~AdOverlay() {
     // The buttons live until the end of the frame; nothing may reach this overlay through them.
     for (Button* button : {m_ad.Get(), m_skip.Get(), m_close.Get()}) {
         if (button) button->clicked.Clear();
     }
-    if (m_input && InputSystem::Current() == m_input) m_input->onEvent.Remove(m_inputToken);
-    World* world = World::CurrentOrNull();
-    if (world && m_root) world->Destroy(m_root.Get());
+    // A world's subsystems leave it as they go, so an input system found is alive.
+    if (m_input && m_world.FindSubsystem<InputSystem>() == m_input) m_input->onEvent.Remove(m_inputToken);
+    if (GameObject* root = m_root.Get()) m_world.Destroy(root);
 }
 
 void AdOverlay::Open(double now) {
     m_openedAt = now;
-    GameObject* root = overlay_ui::MakeCanvas(OBJECT_NAME, SORTING_ORDER);
+    GameObject* root = overlay_ui::MakeCanvas(m_world, OBJECT_NAME, SORTING_ORDER);
     m_root = root;
     RectTransform::Of(*overlay_ui::MakeImage(*root, "Backdrop", BACKDROP)->gameObject())->Stretch();
 
@@ -72,7 +77,7 @@ void AdOverlay::Open(double now) {
     for (Button* button : {m_ad.Get(), m_skip.Get(), m_close.Get()}) {
         if (button) button->interactable = false;
     }
-    m_input = InputSystem::Current();
+    m_input = m_world.FindSubsystem<InputSystem>();
     if (m_input) m_inputToken = m_input->onEvent.Add([this](const SDL_Event& event) { OnInputEvent(event); });
 }
 

@@ -15,6 +15,7 @@ class Button;
 class GameObject;
 class InputSystem;
 class Text;
+class World;
 }  // namespace engine
 
 namespace engine::ads {
@@ -46,7 +47,8 @@ public:
     static constexpr int SORTING_ORDER = 32000;
     static constexpr double INPUT_DELAY_SECONDS = 0.5;
 
-    AdOverlay(AdLayout layout, std::string title, float duration, AdOverlayHandlers handlers);
+    // An ad shown in `world`, its objects in the persistent scene there.
+    AdOverlay(World& world, AdLayout layout, std::string title, float duration, AdOverlayHandlers handlers);
     ~AdOverlay();
     AdOverlay(const AdOverlay&) = delete;
     AdOverlay& operator=(const AdOverlay&) = delete;
@@ -66,6 +68,7 @@ private:
     void TakeInput();
     void OnInputEvent(const SDL_Event& event);
 
+    World& m_world;
     AdLayout m_layout;
     std::string m_title;
     float m_duration;

@@ -15,19 +15,11 @@ constexpr std::uint32_t FILL_SEED = 0x0ad5eedu;
 
 }  // namespace
 
-AdRuntime& AdRuntime::Current() {
-    World& world = World::Current();
-    if (AdRuntime* found = world.FindSubsystem<AdRuntime>()) return *found;
-    return *static_cast<AdRuntime*>(
-        world.AddSubsystem(std::unique_ptr<Subsystem>(new AdRuntime(world.time()))));
-}
-
-AdRuntime* AdRuntime::CurrentOrNull() {
-    World* world = World::CurrentOrNull();
-    return world ? world->FindSubsystem<AdRuntime>() : nullptr;
-}
-
-AdRuntime::AdRuntime(const Time& time) : m_callbacks("Ad", time), m_fillRandom(FILL_SEED) {}
+AdRuntime::AdRuntime(World& world)
+    : m_owner(world),
+      m_simulation(world.services().Get<AdSimulation>()),
+      m_callbacks("Ad", world.time()),
+      m_fillRandom(FILL_SEED) {}
 
 AdRuntime::~AdRuntime() {
     // Callbacks may hold captures whose destructors reach back here; drop them first.
@@ -60,12 +52,12 @@ void AdRuntime::ShowFullScreen(FullScreenRequest request) {
     handlers.finished = [this] {
         if (m_request.finished) m_request.finished();
     };
-    m_overlay = std::make_unique<AdOverlay>(m_request.layout, m_request.title,
-                                            AdSimulation::Settings().duration, std::move(handlers));
+    m_overlay = std::make_unique<AdOverlay>(m_owner, m_request.layout, m_request.title, settings().duration,
+                                            std::move(handlers));
 }
 
 void AdRuntime::PollEvents() {
-    const double now = world()->time().realtimeSinceStartup();
+    const double now = m_owner.time().realtimeSinceStartup();
     m_callbacks.RunDue();
     TickOverlay(now);
 }
@@ -76,12 +68,12 @@ void AdRuntime::TickOverlay(double now) {
         m_overlayOpen = true;
         m_overlay->Open(now);
         if (m_request.opened) Guarded(m_request.opened);
-        AppPause::Set(World::Current(), AppPause::Reason::FullScreenAd, true);
+        AppPause::Set(m_owner, AppPause::Reason::FullScreenAd, true);
         return;
     }
     AdEnd end = AdEnd::Watched;
     bool closed = false;
-    Guarded([&] { closed = m_overlay->Tick(now, AdSimulation::Settings().viewer, end); });
+    Guarded([&] { closed = m_overlay->Tick(now, settings().viewer, end); });
     if (!closed) return;
     // Cleared before anyone hears of it, so the close handlers may show the next ad at once.
     std::unique_ptr<AdOverlay> overlay = std::move(m_overlay);
@@ -89,7 +81,7 @@ void AdRuntime::TickOverlay(double now) {
     m_request = {};
     m_overlayOpen = false;
     overlay.reset();
-    AppPause::Set(World::Current(), AppPause::Reason::FullScreenAd, false);
+    AppPause::Set(m_owner, AppPause::Reason::FullScreenAd, false);
     if (request.closed) Guarded([&] { request.closed(end); });
 }
 

@@ -43,17 +43,15 @@ struct FullScreenRequest {
 // The offline ad networks of one world: their state, the queue that delivers every SDK callback
 // on the main loop, and the one full-screen ad that may be up. It takes its turn when platform
 // events are polled (step 1 of the frame), on real time: loads, initialisation and the
-// countdown go on while the game clock stands still, as they would on a phone.
+// countdown go on while the game clock stands still, as they would on a phone. A world makes
+// its runtime on first use (world.Own<AdRuntime>()), on the run's ad settings.
 //
 // Showing a full-screen ad pauses the app (AppPause's FullScreenAd reason) once the overlay is
 // up, and closing it resumes the app, unless it is paused for another reason too, before the SDK
 // reports the close.
 class AdRuntime final : public Subsystem {
 public:
-    // The runtime of the current world, made and registered with it on first use.
-    static AdRuntime& Current();
-    static AdRuntime* CurrentOrNull();
-
+    explicit AdRuntime(World& world);
     ~AdRuntime() override;
     AdRuntime(const AdRuntime&) = delete;
     AdRuntime& operator=(const AdRuntime&) = delete;
@@ -77,14 +75,17 @@ public:
 
     MobileAdsState& mobile() { return m_mobile; }
     VireoState& vireo() { return m_vireo; }
+    AdSettings& settings() const { return m_simulation.settings(); }
+    World& owner() const { return m_owner; }
 
     void PollEvents() override;
 
 private:
-    explicit AdRuntime(const Time& time);
     void TickOverlay(double now);
     void Guarded(const std::function<void()>& callback) const { m_callbacks.Guarded(callback); }
 
+    World& m_owner;
+    AdSimulation& m_simulation;
     SdkCallbacks m_callbacks;
     std::uint64_t m_responses = 0;
     std::mt19937 m_fillRandom;

@@ -5,22 +5,12 @@
 
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/core/Services.h"
 
 namespace engine::ads {
 namespace {
 
 using nlohmann::json;
-
-struct State {
-    AdSettings settings;
-    bool loaded = false;
-};
-
-State& Current() {
-    static State state;
-    return state;
-}
 
 std::string Quote(std::string_view text) {
     std::string quoted;
@@ -110,29 +100,17 @@ std::string_view Trim(std::string_view text) {
 
 }  // namespace
 
-AdSettings& AdSimulation::Settings() {
-    if (!Current().loaded) Reload();
-    return Current().settings;
-}
+AdSimulation::AdSimulation(Services& services) : AdSimulation(services.assets()) {}
 
-void AdSimulation::Reset() {
-    Current().settings = AdSettings{};
-    Current().loaded = true;
-}
-
-void AdSimulation::Reload(const AssetPaths* assets) {
-    Reset();
-    World* world = World::CurrentOrNull();
-    const AssetPaths fallback(AssetPaths::Find());
-    if (!assets) assets = world ? &world->services().assets() : &fallback;
-    auto file = assets->ReadJson(SETTINGS_FILE, true);
+AdSimulation::AdSimulation(const AssetPaths& assets) {
+    auto file = assets.ReadJson(SETTINGS_FILE, true);
     if (!file) return;
     if (!file->is_object()) {
         Log::Error("{}: expected an object; the ad simulation runs on its defaults", SETTINGS_FILE);
         return;
     }
     if (!file->contains("simulation")) return;
-    ReadSettings((*file)["simulation"], SETTINGS_FILE, Current().settings);
+    ReadSettings((*file)["simulation"], SETTINGS_FILE, m_settings);
 }
 
 void AdSimulation::ReadSettings(const json& simulation, std::string_view file, AdSettings& out) {
@@ -152,10 +130,6 @@ void AdSimulation::ReadSettings(const json& simulation, std::string_view file, A
         if (std::string error = SetValue(out, key, value); !error.empty())
             Log::Error("{}: simulation.{}: {}; keeping the default", file, key, error);
     }
-}
-
-bool AdSimulation::ApplyOptions(std::string_view options, std::string& error) {
-    return ApplyOptions(options, Settings(), error);
 }
 
 bool AdSimulation::ApplyOptions(std::string_view options, AdSettings& settings, std::string& error) {

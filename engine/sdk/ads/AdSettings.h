@@ -7,7 +7,8 @@
 
 namespace engine {
 class AssetPaths;
-}
+class Services;
+}  // namespace engine
 
 namespace engine::ads {
 
@@ -37,8 +38,9 @@ struct AdSettings {
 };
 
 // The settings of the offline ad networks: the "simulation" object of Settings/Ads.json, then
-// whatever --ads and the scripts' `ads` step change. They outlive worlds, so a run keeps them
-// from its command line to its end; a load or a show reads them when it happens.
+// whatever --ads and the scripts' `ads` step change. A service of the run, so they outlive its
+// worlds and a run keeps them from its command line to its end; a load or a show reads them when
+// it happens.
 //
 // Keys (the same in the file and in a options): `fill` (always, never, or a chance 0..1),
 // `latency` and `show` (ok, fail) for both networks, or for one as `admob.fill`,
@@ -48,24 +50,27 @@ class AdSimulation {
 public:
     static constexpr const char* SETTINGS_FILE = "Settings/Ads.json";
 
-    // The current settings; the first call reads the file.
-    static AdSettings& Settings();
-    // Reads Settings/Ads.json again over the built-in defaults. A missing file leaves the
+    // Reads Settings/Ads.json of `assets` over the built-in defaults. A missing file leaves the
     // defaults; a bad value gives one error line (file and key) and keeps its default.
-    // Reads the file of `assets` again; without one, that of the current world's assets folder.
-    static void Reload(const AssetPaths* assets = nullptr);
-    // The built-in defaults, without reading the file (tests).
-    static void Reset();
+    explicit AdSimulation(const AssetPaths& assets);
+    explicit AdSimulation(Services& services);
+
+    AdSettings& settings() { return m_settings; }
 
     // Reads a "simulation" object over `out`, reporting bad values against `file`.
     static void ReadSettings(const nlohmann::json& simulation, std::string_view file, AdSettings& out);
 
     // "fill=never,viewer=skip,admob.latency=2". All or nothing: on a bad part the settings stay
     // as they were and `error` says which part and what was expected.
-    static bool ApplyOptions(std::string_view options, std::string& error);
+    bool ApplyOptions(std::string_view options, std::string& error) {
+        return ApplyOptions(options, m_settings, error);
+    }
     static bool ApplyOptions(std::string_view options, AdSettings& settings, std::string& error);
 
     static std::string_view ViewerName(AdViewer viewer);
+
+private:
+    AdSettings m_settings;
 };
 
 }  // namespace engine::ads

@@ -36,8 +36,9 @@ glm::vec2 AnchorOf(AdPosition position) {
 
 }  // namespace
 
-BannerView::BannerView(std::string adUnitId, AdSize size, AdPosition position)
-    : m_adUnitId(std::move(adUnitId)),
+BannerView::BannerView(World& world, std::string adUnitId, AdSize size, AdPosition position)
+    : m_world(world),
+      m_adUnitId(std::move(adUnitId)),
       m_size(size),
       m_position(position),
       m_self(std::make_shared<BannerView*>(this)) {}
@@ -48,27 +49,26 @@ BannerView::~BannerView() {
 
 void BannerView::LoadAd(const AdRequest&) {
     if (m_destroyed) return;
-    AdRuntime& runtime = AdRuntime::Current();
-    runtime.Post(AdSimulation::Settings().admob.latency,
-                 [&runtime, weak = std::weak_ptr<BannerView*>(m_self)] {
-                     std::shared_ptr<BannerView*> self = weak.lock();
-                     if (!self) return;
-                     BannerView& banner = **self;
-                     if (banner.m_destroyed) return;
-                     LoadAdError error;
-                     error.responseInfo.responseId = runtime.NextResponseId();
-                     if (!MobileAds::LoadFails(banner.m_adUnitId, error)) {
-                         banner.Loaded();
-                         return;
-                     }
-                     if (banner.OnBannerAdLoadFailed) banner.OnBannerAdLoadFailed(error);
-                 });
+    AdRuntime& runtime = m_world.Own<AdRuntime>();
+    runtime.Post(runtime.settings().admob.latency, [&runtime, weak = std::weak_ptr<BannerView*>(m_self)] {
+        std::shared_ptr<BannerView*> self = weak.lock();
+        if (!self) return;
+        BannerView& banner = **self;
+        if (banner.m_destroyed) return;
+        LoadAdError error;
+        error.responseInfo.responseId = runtime.NextResponseId();
+        if (!MobileAds::LoadFails(banner.m_world, banner.m_adUnitId, error)) {
+            banner.Loaded();
+            return;
+        }
+        if (banner.OnBannerAdLoadFailed) banner.OnBannerAdLoadFailed(error);
+    });
 }
 
 void BannerView::Loaded() {
     m_loaded = true;
     if (!m_object) {
-        GameObject* root = overlay_ui::MakeCanvas(OBJECT_NAME, SORTING_ORDER);
+        GameObject* root = overlay_ui::MakeCanvas(m_world, OBJECT_NAME, SORTING_ORDER);
         GameObject* strip =
             overlay_ui::MakeImage(*root, "Ad", Color{0.98f, 0.80f, 0.25f, 1.0f})->gameObject();
         RectTransform* rect = RectTransform::Of(*strip);
@@ -76,7 +76,7 @@ void BannerView::Loaded() {
         rect->SetAnchors(anchor, anchor);
         rect->pivot = anchor;
         rect->sizeDelta = glm::vec2(m_size.width, m_size.height) * DP_TO_CANVAS;
-        overlay_ui::MakeLabel(*strip, "Label", std::string(MobileAds::AdTitle()) + " banner", 36.0f,
+        overlay_ui::MakeLabel(*strip, "Label", std::string(MobileAds::AdTitle(m_world)) + " banner", 36.0f,
                               Color{0.1f, 0.1f, 0.1f, 1.0f});
         m_object = root;
     }
@@ -101,8 +101,7 @@ void BannerView::Hide() {
 void BannerView::Destroy() {
     if (m_destroyed) return;
     m_destroyed = true;
-    World* world = World::CurrentOrNull();
-    if (world && m_object) world->Destroy(m_object.Get());
+    if (GameObject* object = m_object.Get()) m_world.Destroy(object);
     m_object = nullptr;
 }
 

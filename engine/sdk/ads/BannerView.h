@@ -9,7 +9,8 @@
 
 namespace engine {
 class GameObject;
-}
+class World;
+}  // namespace engine
 
 namespace engine::ads {
 
@@ -24,13 +25,14 @@ struct AdSize {
 
 // A banner of the first network: a strip in a screen corner on a canvas of its own, above the
 // game and below full-screen ads (/AdBanner). It shows once loaded unless hidden; a failed load
-// leaves it empty. Events run on the main loop.
+// leaves it empty. Events run on the main loop, in the turn of its world's ad runtime.
 class BannerView {
 public:
     static constexpr const char* OBJECT_NAME = "AdBanner";
     static constexpr int SORTING_ORDER = 31000;
 
-    BannerView(std::string adUnitId, AdSize size, AdPosition position);
+    // A banner in `world`, which it must not outlive.
+    BannerView(World& world, std::string adUnitId, AdSize size, AdPosition position);
     ~BannerView();
     BannerView(const BannerView&) = delete;
     BannerView& operator=(const BannerView&) = delete;
@@ -53,6 +55,7 @@ private:
     void Loaded();
     void Refresh();
 
+    World& m_world;
     std::string m_adUnitId;
     AdSize m_size;
     AdPosition m_position;

@@ -5,16 +5,20 @@
 
 namespace engine::ads {
 
-FullScreenAd::FullScreenAd(std::string adUnitId, ResponseInfo responseInfo, std::int64_t valueMicros)
-    : m_adUnitId(std::move(adUnitId)), m_responseInfo(std::move(responseInfo)), m_valueMicros(valueMicros) {}
+FullScreenAd::FullScreenAd(AdRuntime& runtime, std::string adUnitId, ResponseInfo responseInfo,
+                           std::int64_t valueMicros)
+    : m_runtime(runtime),
+      m_adUnitId(std::move(adUnitId)),
+      m_responseInfo(std::move(responseInfo)),
+      m_valueMicros(valueMicros) {}
 
-void FullScreenAd::RequestFill(const std::string& adUnitId, std::function<void(ResponseInfo)> filled,
+void FullScreenAd::RequestFill(AdRuntime& runtime, const std::string& adUnitId,
+                               std::function<void(ResponseInfo)> filled,
                                std::function<void(const LoadAdError&)> failed) {
-    AdRuntime& runtime = AdRuntime::Current();
-    runtime.Post(AdSimulation::Settings().admob.latency,
+    runtime.Post(runtime.settings().admob.latency,
                  [&runtime, adUnitId, filled = std::move(filled), failed = std::move(failed)] {
                      LoadAdError error;
-                     if (!MobileAds::LoadFails(adUnitId, error)) {
+                     if (!MobileAds::LoadFails(runtime.owner(), adUnitId, error)) {
                          ResponseInfo info;
                          info.responseId = runtime.NextResponseId();
                          filled(std::move(info));
@@ -29,25 +33,25 @@ void FullScreenAd::FailLater(int code, std::string message) {
     AdError error;
     error.code = code;
     error.message = std::move(message);
-    AdRuntime::Current().Post(0, [weak = weak_from_this(), error] {
+    m_runtime.Post(0, [weak = weak_from_this(), error] {
         Fire(weak, &FullScreenAd::OnAdFullScreenContentFailed, error);
     });
 }
 
 void FullScreenAd::Present(AdLayout layout, std::function<void()> finished) {
     if (m_destroyed) return;
-    AdRuntime& runtime = AdRuntime::Current();
+    AdRuntime& runtime = m_runtime;
     if (m_shown) return FailLater(ERROR_CODE_AD_REUSED, "The ad has already been shown.");
     if (runtime.FullScreenBusy())
         return FailLater(ERROR_CODE_APP_NOT_FOREGROUND, "Another full-screen ad is showing.");
     m_shown = true;
-    if (AdSimulation::Settings().admob.showFails)
+    if (runtime.settings().admob.showFails)
         return FailLater(ERROR_CODE_INTERNAL, "The ad could not be presented.");
 
     const std::weak_ptr<FullScreenAd> weak = weak_from_this();
     FullScreenRequest request;
     request.layout = layout;
-    request.title = MobileAds::AdTitle();
+    request.title = MobileAds::AdTitle(runtime.owner());
     request.opened = [weak, value = AdValue{m_valueMicros, "USD"}] {
         Fire(weak, &FullScreenAd::OnAdFullScreenContentOpened);
         Fire(weak, &FullScreenAd::OnAdImpressionRecorded);

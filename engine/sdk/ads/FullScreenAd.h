@@ -9,6 +9,8 @@
 
 namespace engine::ads {
 
+class AdRuntime;
+
 // An interstitial or rewarded ad of the first network, loaded and ready to show once. Its
 // events are plain callbacks the owner sets; they run on the main loop and stop for good once
 // the ad is destroyed (the owner may destroy it from inside one of them).
@@ -33,7 +35,9 @@ public:
     bool IsDestroyed() const { return m_destroyed; }
 
 protected:
-    FullScreenAd(std::string adUnitId, ResponseInfo responseInfo, std::int64_t valueMicros);
+    // An ad of `runtime`'s world, which it must not outlive.
+    FullScreenAd(AdRuntime& runtime, std::string adUnitId, ResponseInfo responseInfo,
+                 std::int64_t valueMicros);
     // Opens the overlay, or reports why it cannot open through OnAdFullScreenContentFailed.
     void Present(AdLayout layout, std::function<void()> finished);
 
@@ -47,14 +51,16 @@ protected:
         if (copy) copy(std::forward<Args>(args)...);
     }
 
-    // A load of `adUnitId` that ends after the network's latency: `filled` with the response of
-    // a fill, or `failed` with the error.
-    static void RequestFill(const std::string& adUnitId, std::function<void(ResponseInfo)> filled,
+    // A load of `adUnitId` in `runtime`'s world that ends after the network's latency: `filled`
+    // with the response of a fill, or `failed` with the error.
+    static void RequestFill(AdRuntime& runtime, const std::string& adUnitId,
+                            std::function<void(ResponseInfo)> filled,
                             std::function<void(const LoadAdError&)> failed);
 
 private:
     void FailLater(int code, std::string message);
 
+    AdRuntime& m_runtime;
     std::string m_adUnitId;
     ResponseInfo m_responseInfo;
     std::int64_t m_valueMicros;

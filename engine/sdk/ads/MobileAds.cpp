@@ -7,9 +7,9 @@
 
 namespace engine::ads {
 
-void MobileAds::Initialize(std::function<void(const InitializationStatus&)> onComplete) {
-    AdRuntime& runtime = AdRuntime::Current();
-    runtime.Post(AdSimulation::Settings().initLatency, [&runtime, onComplete = std::move(onComplete)] {
+void MobileAds::Initialize(World& world, std::function<void(const InitializationStatus&)> onComplete) {
+    AdRuntime& runtime = world.Own<AdRuntime>();
+    runtime.Post(runtime.settings().initLatency, [&runtime, onComplete = std::move(onComplete)] {
         runtime.mobile().initialized = true;
         InitializationStatus status;
         status.adapters["HouseAdAdapter"] = {true, "offline house ads"};
@@ -17,39 +17,40 @@ void MobileAds::Initialize(std::function<void(const InitializationStatus&)> onCo
     });
 }
 
-bool MobileAds::IsInitialized() {
-    return AdRuntime::Current().mobile().initialized;
+bool MobileAds::IsInitialized(World& world) {
+    return world.Own<AdRuntime>().mobile().initialized;
 }
 
-void MobileAds::SetRequestConfiguration(const RequestConfiguration& configuration) {
-    AdRuntime::Current().mobile().configuration = configuration;
+void MobileAds::SetRequestConfiguration(World& world, const RequestConfiguration& configuration) {
+    world.Own<AdRuntime>().mobile().configuration = configuration;
 }
 
-const RequestConfiguration& MobileAds::GetRequestConfiguration() {
-    return AdRuntime::Current().mobile().configuration;
+const RequestConfiguration& MobileAds::GetRequestConfiguration(World& world) {
+    return world.Own<AdRuntime>().mobile().configuration;
 }
 
-void MobileAds::SetiOSAppPauseOnBackground(bool pause) {
-    AdRuntime::Current().mobile().iOSAppPauseOnBackground = pause;
+void MobileAds::SetiOSAppPauseOnBackground(World& world, bool pause) {
+    world.Own<AdRuntime>().mobile().iOSAppPauseOnBackground = pause;
 }
 
-bool MobileAds::iOSAppPauseOnBackground() {
-    return AdRuntime::Current().mobile().iOSAppPauseOnBackground;
+bool MobileAds::iOSAppPauseOnBackground(World& world) {
+    return world.Own<AdRuntime>().mobile().iOSAppPauseOnBackground;
 }
 
-bool MobileAds::IsTestDevice() {
-    const auto& ids = GetRequestConfiguration().testDeviceIds;
+bool MobileAds::IsTestDevice(World& world) {
+    const auto& ids = GetRequestConfiguration(world).testDeviceIds;
     return std::find(ids.begin(), ids.end(), "SIMULATOR") != ids.end() ||
-           std::find(ids.begin(), ids.end(), World::Current().device().DeviceId()) != ids.end();
+           std::find(ids.begin(), ids.end(), world.device().DeviceId()) != ids.end();
 }
 
-bool MobileAds::LoadFails(const std::string& adUnitId, AdError& error) {
+bool MobileAds::LoadFails(World& world, const std::string& adUnitId, AdError& error) {
     if (adUnitId.empty()) {
         error.code = ERROR_CODE_INVALID_REQUEST;
         error.message = "Invalid ad unit id.";
         return true;
     }
-    if (!AdRuntime::Current().DrawFill(AdSimulation::Settings().admob)) {
+    AdRuntime& runtime = world.Own<AdRuntime>();
+    if (!runtime.DrawFill(runtime.settings().admob)) {
         error.code = ERROR_CODE_NO_FILL;
         error.message = "No fill.";
         return true;

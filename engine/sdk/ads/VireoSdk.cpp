@@ -25,6 +25,10 @@ bool IsDigits(const std::string& text) {
            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+bool IsLoaded(const VireoState& state, const std::string& placementId) {
+    return std::find(state.loaded.begin(), state.loaded.end(), placementId) != state.loaded.end();
+}
+
 void Forget(VireoState& state, const std::string& placementId) {
     std::erase(state.loaded, placementId);
 }
@@ -95,23 +99,22 @@ std::string_view ToString(VireoCompletionState state) {
     return "UNKNOWN";
 }
 
-bool VireoSdk::IsInitialized() {
-    return AdRuntime::Current().vireo().initialized;
+bool VireoSdk::IsInitialized(World& world) {
+    return world.Own<AdRuntime>().vireo().initialized;
 }
 
-bool VireoSdk::IsTestMode() {
-    return AdRuntime::Current().vireo().testMode;
+bool VireoSdk::IsTestMode(World& world) {
+    return world.Own<AdRuntime>().vireo().testMode;
 }
 
-bool VireoSdk::IsReady(const std::string& placementId) {
-    const auto& loaded = AdRuntime::Current().vireo().loaded;
-    return std::find(loaded.begin(), loaded.end(), placementId) != loaded.end();
+bool VireoSdk::IsReady(World& world, const std::string& placementId) {
+    return IsLoaded(world.Own<AdRuntime>().vireo(), placementId);
 }
 
-void VireoSdk::Initialize(const std::string& gameId, bool testMode, VireoListener* listener) {
-    AdRuntime& runtime = AdRuntime::Current();
+void VireoSdk::Initialize(World& world, const std::string& gameId, bool testMode, VireoListener* listener) {
+    AdRuntime& runtime = world.Own<AdRuntime>();
     const ListenerHandle handle(listener, listener ? listener->m_token : nullptr);
-    runtime.Post(AdSimulation::Settings().initLatency, [&runtime, handle, gameId, testMode] {
+    runtime.Post(runtime.settings().initLatency, [&runtime, handle, gameId, testMode] {
         VireoState& state = runtime.vireo();
         if (!IsDigits(gameId)) {
             if (VireoListener* l = handle.Get())
@@ -126,10 +129,10 @@ void VireoSdk::Initialize(const std::string& gameId, bool testMode, VireoListene
     });
 }
 
-void VireoSdk::Load(const std::string& placementId, VireoListener* listener) {
-    AdRuntime& runtime = AdRuntime::Current();
+void VireoSdk::Load(World& world, const std::string& placementId, VireoListener* listener) {
+    AdRuntime& runtime = world.Own<AdRuntime>();
     const ListenerHandle handle(listener, listener ? listener->m_token : nullptr);
-    runtime.Post(AdSimulation::Settings().vireo.latency, [&runtime, handle, placementId] {
+    runtime.Post(runtime.settings().vireo.latency, [&runtime, handle, placementId] {
         VireoState& state = runtime.vireo();
         VireoListener* l = handle.Get();
         if (!state.initialized) {
@@ -138,19 +141,19 @@ void VireoSdk::Load(const std::string& placementId, VireoListener* listener) {
                                     "The SDK is not initialized");
         } else if (placementId.empty()) {
             if (l) l->OnAdFailedToLoad(placementId, VireoLoadError::InvalidArgument, "No placement id");
-        } else if (!runtime.DrawFill(AdSimulation::Settings().vireo)) {
+        } else if (!runtime.DrawFill(runtime.settings().vireo)) {
             if (l)
                 l->OnAdFailedToLoad(placementId, VireoLoadError::NoFill,
                                     "No fill for placement " + placementId);
         } else {
-            if (!IsReady(placementId)) state.loaded.push_back(placementId);
+            if (!IsLoaded(state, placementId)) state.loaded.push_back(placementId);
             if (l) l->OnAdLoaded(placementId);
         }
     });
 }
 
-void VireoSdk::Show(const std::string& placementId, VireoListener* listener) {
-    AdRuntime& runtime = AdRuntime::Current();
+void VireoSdk::Show(World& world, const std::string& placementId, VireoListener* listener) {
+    AdRuntime& runtime = world.Own<AdRuntime>();
     VireoState& state = runtime.vireo();
     const ListenerHandle handle(listener, listener ? listener->m_token : nullptr);
     auto fail = [&runtime, handle, placementId](VireoShowError error, std::string message) {
@@ -159,11 +162,11 @@ void VireoSdk::Show(const std::string& placementId, VireoListener* listener) {
         });
     };
     if (!state.initialized) return fail(VireoShowError::NotInitialized, "The SDK is not initialized");
-    if (!IsReady(placementId))
+    if (!IsLoaded(state, placementId))
         return fail(VireoShowError::NotReady, "Placement " + placementId + " is not ready");
     if (runtime.FullScreenBusy()) return fail(VireoShowError::AlreadyShowing, "Another ad is showing");
     Forget(state, placementId);
-    if (AdSimulation::Settings().vireo.showFails)
+    if (runtime.settings().vireo.showFails)
         return fail(VireoShowError::InternalError, "The video could not be played");
 
     FullScreenRequest request;

@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+namespace engine {
+class World;
+}
+
 namespace engine::ads {
 
 enum class VireoInitializationError { InternalError, InvalidArgument };
@@ -43,23 +47,24 @@ private:
     std::shared_ptr<char> m_token;
 };
 
-// The second offline network: ads by placement id, loaded and shown through a listener. Every
+// The second offline network of a world: ads by placement id, loaded and shown through a
+// listener. Every
 // placement plays as a skippable video (Skip while it plays, Close at the end). A show without
 // a loaded ad answers with a show failure, never with silence.
 class VireoSdk {
 public:
     // Every device the game runs on can show these ads.
     static bool IsSupported() { return true; }
-    static bool IsInitialized();
-    static bool IsTestMode();
+    static bool IsInitialized(World& world);
+    static bool IsTestMode(World& world);
 
     // Starts the network for a game id (a digit string); the listener hears how it went.
-    static void Initialize(const std::string& gameId, bool testMode, VireoListener* listener);
+    static void Initialize(World& world, const std::string& gameId, bool testMode, VireoListener* listener);
     // Loads an ad for the placement after the network's latency.
-    static void Load(const std::string& placementId, VireoListener* listener);
+    static void Load(World& world, const std::string& placementId, VireoListener* listener);
     // Shows the placement's loaded ad, which it consumes.
-    static void Show(const std::string& placementId, VireoListener* listener);
-    static bool IsReady(const std::string& placementId);
+    static void Show(World& world, const std::string& placementId, VireoListener* listener);
+    static bool IsReady(World& world, const std::string& placementId);
 };
 
 }  // namespace engine::ads

@@ -1,6 +1,7 @@
 #include "engine/sdk/consent/ConsentForm.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/sdk/consent/ConsentRuntime.h"
 #include "engine/sdk/consent/ConsentSimulation.h"
 #include "engine/sdk/consent/ConsentStore.h"
@@ -21,9 +22,9 @@ void Fail(const Callback& callback, int code, const char* message) {
 
 }  // namespace
 
-void ConsentForm::LoadAndShowConsentFormIfRequired(Callback onDismissed) {
-    ConsentRuntime::Current().Post(ConsentSimulation::Settings().latency, [onDismissed] {
-        ConsentRuntime& runtime = ConsentRuntime::Current();
+void ConsentForm::LoadAndShowConsentFormIfRequired(World& world, Callback onDismissed) {
+    ConsentRuntime& runtime = world.Own<ConsentRuntime>();
+    runtime.Post(runtime.settings().latency, [&runtime, onDismissed] {
         if (runtime.consentStatus == ConsentStatus::Unknown) {
             Fail(onDismissed, ERROR_CODE_NOT_UPDATED, "Consent information has not been updated");
             return;
@@ -37,10 +38,10 @@ void ConsentForm::LoadAndShowConsentFormIfRequired(Callback onDismissed) {
             return;
         }
         Log::Info("Consent: showing the consent form");
-        runtime.OpenForm(ConsentFormOverlay::Kind::Consent, [onDismissed](ConsentChoice choice) {
+        runtime.OpenForm(ConsentFormOverlay::Kind::Consent, [&runtime, onDismissed](ConsentChoice choice) {
             if (choice != ConsentChoice::None) {
-                ConsentStore::Write(choice);
-                ConsentRuntime::Current().consentStatus = ConsentStatus::Obtained;
+                runtime.store().Write(choice);
+                runtime.consentStatus = ConsentStatus::Obtained;
                 Log::Info("Consent: the user {} the consent form", ConsentStore::ChoiceName(choice));
             }
             Report(onDismissed, nullptr);
@@ -48,9 +49,9 @@ void ConsentForm::LoadAndShowConsentFormIfRequired(Callback onDismissed) {
     });
 }
 
-void ConsentForm::ShowPrivacyOptionsForm(Callback onDismissed) {
-    ConsentRuntime::Current().Post(ConsentSimulation::Settings().latency, [onDismissed] {
-        ConsentRuntime& runtime = ConsentRuntime::Current();
+void ConsentForm::ShowPrivacyOptionsForm(World& world, Callback onDismissed) {
+    ConsentRuntime& runtime = world.Own<ConsentRuntime>();
+    runtime.Post(runtime.settings().latency, [&runtime, onDismissed] {
         if (runtime.privacyStatus != PrivacyOptionsRequirementStatus::Required) {
             Fail(onDismissed, ERROR_CODE_NOT_REQUIRED, "Privacy options form is not required");
             return;
@@ -59,10 +60,11 @@ void ConsentForm::ShowPrivacyOptionsForm(Callback onDismissed) {
             Fail(onDismissed, ERROR_CODE_FORM_SHOWING, "A consent form is already showing");
             return;
         }
-        runtime.OpenForm(ConsentFormOverlay::Kind::PrivacyOptions, [onDismissed](ConsentChoice choice) {
+        runtime.OpenForm(ConsentFormOverlay::Kind::PrivacyOptions, [&runtime,
+                                                                    onDismissed](ConsentChoice choice) {
             if (choice != ConsentChoice::None) {
-                ConsentStore::Write(choice);
-                ConsentRuntime::Current().consentStatus = ConsentStatus::Obtained;
+                runtime.store().Write(choice);
+                runtime.consentStatus = ConsentStatus::Obtained;
                 Log::Info("Consent: the user {} in the privacy options", ConsentStore::ChoiceName(choice));
             }
             Report(onDismissed, nullptr);

@@ -57,10 +57,10 @@ std::string PrivacyBody(ConsentChoice current) {
 
 }  // namespace
 
-ConsentFormOverlay::ConsentFormOverlay(Kind kind, ConsentChoice current) {
+ConsentFormOverlay::ConsentFormOverlay(World& world, Kind kind, ConsentChoice current) {
     const bool privacy = kind == Kind::PrivacyOptions;
     GameObject* root =
-        overlay_ui::MakeCanvas(privacy ? PRIVACY_OBJECT_NAME : CONSENT_OBJECT_NAME, SORTING_ORDER);
+        overlay_ui::MakeCanvas(world, privacy ? PRIVACY_OBJECT_NAME : CONSENT_OBJECT_NAME, SORTING_ORDER);
     m_root = root;
     RectTransform::Of(*overlay_ui::MakeImage(*root, "Backdrop", BACKDROP)->gameObject())->Stretch();
 
@@ -106,8 +106,7 @@ ConsentFormOverlay::~ConsentFormOverlay() {
     for (Button* button : {m_accept.Get(), m_decline.Get(), m_close.Get()}) {
         if (button) button->clicked.Clear();
     }
-    World* world = World::CurrentOrNull();
-    if (world && m_root) world->Destroy(m_root.Get());
+    if (GameObject* root = m_root.Get()) root->world().Destroy(root);
 }
 
 bool ConsentFormOverlay::Answered(ConsentChoice& choice) const {

@@ -6,6 +6,7 @@
 namespace engine {
 class Button;
 class GameObject;
+class World;
 }  // namespace engine
 
 namespace engine::consent {
@@ -23,8 +24,8 @@ public:
     static constexpr const char* PRIVACY_OBJECT_NAME = "PrivacyOptionsForm";
     static constexpr int SORTING_ORDER = 32500;
 
-    // Builds the objects at once; `current` is the stored answer the privacy form names.
-    ConsentFormOverlay(Kind kind, ConsentChoice current);
+    // Builds the objects in `world` at once; `current` is the stored answer the privacy form names.
+    ConsentFormOverlay(World& world, Kind kind, ConsentChoice current);
     ~ConsentFormOverlay();
     ConsentFormOverlay(const ConsentFormOverlay&) = delete;
     ConsentFormOverlay& operator=(const ConsentFormOverlay&) = delete;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/device/Device.h"
 #include "engine/sdk/consent/ConsentRuntime.h"
 #include "engine/sdk/consent/ConsentSimulation.h"
@@ -36,7 +37,7 @@ std::string_view StatusName(ConsentStatus status) {
     return "unknown";
 }
 
-bool InEea(const ConsentDebugSettings& debug) {
+bool InEea(const ConsentRuntime& runtime, const ConsentDebugSettings& debug) {
     switch (debug.debugGeography) {
         case DebugGeography::EEA:
             return true;
@@ -45,13 +46,13 @@ bool InEea(const ConsentDebugSettings& debug) {
         case DebugGeography::Disabled:
             break;
     }
-    return ConsentSimulation::Settings().region == Region::EEA;
+    return runtime.settings().region == Region::EEA;
 }
 
-void Apply(const ConsentRequestParameters& parameters) {
+void Apply(ConsentRuntime& runtime, const ConsentRequestParameters& parameters) {
     const ConsentDebugSettings& debug = parameters.consentDebugSettings;
     if (debug.debugGeography != DebugGeography::Disabled) {
-        const std::string id = ConsentInformation::HashedDeviceId();
+        const std::string id = ConsentInformation::HashedDeviceId(runtime.owner());
         const auto& ids = debug.testDeviceHashedIds;
         if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
             Log::Info(
@@ -60,10 +61,9 @@ void Apply(const ConsentRequestParameters& parameters) {
                 id);
         }
     }
-    ConsentRuntime& runtime = ConsentRuntime::Current();
-    if (InEea(debug) && !parameters.tagForUnderAgeOfConsent) {
+    if (InEea(runtime, debug) && !parameters.tagForUnderAgeOfConsent) {
         runtime.consentStatus =
-            ConsentStore::Read() == ConsentChoice::None ? ConsentStatus::Required : ConsentStatus::Obtained;
+            runtime.store().Read() == ConsentChoice::None ? ConsentStatus::Required : ConsentStatus::Obtained;
         runtime.privacyStatus = PrivacyOptionsRequirementStatus::Required;
     } else {
         runtime.consentStatus = ConsentStatus::NotRequired;
@@ -74,16 +74,17 @@ void Apply(const ConsentRequestParameters& parameters) {
 
 }  // namespace
 
-ConsentStatus ConsentInformation::GetConsentStatus() {
-    return ConsentRuntime::Current().consentStatus;
+ConsentStatus ConsentInformation::GetConsentStatus(World& world) {
+    return world.Own<ConsentRuntime>().consentStatus;
 }
 
-PrivacyOptionsRequirementStatus ConsentInformation::GetPrivacyOptionsRequirementStatus() {
-    return ConsentRuntime::Current().privacyStatus;
+PrivacyOptionsRequirementStatus ConsentInformation::GetPrivacyOptionsRequirementStatus(World& world) {
+    return world.Own<ConsentRuntime>().privacyStatus;
 }
 
-bool ConsentInformation::CanRequestAds() {
-    switch (ConsentRuntime::Current().consentStatus) {
+bool ConsentInformation::CanRequestAds(World& world) {
+    ConsentRuntime& runtime = world.Own<ConsentRuntime>();
+    switch (runtime.consentStatus) {
         case ConsentStatus::NotRequired:
             return true;
         case ConsentStatus::Required:
@@ -92,33 +93,34 @@ bool ConsentInformation::CanRequestAds() {
         case ConsentStatus::Unknown:
             break;
     }
-    return ConsentStore::Read() == ConsentChoice::Accepted;
+    return runtime.store().Read() == ConsentChoice::Accepted;
 }
 
-void ConsentInformation::Update(const ConsentRequestParameters& parameters,
+void ConsentInformation::Update(World& world, const ConsentRequestParameters& parameters,
                                 std::function<void(const FormError*)> onComplete) {
-    ConsentRuntime::Current().Post(ConsentSimulation::Settings().latency, [parameters, onComplete] {
-        if (ConsentSimulation::Settings().requestFails) {
+    ConsentRuntime& runtime = world.Own<ConsentRuntime>();
+    runtime.Post(runtime.settings().latency, [&runtime, parameters, onComplete] {
+        if (runtime.settings().requestFails) {
             const FormError error{ERROR_CODE_REQUEST_FAILED,
                                   "Consent information request failed: no network"};
             if (onComplete) onComplete(&error);
             return;
         }
-        Apply(parameters);
+        Apply(runtime, parameters);
         if (onComplete) onComplete(nullptr);
     });
 }
 
-void ConsentInformation::Reset() {
-    ConsentStore::Forget();
-    ConsentRuntime& runtime = ConsentRuntime::Current();
+void ConsentInformation::Reset(World& world) {
+    ConsentRuntime& runtime = world.Own<ConsentRuntime>();
+    runtime.store().Forget();
     runtime.consentStatus = ConsentStatus::Unknown;
     runtime.privacyStatus = PrivacyOptionsRequirementStatus::Unknown;
     Log::Info("Consent: stored consent forgotten");
 }
 
-std::string ConsentInformation::HashedDeviceId() {
-    const std::string& id = World::Current().device().DeviceId();
+std::string ConsentInformation::HashedDeviceId(World& world) {
+    const std::string& id = world.device().DeviceId();
     char text[33];
     std::snprintf(text, sizeof text, "%016llX%016llX",
                   static_cast<unsigned long long>(Fnv1a(id, 0xcbf29ce484222325ull)),

@@ -4,24 +4,19 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/sdk/consent/ConsentSimulation.h"
 #include "engine/sdk/consent/ConsentStore.h"
 
 namespace engine::consent {
-namespace {
 
+ConsentRuntime::ConsentRuntime(World& world)
+    : m_owner(world),
+      m_store(world.services().Get<ConsentStore>()),
+      m_simulation(world.services().Get<ConsentSimulation>()),
+      m_callbacks("Consent", world.time()) {}
 
-}  // namespace
-
-ConsentRuntime& ConsentRuntime::Current() {
-    World& world = World::Current();
-    if (ConsentRuntime* found = world.FindSubsystem<ConsentRuntime>()) return *found;
-    return *static_cast<ConsentRuntime*>(
-        world.AddSubsystem(std::unique_ptr<Subsystem>(new ConsentRuntime(world.time()))));
-}
-
-ConsentRuntime* ConsentRuntime::CurrentOrNull() {
-    World* world = World::CurrentOrNull();
-    return world ? world->FindSubsystem<ConsentRuntime>() : nullptr;
+ConsentSettings& ConsentRuntime::settings() const {
+    return m_simulation.settings();
 }
 
 ConsentRuntime::~ConsentRuntime() {
@@ -31,10 +26,12 @@ ConsentRuntime::~ConsentRuntime() {
     m_form.reset();
 }
 
-void ConsentRuntime::Post(double delay, std::function<void()> callback) { m_callbacks.Post(delay, std::move(callback)); }
+void ConsentRuntime::Post(double delay, std::function<void()> callback) {
+    m_callbacks.Post(delay, std::move(callback));
+}
 
 void ConsentRuntime::OpenForm(ConsentFormOverlay::Kind kind, std::function<void(ConsentChoice)> closed) {
-    m_form = std::make_unique<ConsentFormOverlay>(kind, ConsentStore::Read());
+    m_form = std::make_unique<ConsentFormOverlay>(m_owner, kind, m_store.Read());
     m_formClosed = std::move(closed);
 }
 

@@ -5,23 +5,26 @@
 #include <memory>
 #include <vector>
 
-#include "engine/sdk/SdkCallbacks.h"
 #include "engine/core/World.h"
+#include "engine/sdk/SdkCallbacks.h"
 #include "engine/sdk/consent/ConsentFormOverlay.h"
 #include "engine/sdk/consent/ConsentTypes.h"
 
 namespace engine::consent {
 
+class ConsentSimulation;
+class ConsentStore;
+struct ConsentSettings;
+
 // The offline consent SDK of one world: the status the last update found, the queue that
 // delivers every SDK callback on the main loop, and the one form that may be up. It takes its
 // turn when platform events are polled (step 1 of the frame), on real time, so updates and forms
-// go on while the game is paused. ConsentInformation and ConsentForm are its public face.
+// go on while the game is paused. ConsentInformation and ConsentForm are its public face; a
+// world makes its runtime on first use (world.Own<ConsentRuntime>()), on the run's stored answer
+// and settings.
 class ConsentRuntime final : public Subsystem {
 public:
-    // The runtime of the current world, made and registered with it on first use.
-    static ConsentRuntime& Current();
-    static ConsentRuntime* CurrentOrNull();
-
+    explicit ConsentRuntime(World& world);
     ~ConsentRuntime() override;
     ConsentRuntime(const ConsentRuntime&) = delete;
     ConsentRuntime& operator=(const ConsentRuntime&) = delete;
@@ -41,12 +44,19 @@ public:
 
     void PollEvents() override;
 
+    ConsentStore& store() const { return m_store; }
+    ConsentSettings& settings() const;
+    World& owner() const { return m_owner; }
+
     // Runs an SDK callback, turning an exception into one error line.
     void Guarded(const std::function<void()>& callback) const { m_callbacks.Guarded(callback); }
 
 private:
-    explicit ConsentRuntime(const Time& time) : m_callbacks("Consent", time) {}
     void TickForm();
+
+    World& m_owner;
+    ConsentStore& m_store;
+    ConsentSimulation& m_simulation;
 
     SdkCallbacks m_callbacks;
 

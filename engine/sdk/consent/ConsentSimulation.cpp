@@ -5,39 +5,14 @@
 
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
+#include "engine/core/Services.h"
 
 namespace engine::consent {
-namespace {
 
-struct State {
-    ConsentSettings settings;
-    bool loaded = false;
-};
+ConsentSimulation::ConsentSimulation(Services& services) : ConsentSimulation(services.assets()) {}
 
-State& Current() {
-    static State state;
-    return state;
-}
-
-}  // namespace
-
-ConsentSettings& ConsentSimulation::Settings() {
-    if (!Current().loaded) Reload();
-    return Current().settings;
-}
-
-void ConsentSimulation::Reset() {
-    Current().settings = ConsentSettings{};
-    Current().loaded = true;
-}
-
-void ConsentSimulation::Reload(const AssetPaths* assets) {
-    Reset();
-    World* world = World::CurrentOrNull();
-    const AssetPaths fallback(AssetPaths::Find());
-    if (!assets) assets = world ? &world->services().assets() : &fallback;
-    std::optional<nlohmann::json> file = assets->ReadJson(SETTINGS_FILE, true);
+ConsentSimulation::ConsentSimulation(const AssetPaths& assets) {
+    std::optional<nlohmann::json> file = assets.ReadJson(SETTINGS_FILE, true);
     if (!file) return;
     const auto simulation = file->is_object() ? file->find("simulation") : file->end();
     if (!file->is_object() || simulation == file->end()) {
@@ -45,7 +20,7 @@ void ConsentSimulation::Reload(const AssetPaths* assets) {
                    SETTINGS_FILE);
         return;
     }
-    ReadSettings(*simulation, SETTINGS_FILE, Current().settings);
+    ReadSettings(*simulation, SETTINGS_FILE, m_settings);
 }
 
 int ConsentSimulation::ReadSettings(const nlohmann::json& simulation, std::string_view file,

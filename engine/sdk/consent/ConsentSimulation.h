@@ -7,7 +7,8 @@
 
 namespace engine {
 class AssetPaths;
-}
+class Services;
+}  // namespace engine
 
 namespace engine::consent {
 
@@ -23,7 +24,8 @@ struct ConsentSettings {
 };
 
 // The settings of the offline consent SDK: the "simulation" object of Settings/Consent.json, then
-// whatever scripts change. They outlive worlds; an update reads them when it happens.
+// whatever scripts change. A service of the run, so they outlive its worlds; an update reads them
+// when it happens.
 //
 //   { "simulation": { "region": "other", "latency": 0.2, "request": "ok" } }
 //
@@ -32,14 +34,12 @@ class ConsentSimulation {
 public:
     static constexpr const char* SETTINGS_FILE = "Settings/Consent.json";
 
-    // The current settings; the first call reads the file.
-    static ConsentSettings& Settings();
-    // Reads the file again over the built-in defaults. A missing file leaves the defaults; a bad
-    // value gives one error line (file and key) and keeps its default.
-    // Reads the file of `assets` again; without one, that of the current world's assets folder.
-    static void Reload(const AssetPaths* assets = nullptr);
-    // The built-in defaults, without reading the file (tests).
-    static void Reset();
+    // Reads the file of `assets` over the built-in defaults. A missing file leaves the defaults;
+    // a bad value gives one error line (file and key) and keeps its default.
+    explicit ConsentSimulation(const AssetPaths& assets);
+    explicit ConsentSimulation(Services& services);
+
+    ConsentSettings& settings() { return m_settings; }
 
     // Reads a "simulation" object over `out`; each bad value gives one error line against
     // `file` and keeps what `out` had. Returns the number of bad values.
@@ -48,6 +48,9 @@ public:
     static std::string Apply(std::string_view key, const nlohmann::json& value, ConsentSettings& out);
 
     static std::string_view RegionName(Region region);
+
+private:
+    ConsentSettings m_settings;
 };
 
 }  // namespace engine::consent

@@ -16,18 +16,6 @@
 namespace engine::consent {
 namespace {
 
-struct State {
-    std::filesystem::path openedDir;
-    // The file the cached answer came from; the cache is refreshed when the folder changes.
-    std::optional<std::filesystem::path> loadedFrom;
-    ConsentChoice choice = ConsentChoice::None;
-};
-
-State& Current() {
-    static State state;
-    return state;
-}
-
 // The stored answer, or what is wrong with the file.
 ConsentChoice Parse(const std::string& text, std::string& problem) {
     std::string error;
@@ -47,7 +35,7 @@ ConsentChoice Parse(const std::string& text, std::string& problem) {
 }
 
 // A file that holds no answer is moved aside, as every file the game cannot read is.
-ConsentChoice Read(const std::filesystem::path& file) {
+ConsentChoice ReadStored(const std::filesystem::path& file) {
     const DataDir::FileRead read = DataDir::ReadFile(file);
     if (read.status == DataDir::FileRead::Status::Missing) return ConsentChoice::None;
     std::string problem = read.problem;
@@ -68,31 +56,29 @@ ConsentChoice Read(const std::filesystem::path& file) {
     return ConsentChoice::None;
 }
 
-// The cached answer for the current file, reading the file the first time it is asked for.
-State& Loaded() {
-    State& state = Current();
-    const std::filesystem::path file = ConsentStore::File();
-    if (state.loadedFrom && *state.loadedFrom == file) return state;
-    state.loadedFrom = file;
-    state.choice = ConsentChoice::None;
-    if (!file.empty()) state.choice = Read(file);
-    return state;
-}
-
 }  // namespace
 
-void ConsentStore::Open(const std::filesystem::path& dataDir) {
-    Current().openedDir = dataDir;
-    Current().loadedFrom.reset();
+const std::filesystem::path& ConsentStore::Loaded() {
+    const std::filesystem::path file = File();
+    if (m_loadedFrom && *m_loadedFrom == file) return *m_loadedFrom;
+    m_loadedFrom = file;
+    m_choice = ConsentChoice::None;
+    if (!file.empty()) m_choice = ReadStored(file);
+    return *m_loadedFrom;
 }
 
-std::filesystem::path ConsentStore::File() {
-    const State& state = Current();
-    return state.openedDir.empty() ? std::filesystem::path() : state.openedDir / FILE_NAME;
+void ConsentStore::Open(const std::filesystem::path& dataDir) {
+    m_openedDir = dataDir;
+    m_loadedFrom.reset();
+}
+
+std::filesystem::path ConsentStore::File() const {
+    return m_openedDir.empty() ? std::filesystem::path() : m_openedDir / FILE_NAME;
 }
 
 ConsentChoice ConsentStore::Read() {
-    return Loaded().choice;
+    Loaded();
+    return m_choice;
 }
 
 void ConsentStore::Write(ConsentChoice choice) {
@@ -100,9 +86,8 @@ void ConsentStore::Write(ConsentChoice choice) {
         Forget();
         return;
     }
-    State& state = Loaded();
-    state.choice = choice;
-    const std::filesystem::path file = *state.loadedFrom;
+    const std::filesystem::path file = Loaded();
+    m_choice = choice;
     if (file.empty()) return;
     const nlohmann::ordered_json record = {{"version", 1}, {"choice", ChoiceName(choice)}};
     std::string error;
@@ -113,9 +98,8 @@ void ConsentStore::Write(ConsentChoice choice) {
 }
 
 void ConsentStore::Forget() {
-    State& state = Loaded();
-    state.choice = ConsentChoice::None;
-    const std::filesystem::path file = *state.loadedFrom;
+    const std::filesystem::path file = Loaded();
+    m_choice = ConsentChoice::None;
     if (file.empty()) return;
     std::error_code ec;
     std::filesystem::remove(file, ec);

@@ -14,10 +14,16 @@ namespace game {
 using engine::Log;
 namespace ads = engine::ads;
 
-Admobs::Admobs() : listTestDevice{GameAdConfig::TEST_DEVICE_ADMOB()} {}
+void Admobs::Awake() {
+    // The build's test device is known once the object is in a world; a list the object's data
+    // gave is kept.
+    if (listTestDevice.empty()) listTestDevice = {GameAdConfig::Of(world()).TEST_DEVICE_ADMOB()};
+    PersistentSingleton::Awake();
+}
 
 void Admobs::Setup() {
-    ads::MobileAds::SetiOSAppPauseOnBackground(true);
+    engine::World& world = this->world();
+    ads::MobileAds::SetiOSAppPauseOnBackground(world, true);
 
     std::vector<std::string> testDevices{"SIMULATOR"};
     testDevices.insert(testDevices.end(), listTestDevice.begin(), listTestDevice.end());
@@ -26,11 +32,12 @@ void Admobs::Setup() {
     configuration.tagForUnderAgeOfConsent = ads::TagForUnderAgeOfConsent::False;
     configuration.maxAdContentRating = ads::MaxAdContentRating::T;
     configuration.testDeviceIds = std::move(testDevices);
-    ads::MobileAds::SetRequestConfiguration(configuration);
+    ads::MobileAds::SetRequestConfiguration(world, configuration);
 
-    ads::MobileAds::Initialize([self = engine::Ref<Admobs>(this)](const ads::InitializationStatus& status) {
-        if (self) self->HandleInitCompleteAction(status);
-    });
+    ads::MobileAds::Initialize(world,
+                               [self = engine::Ref<Admobs>(this)](const ads::InitializationStatus& status) {
+                                   if (self) self->HandleInitCompleteAction(status);
+                               });
 }
 
 void Admobs::HandleInitCompleteAction(const ads::InitializationStatus& status) {
@@ -49,8 +56,8 @@ engine::Routine Admobs::IEExecuteInitComplete(std::string status) {
 
 void Admobs::RequestBannerAd() {
     DestroyBannerAd();
-    bannerView = std::make_unique<ads::BannerView>(GameAdConfig::BANNER_ADMOB(), ads::AdSize::Banner(),
-                                                   ads::AdPosition::TopRight);
+    bannerView = std::make_unique<ads::BannerView>(world(), GameAdConfig::Of(world()).BANNER_ADMOB(),
+                                                   ads::AdSize::Banner(), ads::AdPosition::TopRight);
     bannerView->OnBannerAdLoaded = [this] { numReqBanner = 0; };
     bannerView->OnBannerAdLoadFailed = [this](const ads::LoadAdError&) {
         if (numReqBanner < GameAdConfig::MAX_REQUEST_BANNER) {
@@ -69,7 +76,7 @@ engine::Routine Admobs::IEReloadBanner() {
 void Admobs::RequestAndLoadInterstitialAd() {
     DestroyInterstitialAd();
     ads::InterstitialAd::Load(
-        GameAdConfig::INTER_ADMOB(), CreateAdRequest(),
+        world(), GameAdConfig::Of(world()).INTER_ADMOB(), CreateAdRequest(),
         [self = engine::Ref<Admobs>(this)](std::shared_ptr<ads::InterstitialAd> ad,
                                            const ads::LoadAdError* error) {
             if (error) {
@@ -116,7 +123,7 @@ void Admobs::RequestAndLoadRewardedAd() {
     DestroyRewardAd();
     Log::Info("Loading rewarded ad.");
     ads::RewardedAd::Load(
-        GameAdConfig::VIDEO_ADMOB(), CreateAdRequest(),
+        world(), GameAdConfig::Of(world()).VIDEO_ADMOB(), CreateAdRequest(),
         [self = engine::Ref<Admobs>(this)](std::shared_ptr<ads::RewardedAd> ad,
                                            const ads::LoadAdError* error) {
             if (error) {

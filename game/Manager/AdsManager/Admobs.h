@@ -29,9 +29,8 @@ public:
     int numReqBanner = 0;
     std::function<void()> callbackInterAdClosed;
     std::function<void(ShowResult)> callbackRewardedAdClosed;
+    // The build's test device unless the object's data names others.
     std::vector<std::string> listTestDevice;
-
-    Admobs();
 
     void Setup();
     void HandleInitCompleteAction(const engine::ads::InitializationStatus& status);
@@ -50,6 +49,9 @@ public:
     void DestroyInterstitialAd();
     bool IsInterstitialAdLoaded() const;
     bool IsRewardedAdLoaded() const;
+
+protected:
+    void Awake() override;
 
 private:
     engine::Routine IEExecuteInitComplete(std::string status);

@@ -5,6 +5,7 @@
 
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
 #include "engine/core/World.h"
 
 namespace game {
@@ -43,33 +44,13 @@ constexpr std::array<Entry, ID_COUNT> ENTRIES{{
     {"TEST_DEVICE_ADMOB", "00000000000000000000000000000000"},
 }};
 
-struct Ids {
-    std::array<std::string, ID_COUNT> values;
-    bool loaded = false;
-};
-
-Ids& State() {
-    static Ids ids;
-    return ids;
-}
-
-const std::string& Get(Id id) {
-    if (!State().loaded) GameAdConfig::Reload();
-    return State().values[id];
-}
-
 }  // namespace
 
-void GameAdConfig::Reload() {
-    Ids& ids = State();
-    ids.loaded = true;
-    for (std::size_t i = 0; i < ID_COUNT; ++i) ids.values[i] = ENTRIES[i].fallback;
+GameAdConfig::GameAdConfig(engine::Services& services) {
+    static_assert(ID_COUNT == IDENTIFIER_COUNT);
+    for (std::size_t i = 0; i < ID_COUNT; ++i) m_values[i] = ENTRIES[i].fallback;
 
-    // The identifiers are fixed for a build; they are read from the assets of the world running.
-    engine::World* world = engine::World::CurrentOrNull();
-    const engine::AssetPaths fallback(engine::AssetPaths::Find());
-    std::optional<nlohmann::json> file =
-        (world ? world->services().assets() : fallback).ReadJson(SETTINGS_FILE);
+    std::optional<nlohmann::json> file = services.assets().ReadJson(SETTINGS_FILE);
     if (!file) return;
     if (!file->is_object() || !file->contains("identifiers") || !(*file)["identifiers"].is_object()) {
         engine::Log::Error(
@@ -81,7 +62,7 @@ void GameAdConfig::Reload() {
     for (std::size_t i = 0; i < ID_COUNT; ++i) {
         const auto it = table.find(ENTRIES[i].key);
         if (it != table.end() && it->is_string() && !it->get<std::string>().empty()) {
-            ids.values[i] = it->get<std::string>();
+            m_values[i] = it->get<std::string>();
         } else {
             engine::Log::Error("{}: identifiers.{}: expected a non-empty string; using the test identifier",
                                SETTINGS_FILE, ENTRIES[i].key);
@@ -89,35 +70,39 @@ void GameAdConfig::Reload() {
     }
 }
 
-const std::string& GameAdConfig::ID_VIREO() {
-    return Get(Id::ID_VIREO);
+const GameAdConfig& GameAdConfig::Of(engine::World& world) {
+    return world.services().Get<GameAdConfig>();
 }
-const std::string& GameAdConfig::INTER_VIREO() {
-    return Get(Id::INTER_VIREO);
+
+const std::string& GameAdConfig::ID_VIREO() const {
+    return m_values[Id::ID_VIREO];
 }
-const std::string& GameAdConfig::VIDEO_VIREO() {
-    return Get(Id::VIDEO_VIREO);
+const std::string& GameAdConfig::INTER_VIREO() const {
+    return m_values[Id::INTER_VIREO];
 }
-const std::string& GameAdConfig::BANNER_VIREO() {
-    return Get(Id::BANNER_VIREO);
+const std::string& GameAdConfig::VIDEO_VIREO() const {
+    return m_values[Id::VIDEO_VIREO];
 }
-const std::string& GameAdConfig::ID_ADMOB() {
-    return Get(Id::ID_ADMOB);
+const std::string& GameAdConfig::BANNER_VIREO() const {
+    return m_values[Id::BANNER_VIREO];
 }
-const std::string& GameAdConfig::BANNER_ADMOB() {
-    return Get(Id::BANNER_ADMOB);
+const std::string& GameAdConfig::ID_ADMOB() const {
+    return m_values[Id::ID_ADMOB];
 }
-const std::string& GameAdConfig::INTER_ADMOB() {
-    return Get(Id::INTER_ADMOB);
+const std::string& GameAdConfig::BANNER_ADMOB() const {
+    return m_values[Id::BANNER_ADMOB];
 }
-const std::string& GameAdConfig::VIDEO_ADMOB() {
-    return Get(Id::VIDEO_ADMOB);
+const std::string& GameAdConfig::INTER_ADMOB() const {
+    return m_values[Id::INTER_ADMOB];
 }
-const std::string& GameAdConfig::OPEN_AD_ADMOB() {
-    return Get(Id::OPEN_AD_ADMOB);
+const std::string& GameAdConfig::VIDEO_ADMOB() const {
+    return m_values[Id::VIDEO_ADMOB];
 }
-const std::string& GameAdConfig::TEST_DEVICE_ADMOB() {
-    return Get(Id::TEST_DEVICE_ADMOB);
+const std::string& GameAdConfig::OPEN_AD_ADMOB() const {
+    return m_values[Id::OPEN_AD_ADMOB];
+}
+const std::string& GameAdConfig::TEST_DEVICE_ADMOB() const {
+    return m_values[Id::TEST_DEVICE_ADMOB];
 }
 
 }  // namespace game

@@ -11,29 +11,29 @@ namespace game::PrivacyOptions {
 
 namespace consent = engine::consent;
 
-bool Required() {
-    return consent::ConsentInformation::GetPrivacyOptionsRequirementStatus() ==
+bool Required(engine::World& world) {
+    return consent::ConsentInformation::GetPrivacyOptionsRequirementStatus(world) ==
            consent::PrivacyOptionsRequirementStatus::Required;
 }
 
-bool UpdateButton(engine::Button* button) {
-    const bool required = Required();
+bool UpdateButton(engine::World& world, engine::Button* button) {
+    const bool required = Required(world);
     if (button) button->interactable = required;
     return required;
 }
 
-void ShowForm(std::function<void()> dismissed) {
+void ShowForm(engine::World& world, std::function<void()> dismissed) {
     engine::Log::Info("Showing privacy options form.");
     consent::ConsentForm::ShowPrivacyOptionsForm(
-        [dismissed = std::move(dismissed)](const consent::FormError* error) {
+        world, [dismissed = std::move(dismissed)](const consent::FormError* error) {
             if (error)
                 engine::Log::Error("Error showing privacy options form with error: {}", error->message);
             if (dismissed) dismissed();
         });
 }
 
-void Reset() {
-    consent::ConsentInformation::Reset();
+void Reset(engine::World& world) {
+    consent::ConsentInformation::Reset(world);
 }
 
 }  // namespace game::PrivacyOptions

@@ -35,13 +35,13 @@ void UMPManager::OnDestroy() {
 }
 
 void UMPManager::UpdatePrivacyButton() {
-    privacyStatusRequired = PrivacyOptions::UpdateButton(_privacyButton.Get());
+    privacyStatusRequired = PrivacyOptions::UpdateButton(world(), _privacyButton.Get());
 }
 
 void UMPManager::RequestConsent() {
     consent::ConsentDebugSettings debugSettings;
     if (enableUMPTest) {
-        consent::ConsentInformation::Reset();
+        consent::ConsentInformation::Reset(world());
         UpdatePrivacyButton();
         debugSettings.debugGeography = consent::DebugGeography::EEA;
         debugSettings.testDeviceHashedIds = {TEST_DEVICE_HASHED_ID};
@@ -51,30 +51,35 @@ void UMPManager::RequestConsent() {
     request.consentDebugSettings = debugSettings;
 
     const engine::Ref<UMPManager> self(this);
-    consent::ConsentInformation::Update(request, [self](const consent::FormError* updateError) {
-        if (updateError) {
-            engine::Log::Error(updateError->message);
-            return;
-        }
-        consent::ConsentForm::LoadAndShowConsentFormIfRequired([self](const consent::FormError* formError) {
-            if (self) self->UpdatePrivacyButton();
-            if (formError) {
-                engine::Log::Error(formError->message);
-                return;
-            }
-            if (consent::ConsentInformation::CanRequestAds()) AdsManager::Instance()->LoadAd();
-        });
-    });
+    // The SDK's callbacks run in this world's frame, so the world outlives them.
+    engine::World& world = this->world();
+    consent::ConsentInformation::Update(world, request,
+                                        [&world, self](const consent::FormError* updateError) {
+                                            if (updateError) {
+                                                engine::Log::Error(updateError->message);
+                                                return;
+                                            }
+                                            consent::ConsentForm::LoadAndShowConsentFormIfRequired(
+                                                world, [&world, self](const consent::FormError* formError) {
+                                                    if (self) self->UpdatePrivacyButton();
+                                                    if (formError) {
+                                                        engine::Log::Error(formError->message);
+                                                        return;
+                                                    }
+                                                    if (consent::ConsentInformation::CanRequestAds(world))
+                                                        AdsManager::Instance(world)->LoadAd();
+                                                });
+                                        });
 }
 
 void UMPManager::ShowPrivacyOptionsForm() {
-    PrivacyOptions::ShowForm([self = engine::Ref<UMPManager>(this)] {
+    PrivacyOptions::ShowForm(world(), [self = engine::Ref<UMPManager>(this)] {
         if (self) self->UpdatePrivacyButton();
     });
 }
 
 void UMPManager::ResetConsentInformation() {
-    PrivacyOptions::Reset();
+    PrivacyOptions::Reset(world());
     UpdatePrivacyButton();
 }
 

@@ -29,8 +29,9 @@ ShowResult ResultOf(ads::VireoCompletionState state) {
 }  // namespace
 
 void VireoAds::Setup() {
-    if (!ads::VireoSdk::IsInitialized() && ads::VireoSdk::IsSupported()) {
-        ads::VireoSdk::Initialize(GameAdConfig::ID_VIREO(), AdsManager::Instance()->vireoAdsTestMode, this);
+    if (!ads::VireoSdk::IsInitialized(world()) && ads::VireoSdk::IsSupported()) {
+        ads::VireoSdk::Initialize(world(), GameAdConfig::Of(world()).ID_VIREO(),
+                                  AdsManager::Instance()->vireoAdsTestMode, this);
         return;
     }
     Log::Info("=== Vireo Ads Setup : already initialized, device supported : {}",
@@ -39,8 +40,8 @@ void VireoAds::Setup() {
 
 void VireoAds::OnInitializationComplete() {
     Log::Info("=== Vireo Ads initialization complete.");
-    ads::VireoSdk::Load(GameAdConfig::INTER_VIREO(), this);
-    ads::VireoSdk::Load(GameAdConfig::VIDEO_VIREO(), this);
+    ads::VireoSdk::Load(world(), GameAdConfig::Of(world()).INTER_VIREO(), this);
+    ads::VireoSdk::Load(world(), GameAdConfig::Of(world()).VIDEO_VIREO(), this);
 }
 
 void VireoAds::OnInitializationFailed(ads::VireoInitializationError error, const std::string& message) {
@@ -49,9 +50,9 @@ void VireoAds::OnInitializationFailed(ads::VireoInitializationError error, const
 
 void VireoAds::OnAdLoaded(const std::string& placementId) {
     Log::Info("=== Vireo Ads loaded: {}", placementId);
-    if (placementId == GameAdConfig::VIDEO_VIREO()) {
+    if (placementId == GameAdConfig::Of(world()).VIDEO_VIREO()) {
         isRewardLoaded = true;
-    } else if (placementId == GameAdConfig::INTER_VIREO()) {
+    } else if (placementId == GameAdConfig::Of(world()).INTER_VIREO()) {
         isInterLoaded = true;
     }
 }
@@ -61,17 +62,17 @@ void VireoAds::OnAdFailedToLoad(const std::string& placementId, ads::VireoLoadEr
     Log::Info("Error loading Ad Unit: " + placementId + " - " + std::string(ads::ToString(error)) + " - " +
               message);
     engine::DelayedCall(RELOAD_DELAY, [self = engine::Ref<VireoAds>(this), placementId] {
-        if (self) ads::VireoSdk::Load(placementId, self.Get());
+        if (self) ads::VireoSdk::Load(self->world(), placementId, self.Get());
     });
 }
 
 void VireoAds::OnShowFailure(const std::string& placementId, ads::VireoShowError error,
                              const std::string& message) {
     Log::Info("=== Vireo Ads show failed: {} - {} - {}", placementId, ads::ToString(error), message);
-    ads::VireoSdk::Load(placementId, this);
-    if (placementId == GameAdConfig::INTER_VIREO()) {
+    ads::VireoSdk::Load(world(), placementId, this);
+    if (placementId == GameAdConfig::Of(world()).INTER_VIREO()) {
         InvokeAdCallback(callbackInterstitial);
-    } else if (placementId == GameAdConfig::VIDEO_VIREO()) {
+    } else if (placementId == GameAdConfig::Of(world()).VIDEO_VIREO()) {
         InvokeAdCallback(callbackRewardedAds, ShowResult::Failed);
     }
 }
@@ -84,10 +85,10 @@ void VireoAds::OnShowClick(const std::string&) {}
 
 void VireoAds::OnShowComplete(const std::string& placementId, ads::VireoCompletionState state) {
     Log::Info("=== Vireo Ads show complete: {} - {}", placementId, ads::ToString(state));
-    ads::VireoSdk::Load(placementId, this);
-    if (placementId == GameAdConfig::INTER_VIREO()) {
+    ads::VireoSdk::Load(world(), placementId, this);
+    if (placementId == GameAdConfig::Of(world()).INTER_VIREO()) {
         InvokeAdCallback(callbackInterstitial);
-    } else if (placementId == GameAdConfig::VIDEO_VIREO()) {
+    } else if (placementId == GameAdConfig::Of(world()).VIDEO_VIREO()) {
         InvokeAdCallback(callbackRewardedAds, ResultOf(state));
     }
 }
@@ -95,13 +96,13 @@ void VireoAds::OnShowComplete(const std::string& placementId, ads::VireoCompleti
 void VireoAds::ShowInterstitialAd(std::function<void()> callback) {
     callbackInterstitial = std::move(callback);
     isInterLoaded = false;
-    ads::VireoSdk::Show(GameAdConfig::INTER_VIREO(), this);
+    ads::VireoSdk::Show(world(), GameAdConfig::Of(world()).INTER_VIREO(), this);
 }
 
 void VireoAds::ShowRewardedAd(std::function<void(ShowResult)> callback) {
     callbackRewardedAds = std::move(callback);
     isRewardLoaded = false;
-    ads::VireoSdk::Show(GameAdConfig::VIDEO_VIREO(), this);
+    ads::VireoSdk::Show(world(), GameAdConfig::Of(world()).VIDEO_VIREO(), this);
 }
 
 TRICKSTEP_REGISTER_COMPONENT(VireoAds) {}
