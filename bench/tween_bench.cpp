@@ -39,7 +39,7 @@ void BM_FrameWithDelayedCallChurn(benchmark::State& state) {
     engine::World world;
     int fired = 0;
     auto frame = [&] {
-        for (int i = 0; i < 4; ++i) engine::DelayedCall(0.05f, [&fired] { ++fired; });
+        for (int i = 0; i < 4; ++i) engine::DelayedCall(world, 0.05f, [&fired] { ++fired; });
         world.Frame(FRAME);
     };
     for (int i = 0; i < 30; ++i) frame();

@@ -7,14 +7,14 @@ namespace engine {
 
 template <typename Edit>
 Tween Tween::Change(Edit&& edit) const {
-    if (Tweens* tweens = Tweens::CurrentOrNull()) {
+    if (Tweens* tweens = owner()) {
         if (Tweens::Record* r = tweens->Find(*this)) edit(*r);
     }
     return *this;
 }
 
 bool Tween::IsActive() const {
-    const Tweens* tweens = Tweens::CurrentOrNull();
+    const Tweens* tweens = owner();
     const Tweens::Record* r = tweens ? tweens->Find(*this) : nullptr;
     return r && !tweens->TargetGone(*r);
 }
@@ -67,7 +67,7 @@ Tween Tween::OnComplete(std::function<void()> callback) const {
 }
 
 void Tween::Kill(bool complete) const {
-    if (Tweens* tweens = Tweens::CurrentOrNull()) tweens->Kill(*this, complete);
+    if (Tweens* tweens = owner()) tweens->Kill(*this, complete);
 }
 
 }  // namespace engine

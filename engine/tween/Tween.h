@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "engine/tween/Ease.h"
@@ -18,8 +19,9 @@ enum class LoopType { Restart, Yoyo };
 // every call on the handle does nothing and IsActive() is false. The setters are meant for the
 // frame the tween was made in, before it starts:
 //     DOMove(transform(), target, 0.5f).SetEase(Ease::OutBack).OnComplete([this] { Land(); });
-// Handles resolve through the current world's tween manager. A callback may kill or complete
-// its own tween, but must not replace itself (OnUpdate setting a new OnUpdate) while it runs.
+// A handle resolves through the manager that made it, and does nothing once that manager is gone.
+// A callback may kill or complete its own tween, but must not replace itself (OnUpdate setting a
+// new OnUpdate) while it runs.
 class Tween {
 public:
     Tween() = default;
@@ -53,11 +55,14 @@ public:
 
 private:
     friend class Tweens;
-    Tween(std::uint32_t slot, std::uint64_t id) : m_slot(slot), m_id(id) {}
+    Tween(std::shared_ptr<Tweens*> owner, std::uint32_t slot, std::uint64_t id)
+        : m_owner(std::move(owner)), m_slot(slot), m_id(id) {}
+    Tweens* owner() const { return m_owner ? *m_owner : nullptr; }
     // Runs `edit` on the live record behind this handle, if any.
     template <typename Edit>
     Tween Change(Edit&& edit) const;
 
+    std::shared_ptr<Tweens*> m_owner;
     std::uint32_t m_slot = 0;
     std::uint64_t m_id = 0;  // 0 never names a tween
 };

@@ -29,25 +29,12 @@ Tweens::BusyScope::~BusyScope() {
     if (--m_owner.m_busy == 0) m_owner.FreeKilled();
 }
 
-Tweens& Tweens::Current() {
-    World* world = World::CurrentOrNull();
-    if (!world) {
-        // Without a world nothing advances; the tween is kept but never runs.
-        static Tweens detached;
-        return detached;
-    }
-    if (Tweens* found = world->FindSubsystem<Tweens>()) return *found;
-    return *static_cast<Tweens*>(world->AddSubsystem(std::unique_ptr<Subsystem>(new Tweens())));
-}
-
-Tweens* Tweens::CurrentOrNull() {
-    World* world = World::CurrentOrNull();
-    return world ? world->FindSubsystem<Tweens>() : nullptr;
-}
+Tweens::Tweens(World&) : m_self(std::make_shared<Tweens*>(this)) {}
 
 Tweens::~Tweens() {
     // Callbacks may hold captures whose destructors reach back here; drop them before the pool.
     for (auto& record : m_records) *record = Record{};
+    *m_self = nullptr;
 }
 
 Tweens::Record& Tweens::Allocate(Object* target) {

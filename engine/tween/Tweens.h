@@ -16,7 +16,7 @@
 
 namespace engine {
 
-// The tween manager of one world. It is made on first use for World::Current(), takes its turn
+// The tween manager of one world. It is made on first use (Tweens::Of(world)), takes its turn
 // at step 5 of the frame, and goes away with that world, so each new world starts empty.
 //
 // Tweens run on game time by default (time scale 0 freezes them) or on real time on request.
@@ -32,11 +32,10 @@ public:
     template <typename T>
     using Setter = std::function<void(const T&)>;
 
-    // The manager of the current world, made and registered with it on first use.
-    static Tweens& Current();
-    // The manager of the current world if it has one yet.
-    static Tweens* CurrentOrNull();
+    // The manager of `world`, made and registered with it on first use.
+    static Tweens& Of(World& world) { return world.Own<Tweens>(); }
 
+    explicit Tweens(World& world);
     ~Tweens() override;
     Tweens(const Tweens&) = delete;
     Tweens& operator=(const Tweens&) = delete;
@@ -112,14 +111,12 @@ private:
         Tweens& m_owner;
     };
 
-    Tweens() = default;
-
     template <typename T>
     Tween Make(Object* target, Getter<T>&& getter, Setter<T>&& setter, T end, float duration);
     Record& Allocate(Object* target);
     Record* Find(const Tween& tween);
     const Record* Find(const Tween& tween) const;
-    static Tween HandleOf(const Record& record) { return Tween(record.slot, record.id); }
+    Tween HandleOf(const Record& record) const { return Tween(m_self, record.slot, record.id); }
 
     void Step(Record& record, float dt);
     void ReadStart(Record& record);
@@ -131,6 +128,9 @@ private:
     void Fire(const std::function<void()>& callback, const char* which);
     void FreeKilled();
 
+    // What handles reach the manager through; cleared when it goes, so a handle kept longer is
+    // inert.
+    std::shared_ptr<Tweens*> m_self;
     std::vector<std::unique_ptr<Record>> m_records;
     std::vector<std::uint32_t> m_free;
     std::vector<std::uint32_t> m_killed;
@@ -139,13 +139,13 @@ private:
     bool m_freeing = false;
 };
 
-// The current world's manager, in the style game code calls it.
-inline Tween DelayedCall(float seconds, std::function<void()> callback, bool realtime = false) {
-    return Tweens::Current().DelayedCall(seconds, std::move(callback), realtime);
+// The manager of `world`, in the style game code calls it.
+inline Tween DelayedCall(World& world, float seconds, std::function<void()> callback, bool realtime = false) {
+    return Tweens::Of(world).DelayedCall(seconds, std::move(callback), realtime);
 }
 // Safe from OnDestroy while the world is being torn down: it never makes a manager.
-inline int KillTweens(const Object* target, bool complete = false) {
-    Tweens* tweens = Tweens::CurrentOrNull();
+inline int KillTweens(World& world, const Object* target, bool complete = false) {
+    Tweens* tweens = world.FindSubsystem<Tweens>();
     return tweens ? tweens->Kill(target, complete) : 0;
 }
 

@@ -59,7 +59,7 @@ void EnemyDamage::Die() {
     if (engine::Animator* anim = animator.Get()) anim->SetTrigger(dieAnim);
     if (engine::Collider2D* collider = enemyCollider.Get()) collider->SetEnabled(false);
     engine::GameObject* self = gameObject();
-    engine::DelayedCall(DESTROY_DELAY, [self] { engine::Destroy(self); }).SetTarget(this);
+    engine::DelayedCall(world(), DESTROY_DELAY, [self] { engine::Destroy(self); }).SetTarget(this);
 }
 
 }  // namespace game

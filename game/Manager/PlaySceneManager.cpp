@@ -104,7 +104,7 @@ void PlaySceneManager::Start() {
 void PlaySceneManager::LoadLevelByIndex(int levelIndex) {
     const bool wasShowing = TransitionShowing();
     m_coinReward = BASE_COIN_REWARD;
-    engine::DelayedCall(wasShowing ? 0.0f : LOAD_DELAY, [this, levelIndex] {
+    engine::DelayedCall(world(), wasShowing ? 0.0f : LOAD_DELAY, [this, levelIndex] {
         LoadStep(levelIndex);
     }).SetTarget(this);
     if (TransitionSceneManager* transition = TransitionSceneManager::Instance()) {

@@ -17,7 +17,7 @@ void TransitionSceneManager::Awake() {
     // The mask graphic covers the first moments of the scene, then the curtain alone shows.
     if (mask) {
         mask->showMaskGraphic = true;
-        engine::DelayedCall(MASK_GRAPHIC_SECONDS, [maskRef = mask] {
+        engine::DelayedCall(world(), MASK_GRAPHIC_SECONDS, [maskRef = mask] {
             if (engine::Mask* m = maskRef.Get()) m->showMaskGraphic = false;
         });
     }
@@ -57,7 +57,7 @@ void TransitionSceneManager::StartCloseAnim(std::function<void()> cb) {
 }
 
 void TransitionSceneManager::FinishCloseAnim() {
-    engine::DelayedCall(delayTime, [self = engine::Ref<TransitionSceneManager>(this)] {
+    engine::DelayedCall(world(), delayTime, [self = engine::Ref<TransitionSceneManager>(this)] {
         if (TransitionSceneManager* manager = self.Get()) manager->StartOpenAnim();
     });
 }

@@ -45,7 +45,7 @@ void Finish::OnTriggerEnter2D(engine::Collider2D& other) {
     controller->SetActiveRigidBody(false);
 
     engine::Ref<engine::Transform> player(object->transform());
-    engine::DelayedCall(REPLACE_DELAY, [this, player] {
+    engine::DelayedCall(world(), REPLACE_DELAY, [this, player] {
         // Only while it still stands here: a level change in between has taken it back.
         if (engine::Transform* t = player.Get(); t && t->parent() == transform()) PlacePlayer(*t);
     }).SetTarget(this);

@@ -76,7 +76,7 @@ void PlayerLife::Die() {
     }
 
     // Tied to the player: a scene left during the second takes the restart with it.
-    engine::DelayedCall(REPLAY_DELAY, [this] {
+    engine::DelayedCall(world(), REPLAY_DELAY, [this] {
         if (m_context) m_context->Replay();
     }).SetTarget(this);
 }
@@ -117,7 +117,7 @@ void PlayerLife::Respawn() {
 
     if (PlayerTutorial* tutorial = ActiveTutorial()) {
         tutorial->ResetTutorial();
-        engine::DelayedCall(TUTORIAL_START_DELAY, [this] {
+        engine::DelayedCall(world(), TUTORIAL_START_DELAY, [this] {
             if (PlayerTutorial* later = ActiveTutorial()) later->StartFirstStep();
         }).SetTarget(this);
     }

@@ -311,7 +311,7 @@ void PlayerMovement::ReportGroundJump() {
     if (!tutorial) return;
     if (tutorial->CurrentStep() == 1.0f && tutorial->isShowing()) tutorial->TutorialAdquired(1);
     if (tutorial->isShowing() && tutorial->CurrentStep() == 1.5f) {
-        engine::DelayedCall(DOUBLE_JUMP_TUTORIAL_DELAY, [this] {
+        engine::DelayedCall(world(), DOUBLE_JUMP_TUTORIAL_DELAY, [this] {
             if (PlayerTutorial* later = Tutorial()) later->SlowStartDoubleJump();
         }).SetTarget(this);
     }

@@ -35,7 +35,7 @@ void MoveTrap::SetupTrap() {
 void MoveTrap::OnPlayerTouchTrigger() {
     if (!HasStep(triggerWorkIndex)) return;
     const float delay = listTriggerTrapWork[static_cast<std::size_t>(triggerWorkIndex)].delayAfterTrigger;
-    engine::DelayedCall(delay, [this] { StartStep(); }).SetTarget(this);
+    engine::DelayedCall(world(), delay, [this] { StartStep(); }).SetTarget(this);
 }
 
 void MoveTrap::StartStep() {
@@ -81,7 +81,7 @@ engine::Routine MoveTrap::IEMove(glm::vec3 from, glm::vec3 to, glm::vec3 initial
     }
     const int next = triggerWorkIndex;
     const float delay = listTriggerTrapWork[static_cast<std::size_t>(next)].delayAfterTrigger;
-    engine::DelayedCall(delay, [this, next] { ArmStep(next); }).SetTarget(this);
+    engine::DelayedCall(world(), delay, [this, next] { ArmStep(next); }).SetTarget(this);
 }
 
 }  // namespace game

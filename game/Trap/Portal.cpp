@@ -32,10 +32,11 @@ namespace {
 void ShrinkAway(engine::Transform* portal) {
     if (!portal) return;
     const glm::vec3 scale = portal->localScale();
-    engine::Tweens::Current().To(
-        portal, [] { return 1.0f; },
-        [portal, scale](const float& value) { portal->SetLocalScale(scale * value); }, 0.0f,
-        Portal::SHRINK_TIME);
+    engine::Tweens::Of(portal->world())
+        .To(
+            portal, [] { return 1.0f; },
+            [portal, scale](const float& value) { portal->SetLocalScale(scale * value); }, 0.0f,
+            Portal::SHRINK_TIME);
     engine::Log::Info("Done one direction");
 }
 }  // namespace
@@ -86,7 +87,9 @@ void Portal::Enter(engine::Collider2D& other) {
 void Portal::OnTriggerExit2D(engine::Collider2D&) {
     Teleport* owner = teleport.Get();
     if (!owner || owner->isOnteleDuration || owner->isOneTimeUse) return;
-    engine::DelayedCall(Teleport::REARM_DELAY, [owner] { owner->isTeleportReady = true; }).SetTarget(owner);
+    engine::DelayedCall(world(), Teleport::REARM_DELAY, [owner] {
+        owner->isTeleportReady = true;
+    }).SetTarget(owner);
 }
 
 float Portal::FlightTime() const {

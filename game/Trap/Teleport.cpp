@@ -81,7 +81,7 @@ void Teleport::OnTeleport(int index, engine::Transform* playerTransform) {
 
     // Tied to the teleport: a level unloaded meanwhile takes the trip with it (the respawn brings
     // the player back).
-    engine::DelayedCall(teleDuration + REAPPEAR_AFTER_FLIGHT, [this, traveller] {
+    engine::DelayedCall(world(), teleDuration + REAPPEAR_AFTER_FLIGHT, [this, traveller] {
         engine::GameObject* player = traveller.Get();
         if (!player) return;
         player->transform()->SetPosition(teleportDestination);

@@ -196,7 +196,7 @@ void CharacterSelectionMenu::PlayUnlockEffect() {
     if (AudioManager* audio = AudioManager::Instance(world())) audio->PlaySound(AudioType::levelFinish);
     if (unlockPs) unlockPs->Play();
     if (engine::CanvasGroup* group = lockCharCanvasGroup.Get()) {
-        engine::KillTweens(group);
+        engine::KillTweens(world(), group);
         engine::DOFade(
             group, [group] { return group->alpha; }, [group](const float& alpha) { group->alpha = alpha; },
             0.0f, UNLOCK_FADE_SECONDS);

@@ -46,11 +46,12 @@ void LevelCompletePopup::OnEnable() {
     if (!next) return;
     next->transform()->SetLocalScale(glm::vec3(0.0f));
     // Leaving the popup early does not cancel this: the button still grows in on the hidden panel.
-    engine::DelayedCall(NEXT_BUTTON_DELAY, [nextRef = engine::Ref<engine::Transform>(next->transform())] {
-        if (engine::Transform* t = nextRef.Get()) {
-            engine::DOScale(t, glm::vec3(1.0f), NEXT_BUTTON_GROW_SECONDS).SetEase(engine::Ease::OutBack);
-        }
-    });
+    engine::DelayedCall(
+        world(), NEXT_BUTTON_DELAY, [nextRef = engine::Ref<engine::Transform>(next->transform())] {
+            if (engine::Transform* t = nextRef.Get()) {
+                engine::DOScale(t, glm::vec3(1.0f), NEXT_BUTTON_GROW_SECONDS).SetEase(engine::Ease::OutBack);
+            }
+        });
 }
 
 void LevelCompletePopup::OnDisable() {

@@ -28,7 +28,7 @@ void PopupRateUs::ShowPopup() {
     if (fog) fog->gameObject()->SetActive(true);
     SetFogAlpha(0.0f);
     if (closeButton) closeButton->interactable = false;
-    engine::KillTweens(this);
+    engine::KillTweens(world(), this);
     StopAllCoroutines();
     StartCoroutine(IEShowFog());
 }
@@ -36,7 +36,7 @@ void PopupRateUs::ShowPopup() {
 engine::Routine PopupRateUs::IEShowFog() {
     co_await engine::WaitForSeconds(delay);
     m_grow = 0.0f;
-    engine::Tweens::Current()
+    engine::Tweens::Of(world())
         .To(
             this, [this] { return m_grow; },
             [this](const float& v) {
@@ -56,10 +56,10 @@ engine::Routine PopupRateUs::IEShowFog() {
 }
 
 void PopupRateUs::OnCloseButtonClick() {
-    engine::KillTweens(this);
+    engine::KillTweens(world(), this);
     StopAllCoroutines();
     m_grow = 1.0f;
-    engine::Tweens::Current()
+    engine::Tweens::Of(world())
         .To(
             this, [this] { return m_grow; },
             [this](const float& v) {

@@ -159,7 +159,7 @@ engine::Routine FxCurrency::IERun() {
 
 void FxCurrency::Launch(engine::GameObject& piece, int n) {
     m_flights[static_cast<std::size_t>(n)].piece = &piece;
-    engine::Tweens& tweens = engine::Tweens::Current();
+    engine::Tweens& tweens = engine::Tweens::Of(world());
     if (auto* image = piece.GetComponent<engine::Image>()) {
         // From the alpha the piece has: a new one the template's, a reused one where it was left.
         tweens.To(
@@ -184,7 +184,7 @@ void FxCurrency::Fly(int n) {
     if (!piece) return;
     flight.from = PointOfChild(*piece->transform());
     flight.t = 0;
-    engine::Tweens::Current()
+    engine::Tweens::Of(world())
         .To(
             piece, [this, n] { return m_flights[static_cast<std::size_t>(n)].t; },
             [this, n](const float& t) { Follow(n, t); }, 1.0f, world().random().Range(MIN_FLIGHT, MAX_FLIGHT))
@@ -214,7 +214,7 @@ void FxCurrency::Land(int n) {
 
 void FxCurrency::OnDestroy() {
     for (Flight& flight : m_flights) {
-        if (engine::GameObject* piece = flight.piece.Get()) engine::KillTweens(piece);
+        if (engine::GameObject* piece = flight.piece.Get()) engine::KillTweens(world(), piece);
         flight.piece = nullptr;
     }
     // Callers credit their coins in onFinish: an effect cut short (a scene change) still pays.

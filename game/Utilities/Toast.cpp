@@ -32,8 +32,9 @@ constexpr float CLOSE_RENDER_Y = 300.0f;
 // Every tween on the object itself, its transform or any of its components.
 void KillTweensOn(engine::GameObject* object) {
     if (!object) return;
-    engine::KillTweens(object);
-    for (const auto& component : object->components()) engine::KillTweens(component.get());
+    engine::World& world = object->world();
+    engine::KillTweens(world, object);
+    for (const auto& component : object->components()) engine::KillTweens(world, component.get());
 }
 
 // A template is a toast when its root carries a Toast wired to its group, panel and label.
@@ -126,7 +127,7 @@ void Toast::OnCloseToast() {
     KillTweensOn(Canvas ? Canvas->gameObject() : nullptr);
     if (!Canvas || !Render) return;
     engine::RectTransform* rect = engine::RectTransform::Of(*Render);
-    engine::Tweens::Current()
+    engine::Tweens::Of(world())
         .To(
             rect, [rect] { return rect->anchoredPosition.y; },
             [rect](const float& y) { rect->anchoredPosition.y = y; }, CLOSE_RENDER_Y, CLOSE_MOVE_SECONDS)

@@ -82,12 +82,13 @@ protected:
     Transform* transform = object->transform();
     float value = 0;
 
+    Tweens& tweens() { return Tweens::Of(world); }
     void Run(double seconds) {
         const int frames = static_cast<int>(std::lround(seconds / FRAME));
         for (int i = 0; i < frames; ++i) world.Frame(FRAME);
     }
     Tween TweenValue(float end, float duration, Object* target = nullptr) {
-        return Tweens::Current()
+        return tweens()
             .To(
                 target, [this] { return value; }, [this](float v) { value = v; }, end, duration)
             .SetEase(Ease::Linear);
@@ -116,7 +117,7 @@ TEST_F(Tweening, MovesAlongItsEaseLandsExactlyAndCompletesOnce) {
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(starts, 1);
     EXPECT_FALSE(move.IsActive());
-    EXPECT_EQ(Tweens::Current().ActiveCount(), 0);
+    EXPECT_EQ(tweens().ActiveCount(), 0);
 
     // The default ease is OutQuad, and an unknown name keeps it.
     Tween scale = DOScale(transform, 3.0f, 1.0f).SetEase("wobble");
@@ -142,13 +143,13 @@ TEST_F(Tweening, TimeScaleZeroFreezesGameTimeButNotRealTime) {
     float realValue = 0;
     bool gameCall = false, realCall = false;
     TweenValue(1, 1.0f);
-    Tweens::Current()
+    tweens()
         .To(
             nullptr, [&] { return realValue; }, [&](float v) { realValue = v; }, 1.0f, 1.0f)
         .SetUpdate(true);
-    DelayedCall(0.5f, [&] { gameCall = true; });
+    DelayedCall(world, 0.5f, [&] { gameCall = true; });
     DelayedCall(
-        0.5f, [&] { realCall = true; }, true);
+        world, 0.5f, [&] { realCall = true; }, true);
 
     Run(0.25);
     world.time().SetTimeScale(0);
@@ -206,29 +207,29 @@ TEST_F(Tweening, KillTargetEndsOnlyThatTargetsTweensOptionallyCompletingThem) {
     Run(0.25);
     const glm::vec3 stopped = transform->localPosition();
 
-    EXPECT_EQ(Tweens::Current().Kill(transform), 2);
-    EXPECT_FALSE(Tweens::Current().IsTweening(transform));
+    EXPECT_EQ(tweens().Kill(transform), 2);
+    EXPECT_FALSE(tweens().IsTweening(transform));
     Run(0.25);
     EXPECT_EQ(transform->localPosition(), stopped);
     EXPECT_EQ(completes, 0);
     EXPECT_TRUE(otherMove.IsActive());
 
     DOLocalMove(transform, {-3, 0, 0}, 1.0f).OnComplete([&] { ++completes; });
-    EXPECT_EQ(Tweens::Current().Kill(transform, true), 1);
+    EXPECT_EQ(tweens().Kill(transform, true), 1);
     EXPECT_EQ(transform->localPosition(), glm::vec3(-3, 0, 0));
     EXPECT_EQ(completes, 1);
 }
 
 TEST_F(Tweening, ADestroyedTargetEndsItsTweensSilently) {
     int sets = 0, completes = 0;
-    Tweens::Current()
+    tweens()
         .To(
             transform, [] { return 0.0f; }, [&](float) { ++sets; }, 1.0f, 1.0f)
         .OnComplete([&] { ++completes; });
     bool delayed = false;
-    DelayedCall(0.5f, [&] { delayed = true; }).SetTarget(object);
+    DelayedCall(world, 0.5f, [&] { delayed = true; }).SetTarget(object);
     int gets = 0;
-    Tweens::Current()
+    tweens()
         .To(
             transform, [&] { return static_cast<float>(++gets); }, [&](float) { ++sets; }, 1.0f, 1.0f)
         .SetDelay(10.0f)
@@ -236,9 +237,9 @@ TEST_F(Tweening, ADestroyedTargetEndsItsTweensSilently) {
     Run(0.25);
     const int setsBefore = sets;
     Destroy(object);
-    EXPECT_EQ(Tweens::Current().ActiveCount(), 0);
+    EXPECT_EQ(tweens().ActiveCount(), 0);
     // Completing them now, before the next frame sees the target gone, must not touch it either.
-    Tweens::Current().KillAll(true);
+    tweens().KillAll(true);
     Run(2.0);
     EXPECT_EQ(sets, setsBefore);
     EXPECT_EQ(gets, 0);
@@ -256,30 +257,30 @@ TEST_F(Tweening, CallbacksMayKillTheirOwnTweenAndOthers) {
     self.OnComplete([&] { ++completes; });
     // A later tween of the same pass, from an OnComplete; then chains a new tween on the target.
     float later = 0;
-    Tween victim = Tweens::Current().To(
+    Tween victim = tweens().To(
         nullptr, [&] { return later; }, [&](float v) { later = v; }, 1.0f, 1.0f);
     Tween chained;
-    DelayedCall(0.1f, [&] {
+    DelayedCall(world, 0.1f, [&] {
         victim.Kill();
-        Tweens::Current().Kill(transform);
+        tweens().Kill(transform);
         chained = DOLocalMove(transform, {0, 2, 0}, 0.1f).SetEase(Ease::Linear);
     });
     // Completing itself from its own OnUpdate runs OnComplete once.
     int selfCompletes = 0;
     Tween finisher;
-    finisher = DelayedCall(1.0f, [&] { ++selfCompletes; });
+    finisher = DelayedCall(world, 1.0f, [&] { ++selfCompletes; });
     finisher.OnUpdate([&] { finisher.Complete(); });
     // Killing everything on a target from that target's own OnComplete.
     int targetCompletes = 0;
     DOScale(transform, 2.0f, 0.05f).OnComplete([&] {
         ++targetCompletes;
-        Tweens::Current().Kill(transform, true);
+        tweens().Kill(transform, true);
     });
 
     // Killing itself from OnStart: the value is never set.
     int startSets = 0;
     Tween quitter;
-    quitter = Tweens::Current()
+    quitter = tweens()
                   .To(
                       nullptr, [] { return 0.0f; }, [&](float) { ++startSets; }, 1.0f, 1.0f)
                   .OnStart([&] { quitter.Kill(); });
@@ -298,13 +299,13 @@ TEST_F(Tweening, CallbacksMayKillTheirOwnTweenAndOthers) {
     EXPECT_EQ(selfCompletes, 1);
     EXPECT_EQ(targetCompletes, 1);
     EXPECT_EQ(startSets, 0);
-    EXPECT_EQ(Tweens::Current().ActiveCount(), 0);
+    EXPECT_EQ(tweens().ActiveCount(), 0);
 }
 
 TEST_F(Tweening, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
     bool after = false;
-    DelayedCall(0.1f, [] { throw std::runtime_error("boom"); });
-    DelayedCall(0.1f, [&] { after = true; });
+    DelayedCall(world, 0.1f, [] { throw std::runtime_error("boom"); });
+    DelayedCall(world, 0.1f, [&] { after = true; });
     Run(0.2);
     EXPECT_TRUE(Log::Contains("boom"));
     EXPECT_TRUE(after);
@@ -312,11 +313,11 @@ TEST_F(Tweening, AThrowingCallbackIsLoggedAndTheFrameGoesOn) {
 
 TEST_F(Tweening, HandlesToFinishedTweensAreInertEvenWhenTheirSlotIsReused) {
     bool firstFired = false;
-    Tween first = DelayedCall(0.05f, [&] { firstFired = true; });
+    Tween first = DelayedCall(world, 0.05f, [&] { firstFired = true; });
     Run(0.1);
     ASSERT_TRUE(firstFired);
     bool secondFired = false;
-    Tween second = DelayedCall(0.05f, [&] { secondFired = true; });
+    Tween second = DelayedCall(world, 0.05f, [&] { secondFired = true; });
     first.Kill();
     first.OnComplete([] { FAIL() << "a stale handle reached a live tween"; });
     EXPECT_FALSE(first.IsActive());
@@ -327,7 +328,7 @@ TEST_F(Tweening, HandlesToFinishedTweensAreInertEvenWhenTheirSlotIsReused) {
 
 // Kills its tweens as it goes, the usual clean-up, which also runs while a world is torn down.
 struct KillsOnDestroy : Behaviour {
-    void OnDestroy() override { Tweens::Current().Kill(transform()); }
+    void OnDestroy() override { KillTweens(world(), transform()); }
 };
 
 TEST(TweenWorlds, EachWorldGetsAFreshManagerEvenAtTheSameAddress) {
@@ -335,21 +336,24 @@ TEST(TweenWorlds, EachWorldGetsAFreshManagerEvenAtTheSameAddress) {
     alignas(World) static std::byte storage[sizeof(World)];
     bool fired = false;
     World* first = new (storage) World;
-    DelayedCall(0.05f, [&] { fired = true; });
+    Tween kept = DelayedCall(*first, 0.05f, [&] { fired = true; });
     GameObject* mover = first->CreateGameObject("Mover");
     mover->AddComponent<KillsOnDestroy>();
     DOLocalMove(mover->transform(), {1, 0, 0}, 1.0f);
-    ASSERT_NE(Tweens::CurrentOrNull(), nullptr);
+    ASSERT_NE(first->FindSubsystem<Tweens>(), nullptr);
     first->~World();
+    EXPECT_FALSE(kept.IsActive()) << "a handle outliving its manager is inert";
 
     World* second = new (storage) World;
-    EXPECT_EQ(Tweens::CurrentOrNull(), nullptr);
+    EXPECT_EQ(second->FindSubsystem<Tweens>(), nullptr);
     bool secondFired = false;
-    DelayedCall(0.05f, [&] { secondFired = true; });
+    Tween fresh = DelayedCall(*second, 0.05f, [&] { secondFired = true; });
+    kept.Kill();
+    EXPECT_TRUE(fresh.IsActive()) << "the old handle does not reach the new world's manager";
     for (int i = 0; i < 10; ++i) second->Frame(FRAME);
     EXPECT_FALSE(fired);
     EXPECT_TRUE(secondFired);
-    EXPECT_EQ(Tweens::Current().ActiveCount(), 0);
+    EXPECT_EQ(Tweens::Of(*second).ActiveCount(), 0);
     second->~World();
 }
 

@@ -61,7 +61,7 @@ void VireoAds::OnAdFailedToLoad(const std::string& placementId, ads::VireoLoadEr
                                 const std::string& message) {
     Log::Info("Error loading Ad Unit: " + placementId + " - " + std::string(ads::ToString(error)) + " - " +
               message);
-    engine::DelayedCall(RELOAD_DELAY, [self = engine::Ref<VireoAds>(this), placementId] {
+    engine::DelayedCall(world(), RELOAD_DELAY, [self = engine::Ref<VireoAds>(this), placementId] {
         if (self) ads::VireoSdk::Load(self->world(), placementId, self.Get());
     });
 }
