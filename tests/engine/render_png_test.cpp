@@ -8,6 +8,7 @@
 #include "engine/render/PngWriter.h"
 #include "engine/render/Window.h"
 #include "tests/support/PngReader.h"
+#include "tests/support/TempDir.h"
 
 namespace engine {
 namespace {
@@ -50,8 +51,8 @@ TEST(RenderPng, ScreenshotsOfTheOffscreenRendererAreReadable) {
     window.renderer()->BeginFrame({0, 0.5f, 1, 1});
     window.renderer()->FillRect({0, 0, 32, 36}, {1, 0, 0, 1});
     window.renderer()->EndFrame();
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / "trickstep_render_png_test.png";
+    const testing_support::TempDir dir;
+    const std::filesystem::path file = dir / "screenshot.png";
     ASSERT_TRUE(window.renderer()->SaveScreenshot(file.string()));
     std::ifstream in(file, std::ios::binary);
     const std::vector<std::uint8_t> png((std::istreambuf_iterator<char>(in)),
@@ -67,7 +68,6 @@ TEST(RenderPng, ScreenshotsOfTheOffscreenRendererAreReadable) {
               (std::vector<int>{255, 0, 0, 255}));
     EXPECT_EQ((std::vector<int>{rgba[right], rgba[right + 1], rgba[right + 2]}),
               (std::vector<int>{0, 128, 255}));
-    std::filesystem::remove(file);
     EXPECT_FALSE(window.renderer()->SaveScreenshot("/nonexistent-dir/x.png"));
 }
 

@@ -1,8 +1,6 @@
 // Any bytes as prefs.json: the store never crashes, never loses the file (it stays in place or is
 // moved aside byte for byte), whatever it loaded survives a save and a reload unchanged, and any text
 // it is given as a key or value still saves to a file that parses.
-#include <stdlib.h>
-
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -14,24 +12,17 @@
 #include "engine/core/Log.h"
 #include "engine/device/Clock.h"
 #include "engine/store/Preferences.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 struct Workspace {
-    fs::path dir;
+    testing_support::TempDir folder;
+    const fs::path& dir = folder.path();
     engine::Clock clock;
-    Workspace() {
-        std::string pattern = (fs::temp_directory_path() / "prefs_fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        dir = pattern;
-        engine::Log::SetQuiet(true);
-    }
-    ~Workspace() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    Workspace() { engine::Log::SetQuiet(true); }
 };
 
 std::string ReadFile(const fs::path& path) {

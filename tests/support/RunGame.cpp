@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <thread>
 
@@ -85,18 +84,6 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds timeout) 
 bool WaitForFileText(const std::filesystem::path& file, const std::string& text,
                      std::chrono::seconds timeout) {
     return WaitUntil([&] { return ReadFile(file).find(text) != std::string::npos; }, timeout);
-}
-
-TempDir::TempDir() {
-    std::random_device device;
-    m_path = std::filesystem::temp_directory_path() /
-             ("trickstep-test-" + std::to_string(getpid()) + "-" + std::to_string(device()));
-    std::filesystem::create_directories(m_path);
-}
-
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
 }
 
 void WriteFile(const std::filesystem::path& file, const std::string& text) {

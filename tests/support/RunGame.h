@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/TempDir.h"
+
 namespace testing_support {
 
 struct GameRun {
@@ -32,20 +34,6 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds timeout =
 // Polls until `file` holds `text`: a sign that a program got that far.
 bool WaitForFileText(const std::filesystem::path& file, const std::string& text,
                      std::chrono::seconds timeout = std::chrono::seconds(120));
-
-// A fresh folder under the system temp dir, removed by the destructor.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-    std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 void WriteFile(const std::filesystem::path& file, const std::string& text);
 std::string ReadFile(const std::filesystem::path& file);
