@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/AssetPaths.h"
+#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/NamedTable.h"
 #include "engine/core/Services.h"
@@ -169,7 +170,12 @@ void ReadEach(const nlohmann::json& json, const char* key, LoadContext& ctx, Rea
     auto scope = ctx.Key(key);
     for (std::size_t i = 0; list->is_array() && i < list->size(); ++i) {
         auto index = ctx.Index(i);
-        read((*list)[i]);
+        // A field of the wrong type (a number where a name belongs) leaves the entry out.
+        try {
+            read((*list)[i]);
+        } catch (const nlohmann::json::exception& e) {
+            ctx.Error(JsonText::Message(e));
+        }
     }
 }
 
