@@ -3,24 +3,17 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/JsonText.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Animator.h"
 #include "engine/render/AnimatorController.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/SpriteRenderer.h"
+#include "tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace engine;
-    static const bool quiet = [] {
-        Log::SetQuiet(true);
-        return true;
-    }();
-    (void)quiet;
-    if (size > 1 << 16) return 0;
-    std::string error;
-    const auto json = JsonText::Parse(std::string_view(reinterpret_cast<const char*>(data), size), error);
+    const auto json = fuzz::Json(data, size);
     if (!json) return 0;
     {
         World world;

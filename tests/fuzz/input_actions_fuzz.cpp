@@ -7,21 +7,17 @@
 #include "engine/core/World.h"
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputSystem.h"
+#include "tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace engine;
-    static const bool quiet = [] {
-        Log::SetQuiet(true);
-        return true;
-    }();
-    (void)quiet;
-    if (size > 1 << 16) return 0;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto text = fuzz::Text(data, size);
+    if (!text) return 0;
     {
         InputSystem input;
         World world;
         world.AddSubsystem(&input);
-        auto asset = InputActionAsset::FromText(text, "Input/Fuzz.json");
+        auto asset = InputActionAsset::FromText(*text, "Input/Fuzz.json");
         asset->Enable();
         for (const char* key : {"space", "a", "d", "escape"}) input.InjectKey(key, true);
         input.InjectPad("leftStick/x", -1.0f);

@@ -13,6 +13,7 @@
 #include "engine/store/ObjectLoader.h"
 #include "engine/store/Prefab.h"
 #include "engine/store/SceneManager.h"
+#include "tests/fuzz/FuzzInput.h"
 
 namespace {
 
@@ -78,16 +79,11 @@ TRICKSTEP_REGISTER_COMPONENT(FuzzTarget) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        Log::SetQuiet(true);
-        return true;
-    }();
-    (void)quiet;
-    if (size > 1 << 16) return 0;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    const auto text = fuzz::Text(data, size);
+    if (!text) return 0;
     {
         World world;
-        if (auto prefab = Prefab::Parse(text, "Prefabs/Fuzz")) {
+        if (auto prefab = Prefab::Parse(*text, "Prefabs/Fuzz")) {
             GameObject* first = Instantiate(world, *prefab);
             GameObject* second = Instantiate(world, *prefab, first ? first->transform() : nullptr, {1, 2, 0});
             world.Frame(1.0 / 60);

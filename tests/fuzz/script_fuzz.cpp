@@ -13,16 +13,12 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace engine;
-    static const bool quiet = [] {
-        Log::SetQuiet(true);
-        return true;
-    }();
-    (void)quiet;
-    if (size > 1 << 16) return 0;
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    const auto text = fuzz::Text(data, size);
+    if (!text) return 0;
     {
         InputSystem input;
         World world;
@@ -40,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 },
                                 nullptr, nullptr});
         std::string error;
-        if (runner.LoadText(text, "Fuzz.json", error)) {
+        if (runner.LoadText(std::string(*text), "Fuzz.json", error)) {
             for (int frame = 0; frame < 8 && runner.Tick() == app::ScriptRunner::Status::Running; ++frame)
                 world.Frame(1.0 / 60);
         }
