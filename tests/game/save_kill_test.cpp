@@ -146,15 +146,17 @@ TEST(SaveKill, EveryStartAfterAKillReadsTheOldOrTheNewRecord) {
             << "round " << round << ": the kill kept the lock";
         engine::PreferencesStore start(dir.path(), clock);
         ASSERT_FALSE(HasCorruptCopy(dir.path())) << "round " << round << ": the file was moved aside";
-        for (const auto& line : engine::Log::Lines())
+        for (const auto& line : engine::Log::Lines()) {
             ASSERT_NE(line.level, engine::LogLevel::Error) << "round " << round << ": " << line.text;
+        }
         stored = start.GetString(UserManager::KEY_USER_DATA);
         ASSERT_TRUE(stored == acceptable[0] || stored == acceptable[1])
             << "round " << round << " read " << stored << "\nlast whole: " << acceptable[0]
             << "\nbeing written: " << acceptable[1];
         std::string error;
-        if (!stored.empty())
+        if (!stored.empty()) {
             ASSERT_TRUE(game::UserData::FromJson(stored, error)) << "round " << round << ": " << error;
+        }
     }
     // The kills must have hit saves under way, not only the moments between them.
     std::printf("%d kills, %d of them while a save was under way\n", KILLS, killedMidWrite);
