@@ -104,16 +104,13 @@ void BM_PlayFrame(benchmark::State& state) {
     if (!manager) return;
     play.input->InjectKey("a", true);
     play.Frames(120);
-    std::size_t allocations = 0;
-    for (auto _ : state) {
-        const std::size_t before = bench::AllocationCount();
-        play.world.clock().Tick(FRAME);
-        play.world.Frame(FRAME);
-        allocations += bench::AllocationCount() - before;
-    }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
-    if (allocations != 0) state.SkipWithError("a steady frame of play allocated on the heap");
+    bench::TimeSteadyFrames(
+        state,
+        [&] {
+            play.world.clock().Tick(FRAME);
+            play.world.Frame(FRAME);
+        },
+        "play");
     state.counters["objects"] = CountObjects(manager->levelContainerTransform.Get());
     state.counters["player_x"] = manager->playerController->transform()->position().x;
 }
@@ -137,15 +134,7 @@ void BM_PlayFrameJumpingAndDashing(benchmark::State& state) {
     };
     // Two rounds first, so every pool has grown to what the moves need.
     for (int i = 0; i < 180; ++i) frameWithMoves();
-    std::size_t allocations = 0;
-    for (auto _ : state) {
-        const std::size_t before = bench::AllocationCount();
-        frameWithMoves();
-        allocations += bench::AllocationCount() - before;
-    }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
-    if (allocations != 0) state.SkipWithError("a steady frame of play allocated on the heap");
+    bench::TimeSteadyFrames(state, frameWithMoves, "play");
 }
 BENCHMARK(BM_PlayFrameJumpingAndDashing)->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
 
@@ -185,16 +174,13 @@ void BM_PlayFrameUnderFire(benchmark::State& state) {
     }
     play.input->InjectKey("a", true);
     play.Frames(300);
-    std::size_t allocations = 0;
-    for (auto _ : state) {
-        const std::size_t before = bench::AllocationCount();
-        play.world.clock().Tick(FRAME);
-        play.world.Frame(FRAME);
-        allocations += bench::AllocationCount() - before;
-    }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
-    if (allocations != 0) state.SkipWithError("a steady frame under fire allocated on the heap");
+    bench::TimeSteadyFrames(
+        state,
+        [&] {
+            play.world.clock().Tick(FRAME);
+            play.world.Frame(FRAME);
+        },
+        "play under fire");
     state.counters["shooters"] = shooters;
 }
 BENCHMARK(BM_PlayFrameUnderFire)->Unit(benchmark::kMicrosecond);
@@ -286,15 +272,8 @@ void BM_SyntheticLevelFrame(benchmark::State& state) {
     }
     play.input->InjectKey("a", true);
     play.Frames(120);
-    std::size_t allocations = 0;
-    for (auto _ : state) {
-        const std::size_t before = bench::AllocationCount();
-        SyntheticFrame(play);
-        allocations += bench::AllocationCount() - before;
-    }
-    state.counters["allocs/frame"] =
-        benchmark::Counter(static_cast<double>(allocations) / state.iterations());
-    if (allocations != 0) state.SkipWithError("a steady frame of the synthetic level allocated on the heap");
+    bench::TimeSteadyFrames(
+        state, [&] { SyntheticFrame(play); }, "the synthetic level");
     state.counters["objects"] = CountObjects(container);
     state.counters["player_x"] = manager->playerController->transform()->position().x;
 }

@@ -1,9 +1,6 @@
 #include "game/UI/StartMenu.h"
 
-#include <charconv>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include <spdlog/fmt/fmt.h>
 
@@ -33,17 +30,10 @@
 #include "game/Utilities/CoinFlight.h"
 #include "game/Utilities/Constants.h"
 #include "game/Utilities/PlayerPrefsManager.h"
+#include "game/Utilities/TimeUtils.h"
 
 namespace game {
 namespace {
-
-std::optional<std::int64_t> ParseUnixSeconds(std::string_view text) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    if (value < 0 || value > engine::Clock::MAX_UNIX_MS / 1000) return std::nullopt;
-    return value;
-}
 
 void SetCanvas(engine::Ref<engine::Canvas>& canvas, bool enabled) {
     if (engine::Canvas* c = canvas.Get()) c->SetEnabled(enabled);
@@ -52,7 +42,7 @@ void SetCanvas(engine::Ref<engine::Canvas>& canvas, bool enabled) {
 }  // namespace
 
 std::int64_t StartMenu::LastDateCheckin() const {
-    return ParseUnixSeconds(world().prefs().GetString(PREF_LAST_DATE_CHECKIN, "0")).value_or(0);
+    return TimeUtils::ParseEpoch(world().prefs().GetString(PREF_LAST_DATE_CHECKIN, "0")).value_or(0);
 }
 
 void StartMenu::SetLastDateCheckin(std::int64_t unixSeconds) {
@@ -65,7 +55,7 @@ void StartMenu::Start() {
 
     engine::PreferencesStore& prefs = world().prefs();
     const std::string stored = prefs.GetString(PREF_LAST_DATE_CHECKIN, "0");
-    if (!ParseUnixSeconds(stored)) {
+    if (!TimeUtils::ParseEpoch(stored)) {
         engine::Log::Warning("Prefs: \"{}\" holds \"{}\", not Unix seconds; using 0", PREF_LAST_DATE_CHECKIN,
                              stored);
     }

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/device/Clock.h"
+
 namespace game {
 
 // A moment as a calendar date and time of day, either in UTC or in the device's local time, with
@@ -25,7 +27,7 @@ struct DateTime {
 // Conversions between Unix seconds and calendar moments, for the daily rewards.
 struct TimeUtils {
     // The newest moment the device clock can show (9999-12-31T23:59:59Z).
-    static constexpr std::int64_t MAX_UNIX_SECONDS = 253402300799;
+    static constexpr std::int64_t MAX_UNIX_SECONDS = engine::Clock::MAX_UNIX_MS / 1000;
 
     // 1970-01-01 00:00:00 UTC plus `epoch` seconds, as a UTC date-time.
     static DateTime Epoch2sDateTime(std::int64_t epoch);
