@@ -21,6 +21,7 @@
 #include "game/Manager/HUDManager.h"
 #include "game/Manager/PlaySceneContext.h"
 #include "game/Manager/TransitionSceneManager.h"
+#include "game/Objects/ReleasePlayer.h"
 #include "game/Player/PlayerController.h"
 #include "game/Player/PlayerLife.h"
 #include "game/Player/PlayerMovement.h"
@@ -188,13 +189,8 @@ bool PlaySceneManager::TryLoadTemplate(int levelIndex, std::string& error) {
 void PlaySceneManager::ClearOldLevel() {
     engine::Transform* container = levelContainerTransform.Get();
     // The player may still stand on a piece of the old level (a platform, the finish).
-    if (PlayerController* controller = playerController.Get()) {
-        engine::Transform* player = controller->transform();
-        if (container && player->IsChildOf(container)) player->SetParent(nullptr, true);
-        if (engine::GameObject* old = m_levelObject.Get(); old && player->IsChildOf(old->transform())) {
-            player->SetParent(nullptr, true);
-        }
-    }
+    if (container) ReleasePlayer(*container->gameObject());
+    if (engine::GameObject* old = m_levelObject.Get()) ReleasePlayer(*old);
     if (container) {
         for (int i = 0; i < container->childCount(); ++i)
             engine::Destroy(container->GetChild(i)->gameObject());

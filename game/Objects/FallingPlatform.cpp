@@ -7,6 +7,7 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/physics/SpringJoint2D.h"
 #include "engine/render/Animator.h"
+#include "game/Objects/ReleasePlayer.h"
 #include "game/Utilities/Constants.h"
 
 namespace game {
@@ -48,7 +49,10 @@ void FallingPlatform::Fall() {
 
 engine::Routine FallingPlatform::IEDestroyContainer() {
     co_await engine::WaitForSeconds(destroyDelay);
-    world().Destroy(container ? container.Get() : gameObject());
+    engine::GameObject* piece = container ? container.Get() : gameObject();
+    // A moving platform may fall too, with the player riding it.
+    ReleasePlayer(*piece);
+    world().Destroy(piece);
 }
 
 }  // namespace game

@@ -335,6 +335,35 @@ TEST(StickyPlatform, OnlyThePlayerIsCarried) {
     EXPECT_EQ(crate->transform()->parent(), nullptr);
 }
 
+// A platform that goes while it carries the player, destroyed after its fall or switched off,
+// leaves the rider at the scene root where it was, alive and active.
+TEST(StickyPlatform, ARiderOutlivesThePlatformThatCarriesIt) {
+    for (const bool destroyed : {true, false}) {
+        SCOPED_TRACE(destroyed ? "destroyed after a fall" : "switched off");
+        StickyLevel s;
+        engine::Ref<engine::GameObject> platform = s.platform;
+        auto* falling = s.platform->AddComponent<game::FallingPlatform>();
+        falling->destroyDelay = 0.1f;
+        s.level.Frames(3);
+        ASSERT_TRUE(s.level.playerObject->transform()->IsChildOf(s.platform->transform()));
+        const glm::vec2 before = s.level.Position();
+        engine::Ref<engine::GameObject> player = s.level.playerObject;
+
+        if (destroyed) {
+            falling->Fall();
+            s.level.Frames(6);
+            ASSERT_FALSE(platform);
+        } else {
+            s.platform->SetActive(false);
+            s.level.Frames(1);
+        }
+        ASSERT_TRUE(player) << "the rider went with its platform";
+        EXPECT_EQ(player->transform()->parent(), nullptr);
+        EXPECT_TRUE(player->activeInHierarchy());
+        EXPECT_NEAR(s.level.Position().x, before.x, 0.5f);
+    }
+}
+
 // The z angle of an object's up vector, in degrees counter-clockwise.
 float Turn(const engine::Transform& t) {
     const glm::vec3 up = t.up();
