@@ -160,8 +160,14 @@ void TutorialManager::SetGAME_SPEED(float speed) {
     world().time().SetTimeScale(std::max(speed, minimumTimeScale));
 }
 
-// Each wait is one physics step of game time scaled down by the time scale: about one physics step
-// of real time however slow the game runs.
+// About one physics step of real time however slow the game runs. Named at each use: a
+// `WaitUntil` temporary in a `co_await` that does not suspend is destroyed twice by GCC 12.
+engine::WaitUntil TutorialManager::StepWait() const {
+    const engine::Time* time = &world().time();
+    const double until = time->time() + engine::Time::FIXED_DELTA_TIME * time->timeScale();
+    return engine::WaitUntil([time, until] { return time->timeScale() > 0 && time->time() >= until; });
+}
+
 engine::Routine TutorialManager::IESlowDown(float duration) {
     const float step = engine::Time::FIXED_DELTA_TIME;
     const float full = duration;
@@ -171,7 +177,8 @@ engine::Routine TutorialManager::IESlowDown(float duration) {
             std::max(minimumTimeScale, time.timeScale() - (1 - minimumTimeScale) / full * step));
         if (engine::Animator* animator = m_slowedTextAnimator.Get()) animator->speed = 1 / time.timeScale();
         duration -= step;
-        co_await engine::WaitForSeconds(step * time.timeScale());
+        engine::WaitUntil wait = StepWait();
+        co_await wait;
     }
     if (!isTimeScaleTrigger) co_return;
     if (engine::Animator* animator = m_slowedTextAnimator.Get()) animator->speed = 1 / time.timeScale();
@@ -190,7 +197,8 @@ engine::Routine TutorialManager::IEShowFog(float duration) {
     while (duration > 0) {
         SetFogAlpha(1 - duration / full);
         duration -= step;
-        co_await engine::WaitForSeconds(step * world().time().timeScale());
+        engine::WaitUntil wait = StepWait();
+        co_await wait;
     }
     if (engine::Image* image = fog.Get()) image->color = defaultFogColor;
 }
@@ -201,7 +209,8 @@ engine::Routine TutorialManager::IEFadeFog(float duration) {
     while (duration > 0) {
         SetFogAlpha(duration / full);
         duration -= step;
-        co_await engine::WaitForSeconds(step * world().time().timeScale());
+        engine::WaitUntil wait = StepWait();
+        co_await wait;
     }
 }
 

@@ -72,6 +72,10 @@ private:
     engine::Animator* AnimatorOf(int index) const;
     // Time scale back to normal (never below the slowest).
     void NormalSpeed();
+    // The wait of one step of the tutorial's routines: one physics step of game time scaled down
+    // by the time scale, held on through a pause (time scale 0), so that what a routine writes
+    // next (the time scale above all) never lands under the pause or game-over menu.
+    engine::WaitUntil StepWait() const;
     engine::Routine IESlowDown(float duration);
     engine::Routine IEShowFog(float duration);
     engine::Routine IEFadeFog(float duration);

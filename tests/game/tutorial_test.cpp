@@ -164,4 +164,45 @@ TEST(Tutorial, AResetBringsNormalSpeedBackAndTheRespawnWalkIsNoDistance) {
     EXPECT_LT(t.tutorial->totalDistanceX, 0.5f);
 }
 
+// Pauses the game from its Update, as the pause key does from the input of a frame: after the
+// frame's time has moved on, before its routines run.
+struct PauseInUpdate : engine::Behaviour {
+    bool armed = false;
+    void Update() override {
+        if (armed) world().time().SetTimeScale(0);
+        armed = false;
+    }
+};
+
+// A pause (time scale 0, as the pause and game-over menus set it) at any moment of a slowed step
+// holds the game until the resume, and the step goes on after it.
+TEST(Tutorial, APauseDuringASlowedStepHoldsTheGame) {
+    for (const int framesIntoTheStep : {1, 10, 40}) {
+        SCOPED_TRACE(framesIntoTheStep);
+        TutorialLevel t(1.05f);
+        auto* pause = t.level.world.CreateGameObject("Pause")->AddComponent<PauseInUpdate>();
+        t.tutorial->StartFirstStep();
+        t.tutorial->TutorialAdquired(0);
+        t.level.Frames(1);
+        ASSERT_EQ(t.Step(), 1.0f);
+        t.level.Tap("space");
+        t.Until([&] { return t.Step() == 2.0f; });
+        ASSERT_EQ(t.Step(), 2.0f);
+        t.level.Frames(framesIntoTheStep);
+
+        pause->armed = true;
+        t.level.Frames(1);
+        const glm::vec2 held = t.level.Position();
+        t.level.Frames(60);
+        EXPECT_EQ(t.TimeScale(), 0.0f) << "the slow-down took the pause back";
+        EXPECT_EQ(t.level.Position(), held);
+
+        t.level.world.time().SetTimeScale(1);
+        t.level.Frames(40);
+        EXPECT_GE(t.TimeScale(), 0.3f) << "the game goes on after the resume";
+        EXPECT_EQ(t.Step(), 2.0f);
+        EXPECT_TRUE(t.tutorial->isTimeScaleTrigger);
+    }
+}
+
 }  // namespace
