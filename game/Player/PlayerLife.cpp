@@ -51,10 +51,12 @@ void PlayerLife::Die() {
         return;
     }
     if (m_isDying) return;
+    engine::Rigidbody2D* body = rb.Get();
+    // Frozen at the finish, the level is over: a shot still in flight does not undo it.
+    if (body && body->bodyType == engine::RigidbodyType2D::Static) return;
     engine::Log::Info("Die here");
 
     m_isDying = true;
-    engine::Rigidbody2D* body = rb.Get();
     if (body) body->SetGravityScale(0);
     PlayerMovement* movement = playerMovement.Get();
     if (movement) movement->SetEnabled(false);

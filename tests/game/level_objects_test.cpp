@@ -15,6 +15,7 @@
 #include "engine/store/Prefab.h"
 #include "engine/store/Preferences.h"
 #include "engine/store/Resources.h"
+#include "game/Enemy/EnemyProjectile.h"
 #include "game/Objects/Checkpoint.h"
 #include "game/Objects/CheckpointManager.h"
 #include "game/Objects/DeathZone.h"
@@ -178,6 +179,38 @@ TEST(Finish, TheShippedFinishPlaysItsCompletionAndSwitchesItsConfettiOff) {
     EXPECT_TRUE(object->GetComponent<game::Finish>()->levelCompleted);
     EXPECT_TRUE(animator->IsInState("Completed")) << "the \"OnComplete\" trigger";
     EXPECT_FALSE(confetti->activeSelf());
+}
+
+// Frozen at the finish the character is out of play: what still reaches its body there (a shot
+// in flight, a dynamic "Trap" dropped on it) neither kills it nor restarts the completed level.
+TEST(Finish, AFinishedCharacterNoLongerDies) {
+    for (const bool shot : {true, false}) {
+        SCOPED_TRACE(shot ? "an enemy shot" : "a falling trap");
+        PlayerTestLevel level;
+        level.AddAudio();
+        level.AddFloor();
+        engine::GameObject* object =
+            engine::Instantiate(level.world, level.world.resources().Load("Prefabs/Objects/Finish"));
+        object->transform()->SetPosition({4, 0, 0});
+        level.SpawnPlayer({4, 0});
+        testing_support::FakePlayerContext& context = level.HandContext();
+        level.Frames(30);
+        ASSERT_TRUE(object->GetComponent<game::Finish>()->levelCompleted);
+
+        if (shot) {
+            auto* projectile =
+                level.Place("Prefabs/Objects/EnemyBullet", {1, 0.9f})->GetComponent<game::EnemyProjectile>();
+            projectile->ActivateProjectile();
+            for (int i = 0; i < 60 && !projectile->hit; ++i) level.Frames(1);
+            ASSERT_TRUE(projectile->hit) << "the shot reached the frozen character";
+        } else {
+            AddCrate(level, "Crusher", "Trap", {4, 3});
+            level.Frames(30);
+        }
+        level.Frames(60);
+        EXPECT_FALSE(level.playerObject->GetComponent<game::PlayerLife>()->IsDying());
+        EXPECT_EQ(context.replays, 0);
+    }
 }
 
 TEST(Cherries, EachPickupWritesTheCountAtOnceOnTopOfTheStoredOne) {
