@@ -302,9 +302,12 @@ void PlaySceneManager::BonusReward() {
 void PlaySceneManager::DoResetPlayer() {
     if (LevelCompletePopup* popup = m_popupLevelComplete.Get()) popup->gameObject()->SetActive(false);
     if (CameraFollower* follower = cameraFollower.Get()) follower->FollowPlayerWhenComplete(false);
+    PlayerController* controller = playerController.Get();
+    if (!controller) return;
     // It may ride a moving platform or stand on the finish.
-    if (PlayerController* controller = playerController.Get())
-        controller->transform()->SetParent(nullptr, true);
+    controller->transform()->SetParent(nullptr, true);
+    // This change replaces the restart a death in the last second is waiting to ask for.
+    if (PlayerLife* life = controller->playerLife.Get()) life->CancelRestart();
 }
 
 void PlaySceneManager::Replay() {

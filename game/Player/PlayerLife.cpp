@@ -78,9 +78,13 @@ void PlayerLife::Die() {
     }
 
     // Tied to the player: a scene left during the second takes the restart with it.
-    engine::DelayedCall(world(), REPLAY_DELAY, [this] {
-        if (m_context) m_context->Replay();
-    }).SetTarget(this);
+    m_restart = engine::DelayedCall(world(), REPLAY_DELAY, [this] {
+                    if (m_context) m_context->Replay();
+                }).SetTarget(this);
+}
+
+void PlayerLife::CancelRestart() {
+    m_restart.Kill();
 }
 
 void PlayerLife::Respawn() {

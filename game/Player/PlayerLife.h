@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/tween/Tween.h"
 
 namespace engine {
 class BoxCollider2D;
@@ -46,6 +47,9 @@ public:
 
     // Repeated calls while dying, and every call in god mode, are ignored.
     void Die();
+    // Drops the restart a death is waiting to ask for: a level change made meanwhile (the pause
+    // menu's restart, the skip, a level chosen) takes its place.
+    void CancelRestart();
     void Respawn();
     // currentGravity = the body's gravity scale now.
     void UpdateGravity();
@@ -63,6 +67,7 @@ private:
     std::shared_ptr<PlayerContext> m_context;
     bool m_isDying = false;
     engine::Coroutine m_waitRoutine;
+    engine::Tween m_restart;
 };
 
 }  // namespace game

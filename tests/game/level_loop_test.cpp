@@ -809,6 +809,44 @@ TEST(PlayerDeath, AfterOneSecondTheLevelRestartsAtItsSpawnVisibleAndAlive) {
     EXPECT_FLOAT_EQ(w.Body().gravityScale, 4.0f);
 }
 
+// A level change made while a death waits out its second (the pause menu's restart, the skip,
+// the cheat panel's level choice) takes the place of the death's own restart.
+TEST(PlayerDeath, ALevelChangeDuringTheDeathsSecondTakesThePlaceOfItsRestart) {
+    enum class Change { Replay, Next, GoTo };
+    struct Case {
+        Change change;
+        double after;
+        const char* level;
+        int gated;
+    };
+    for (const Case c : {Case{Change::Replay, 0.1, "Level_0", 1}, Case{Change::Replay, 0.9, "Level_0", 1},
+                         Case{Change::Next, 0.5, "Level_1", 1}, Case{Change::GoTo, 0.5, "Level_2", 0}}) {
+        SCOPED_TRACE(testing::Message() << c.level << " " << c.after << " s after the death");
+        LoopWorld w;
+        w.level.world.prefs().SetInt(GATE, 1);
+        w.Start();
+        const int lives = w.Lives();
+        w.life->Die();
+        w.Seconds(c.after);
+        switch (c.change) {
+            case Change::Replay:
+                w.loop->Replay();
+                break;
+            case Change::Next:
+                w.loop->NextLevel();
+                break;
+            case Change::GoTo:
+                w.loop->GoToLevel(2);
+                break;
+        }
+        w.Seconds(3.0);
+        EXPECT_EQ(w.Pref(GATE), 1 + c.gated) << "one level change, not two";
+        EXPECT_EQ(w.LoadedLevel(), c.level);
+        EXPECT_FALSE(w.life->IsDying());
+        EXPECT_EQ(w.Lives(), lives - 1);
+    }
+}
+
 TEST(PlayerDeath, GodModeRefusesEveryDeathWithItsLogLine) {
     LoopWorld w;
     w.Start();
