@@ -26,6 +26,10 @@ void PauseManager::Awake() {
 }
 
 void PauseManager::Update() {
+    if (m_resumedWhileHeld) {
+        m_resumedWhileHeld = false;
+        if (HoldsGamePaused()) world().time().SetTimeScale(0.0f);
+    }
     if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
     // The menu on screen when the key went down takes it as its back key.
     const engine::EventSystem* events = engine::EventSystem::Current();
@@ -35,6 +39,16 @@ void PauseManager::Update() {
 
 bool PauseManager::IsPaused() const {
     return pauseCanvas && pauseCanvas->enabled();
+}
+
+bool PauseManager::HoldsGamePaused() const {
+    const SettingsManager* settings = settingsManager.Get();
+    return IsPaused() || (controlsCanvas && controlsCanvas->enabled()) ||
+           (settings && settings->settingsCanvas && settings->settingsCanvas->enabled());
+}
+
+void PauseManager::OnApplicationPause(bool paused) {
+    if (!paused && HoldsGamePaused()) m_resumedWhileHeld = true;
 }
 
 void PauseManager::TogglePauseMenu() {

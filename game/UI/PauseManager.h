@@ -42,9 +42,16 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnApplicationPause(bool paused) override;
 
 private:
     void SwitchMap(const char* map);
+    // The pause menu or a panel opened from it (settings, controls) is showing.
+    bool HoldsGamePaused() const;
+
+    // The app came back while the game was held paused: the resume (the ad service sets normal
+    // speed then) is undone in this frame's Update, whichever heard the resume first.
+    bool m_resumedWhileHeld = false;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/core/AppPause.h"
 #include "engine/core/AssetPaths.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -184,6 +185,50 @@ TEST(PauseMenu, SettingsAndControlsFromThePauseMenuKeepTimeFrozen) {
 
     m.pause->HomeMenu();
     EXPECT_EQ(w.world.time().timeScale(), 1.0f);
+}
+
+// Sets normal speed whenever the app resumes, as the ad service does; made after the pause menu, so
+// it hears the resume last.
+struct NormalSpeedOnResume : Behaviour {
+    void OnApplicationPause(bool paused) override {
+        if (!paused) world().time().SetTimeScale(1.0f);
+    }
+};
+
+// The window losing focus and getting it back (or an ad shown meanwhile) does not start the game
+// behind the pause menu or a panel opened from it; out of those it resumes at normal speed.
+TEST(PauseMenu, AnAppPauseAndResumeLeavesThePausedGamePaused) {
+    enum class Shown { PauseMenu, Settings, Controls, Nothing };
+    for (const Shown shown : {Shown::PauseMenu, Shown::Settings, Shown::Controls, Shown::Nothing}) {
+        SCOPED_TRACE(static_cast<int>(shown));
+        MenusWorld w;
+        PauseMenus m(w);
+        m.settings->onClose.Add(m.pause->gameObject(), "PauseManager.OpenPauseMenu");
+        w.world.CreateGameObject("Ads")->AddComponent<NormalSpeedOnResume>();
+        if (shown != Shown::Nothing) m.pause->OpenPauseMenu();
+        if (shown == Shown::Settings) m.pause->Settings();
+        if (shown == Shown::Controls) m.pause->OpenControls();
+        w.world.Frame(FRAME);
+
+        AppPause::Set(w.world, AppPause::Reason::Unfocused, true);
+        w.Run(0.5);
+        AppPause::Set(w.world, AppPause::Reason::Unfocused, false);
+        w.world.Frame(FRAME);
+        const double resumed = w.world.time().time();
+        w.Run(0.5);
+        if (shown == Shown::Nothing) {
+            EXPECT_EQ(w.world.time().timeScale(), 1.0f);
+            continue;
+        }
+        EXPECT_EQ(w.world.time().timeScale(), 0.0f);
+        EXPECT_EQ(w.world.time().time(), resumed) << "game time moved behind the menu";
+
+        if (shown == Shown::Settings) m.settings->CloseMenu();
+        if (shown == Shown::Controls) m.pause->CloseControls();
+        m.pause->ClosePauseMenu(true);
+        w.Run(0.1);
+        EXPECT_EQ(w.world.time().timeScale(), 1.0f) << "the resume from the menu plays on";
+    }
 }
 
 // Behind either curtain of the shipped transition the pause menu stays shut, so a curtain
