@@ -302,12 +302,15 @@ void PlaySceneManager::BonusReward() {
 void PlaySceneManager::DoResetPlayer() {
     if (LevelCompletePopup* popup = m_popupLevelComplete.Get()) popup->gameObject()->SetActive(false);
     if (CameraFollower* follower = cameraFollower.Get()) follower->FollowPlayerWhenComplete(false);
-    PlayerController* controller = playerController.Get();
-    if (!controller) return;
     // It may ride a moving platform or stand on the finish.
-    controller->transform()->SetParent(nullptr, true);
-    // This change replaces the restart a death in the last second is waiting to ask for.
-    if (PlayerLife* life = controller->playerLife.Get()) life->CancelRestart();
+    if (PlayerController* controller = playerController.Get())
+        controller->transform()->SetParent(nullptr, true);
+    CancelDeathRestart();
+}
+
+void PlaySceneManager::CancelDeathRestart() {
+    PlayerController* controller = playerController.Get();
+    if (PlayerLife* life = controller ? controller->playerLife.Get() : nullptr) life->CancelRestart();
 }
 
 void PlaySceneManager::Replay() {
@@ -356,6 +359,7 @@ void PlaySceneManager::SkipLevel() {
 
 void PlaySceneManager::BackMenuScene() {
     PlayClick();
+    CancelDeathRestart();
     if (HUDManager* hud = HUDManager::Instance()) hud->LoadToSceneAsync(Constants::SCENE_MENU_NAME, 0.5f);
     world().time().SetTimeScale(1);
 }

@@ -88,6 +88,9 @@ public:
     void CheckAndShowInterThenLoadGame(std::function<void()> callback);
     void CheckShowRateUsPopup();
     void DoResetPlayer();
+    // Drops the restart a death in the last second is waiting to ask for: every level change,
+    // and leaving for the menu, takes its place.
+    void CancelDeathRestart();
 
     void Start() override;
     void OnDestroy() override;

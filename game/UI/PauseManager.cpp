@@ -83,6 +83,8 @@ void PauseManager::SwitchMap(const char* map) {
 }
 
 void PauseManager::HomeMenu() {
+    // A death in the last second would restart the level on the way out.
+    if (PlaySceneManager* play = PlaySceneManager::Instance()) play->CancelDeathRestart();
     if (HUDManager* hud = HUDManager::Instance())
         hud->LoadToSceneAsync(Constants::SCENE_MENU_NAME, MENU_LOAD_DELAY);
     world().time().SetTimeScale(1.0f);

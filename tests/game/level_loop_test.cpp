@@ -44,6 +44,7 @@
 #include "game/Player/PlayerLife.h"
 #include "game/Player/PlayerMovement.h"
 #include "game/UI/LevelCompletePopup.h"
+#include "game/UI/PauseManager.h"
 #include "game/UI/PopupRateUs.h"
 #include "game/Utilities/PlayerPrefsManager.h"
 #include "tests/support/LevelAssets.h"
@@ -810,9 +811,10 @@ TEST(PlayerDeath, AfterOneSecondTheLevelRestartsAtItsSpawnVisibleAndAlive) {
 }
 
 // A level change made while a death waits out its second (the pause menu's restart, the skip,
-// the cheat panel's level choice) takes the place of the death's own restart.
+// the cheat panel's level choice) takes the place of the death's own restart, and leaving for the
+// menu drops it: the level is neither loaded twice nor restarted on the way out.
 TEST(PlayerDeath, ALevelChangeDuringTheDeathsSecondTakesThePlaceOfItsRestart) {
-    enum class Change { Replay, Next, GoTo };
+    enum class Change { Replay, Next, GoTo, Home };
     struct Case {
         Change change;
         double after;
@@ -820,10 +822,12 @@ TEST(PlayerDeath, ALevelChangeDuringTheDeathsSecondTakesThePlaceOfItsRestart) {
         int gated;
     };
     for (const Case c : {Case{Change::Replay, 0.1, "Level_0", 1}, Case{Change::Replay, 0.9, "Level_0", 1},
-                         Case{Change::Next, 0.5, "Level_1", 1}, Case{Change::GoTo, 0.5, "Level_2", 0}}) {
+                         Case{Change::Next, 0.5, "Level_1", 1}, Case{Change::GoTo, 0.5, "Level_2", 0},
+                         Case{Change::Home, 0.9, "Level_0", 0}}) {
         SCOPED_TRACE(testing::Message() << c.level << " " << c.after << " s after the death");
         LoopWorld w;
         w.level.world.prefs().SetInt(GATE, 1);
+        auto* pause = w.level.world.CreateGameObject("Pause")->AddComponent<game::PauseManager>();
         w.Start();
         const int lives = w.Lives();
         w.life->Die();
@@ -838,11 +842,15 @@ TEST(PlayerDeath, ALevelChangeDuringTheDeathsSecondTakesThePlaceOfItsRestart) {
             case Change::GoTo:
                 w.loop->GoToLevel(2);
                 break;
+            case Change::Home:
+                // No HUD here to change the scene: what is left is what the leaving does.
+                pause->HomeMenu();
+                break;
         }
         w.Seconds(3.0);
         EXPECT_EQ(w.Pref(GATE), 1 + c.gated) << "one level change, not two";
         EXPECT_EQ(w.LoadedLevel(), c.level);
-        EXPECT_FALSE(w.life->IsDying());
+        EXPECT_EQ(w.life->IsDying(), c.change == Change::Home) << "no restart on the way out";
         EXPECT_EQ(w.Lives(), lives - 1);
     }
 }
