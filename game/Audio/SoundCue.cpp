@@ -31,7 +31,7 @@ engine::Routine SoundCue::IERepeat() {
 
 void SoundCue::Play() {
     if (!PlayerInRange()) return;
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(sound);
+    if (AudioManager* audio = AudioManager::Instance(world())) audio->PlaySound(sound);
 }
 
 bool SoundCue::PlayerInRange() {

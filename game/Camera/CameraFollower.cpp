@@ -23,7 +23,7 @@ void CameraFollower::Awake() {
     if (!player) {
         // The camera's own object rarely carries the movement: then the scene's player is meant.
         PlayerMovement* movement = GetComponent<PlayerMovement>();
-        if (!movement) movement = engine::FindObjectOfType<PlayerMovement>();
+        if (!movement) movement = world().FindObjectOfType<PlayerMovement>();
         if (movement) player = movement->transform();
     }
     if (isFollowPlayer && vCam && player) vCam->Follow(player.Get());

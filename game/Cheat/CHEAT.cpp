@@ -57,7 +57,7 @@ PlayerMovement* CHEAT::playerMovement() {
 }
 
 void CHEAT::SwitchOnOffCheat() {
-    FlyCoinsToCounter(COINS_SHOWN_PER_PRESS, COINS_PER_PRESS);
+    FlyCoinsToCounter(world(), COINS_SHOWN_PER_PRESS, COINS_PER_PRESS);
     isEnableCheatMode = !isEnableCheatMode;
     if (engine::Text* label = cheatSwitchTxt.Get())
         label->text = std::string(GOD_MODE_LABEL) + (isEnableCheatMode ? " True" : " False");

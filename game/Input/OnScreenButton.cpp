@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
+#include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Image.h"
 
@@ -31,7 +32,7 @@ void OnScreenButton::OnDisable() {
 void OnScreenButton::Send(float value) {
     if (engine::Image* image = hover.Get())
         image->color = {1.0f, 1.0f, 1.0f, value > 0 ? PRESSED_ALPHA : 0.0f};
-    engine::InputSystem* input = engine::InputSystem::Current();
+    engine::InputSystem* input = world().FindSubsystem<engine::InputSystem>();
     if (!input) return;
     if (!input->SetOnScreenControl(controlPath, value)) {
         engine::Log::Error("OnScreenButton on {}: \"{}\" is not a control of the on-screen pad",

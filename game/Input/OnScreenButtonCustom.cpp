@@ -26,7 +26,7 @@ bool PointerHeld() {
 }  // namespace
 
 PlayerMovement* OnScreenButtonCustom::Movement() {
-    if (!m_playerMovement) m_playerMovement = engine::FindObjectOfType<PlayerMovement>();
+    if (!m_playerMovement) m_playerMovement = world().FindObjectOfType<PlayerMovement>();
     return m_playerMovement.Get();
 }
 

@@ -28,15 +28,17 @@ void OnScreenControls::SetAlwaysShown(bool alwaysShown) {
 void OnScreenControls::OnEnable() {
     m_alwaysShown = world().prefs().GetInt(PREF_SHOW_TOUCH_CONTROLS, 0) == 1;
     m_touched = engine::Input::lastDevice() == engine::InputDeviceKind::Touchscreen;
-    m_input = engine::InputSystem::Current();
+    m_input = world().FindSubsystem<engine::InputSystem>();
     if (m_input) {
-        m_token = m_input->lastDeviceChanged.Add([this](engine::InputDeviceKind device) { OnLastDeviceChanged(device); });
+        m_token = m_input->lastDeviceChanged.Add(
+            [this](engine::InputDeviceKind device) { OnLastDeviceChanged(device); });
     }
     Apply();
 }
 
 void OnScreenControls::OnDisable() {
-    if (m_input && m_token != 0 && engine::InputSystem::Current() == m_input) m_input->lastDeviceChanged.Remove(m_token);
+    if (m_input && m_token != 0 && world().FindSubsystem<engine::InputSystem>() == m_input)
+        m_input->lastDeviceChanged.Remove(m_token);
     m_input = nullptr;
     m_token = 0;
 }

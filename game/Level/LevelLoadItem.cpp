@@ -24,9 +24,9 @@ void LevelLoadItem::Setup(int levelIndex, bool isLocked) {
 }
 
 void LevelLoadItem::OnClick() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioType::buttonClick);
+    if (AudioManager* audio = AudioManager::Instance(world())) audio->PlaySound(AudioType::buttonClick);
     PlayerPrefsManager::SetLevelSelected(world().prefs(), _levelIndex);
-    if (HUDManager* hud = HUDManager::Instance()) {
+    if (HUDManager* hud = HUDManager::Instance(world())) {
         hud->LoadToSceneAsync(Constants::SCENE_PLAY_NAME, LOAD_DELAY);
         return;
     }

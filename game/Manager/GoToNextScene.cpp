@@ -9,7 +9,7 @@
 namespace game {
 
 void GoToNextScene::Start() {
-    if (HUDManager* hud = HUDManager::Instance()) {
+    if (HUDManager* hud = HUDManager::Instance(world())) {
         hud->LoadToScene(Constants::SCENE_MENU_NAME);
         return;
     }

@@ -26,8 +26,8 @@ bool IsScene(const engine::SceneInfo& scene, const std::string& nameOrPath) {
     return scene.name == nameOrPath || scene.path == nameOrPath;
 }
 
-engine::Scene* LoadedScene(const std::string& nameOrPath) {
-    for (const auto& scene : engine::World::Current().loadedScenes()) {
+engine::Scene* LoadedScene(engine::World& world, const std::string& nameOrPath) {
+    for (const auto& scene : world.loadedScenes()) {
         if (scene->isLoaded() && (scene->name() == nameOrPath || scene->path() == nameOrPath))
             return scene.get();
     }
@@ -55,7 +55,7 @@ void HUDManager::OnDisable() {
 }
 
 void HUDManager::Subscribe() {
-    UserManager* user = UserManager::Instance();
+    UserManager* user = UserManager::Instance(world());
     if (!user || m_user.Get() == user) return;
     Unsubscribe();
     m_user = user;
@@ -73,12 +73,12 @@ void HUDManager::Unsubscribe() {
 }
 
 void HUDManager::OnUserCoinChange() {
-    UserManager* user = UserManager::Instance();
+    UserManager* user = UserManager::Instance(world());
     if (user && m_textCointQuantity) m_textCointQuantity->text = std::to_string(user->userData().Coin);
 }
 
 void HUDManager::OnUserLivesChange() {
-    UserManager* user = UserManager::Instance();
+    UserManager* user = UserManager::Instance(world());
     if (user && m_textCountLife) m_textCountLife->text = std::to_string(user->userData().LifeCount);
 }
 
@@ -115,7 +115,7 @@ engine::Routine HUDManager::IEWaitForSceneLoad(std::string sceneToLoad, float de
         engine::Log::Warning(CHANGE_SCENE_MSG);
         // The pointer router itself is the engine's and outlives scenes; what a scene brings is
         // its own stand-in object, which must not pile up next to the incoming scene's.
-        engine::Scene& active = engine::World::Current().ActiveScene();
+        engine::Scene& active = world().ActiveScene();
         if (engine::GameObject* eventSystem = active.Find(EVENT_SYSTEM_OBJECT_NAME)) {
             engine::Log::Info(DESTROY_EVENT_SYSTEM_MSG);
             engine::Destroy(eventSystem);
@@ -125,7 +125,7 @@ engine::Routine HUDManager::IEWaitForSceneLoad(std::string sceneToLoad, float de
     // A scene missing from the build list was already reported; there is nothing to wait for.
     if (!load) co_return;
     load->allowSceneActivation = false;
-    if (TransitionSceneManager* transition = TransitionSceneManager::Instance())
+    if (TransitionSceneManager* transition = TransitionSceneManager::Instance(world()))
         transition->StartTransition2(nullptr);
     co_await engine::WaitForSeconds(delayTime);
     load->allowSceneActivation = true;
@@ -133,7 +133,7 @@ engine::Routine HUDManager::IEWaitForSceneLoad(std::string sceneToLoad, float de
     const engine::AsyncOperation* operation = load.get();
     engine::WaitUntil untilLoaded([operation] { return operation->isDone(); });
     co_await untilLoaded;
-    if (engine::Scene* loaded = LoadedScene(sceneToLoad)) engine::World::Current().SetActiveScene(*loaded);
+    if (engine::Scene* loaded = LoadedScene(world(), sceneToLoad)) world().SetActiveScene(*loaded);
 }
 
 glm::vec3 HUDManager::CenterPosition() const {

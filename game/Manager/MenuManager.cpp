@@ -14,7 +14,7 @@
 namespace game {
 
 void MenuManager::Start() {
-    if (HUDManager* hud = HUDManager::Instance()) hud->ShowHideLeftPanel(true);
+    if (HUDManager* hud = HUDManager::Instance(world())) hud->ShowHideLeftPanel(true);
     const int count =
         static_cast<int>(AssetManager::LoadResourcesAll(world(), Constants::PATH_LEVEL_PREFAB).size());
     engine::Log::Info(TOTAL_LEVEL_MSG + std::to_string(count));

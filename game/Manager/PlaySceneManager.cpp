@@ -70,19 +70,19 @@ void PushClick(engine::World& world, EVENT_TRACKING event, int levelIndex) {
     FirebaseManager::PushEventClickUI(world, ToString(event), std::to_string(levelIndex));
 }
 
-void PlayClick() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioType::buttonClick);
+void PlayClick(engine::World& world) {
+    if (AudioManager* audio = AudioManager::Instance(world)) audio->PlaySound(AudioType::buttonClick);
 }
 
-bool TransitionShowing() {
-    TransitionSceneManager* transition = TransitionSceneManager::Instance();
+bool TransitionShowing(engine::World& world) {
+    TransitionSceneManager* transition = TransitionSceneManager::Instance(world);
     return transition && transition->IsActivating();
 }
 
 }  // namespace
 
 void PlaySceneManager::OnDestroy() {
-    if (Instance() && Instance() != this) return;
+    if (Instance(world()) && Instance(world()) != this) return;
     if (m_buttonSkipLevel && m_skipToken != 0) m_buttonSkipLevel->clicked.Remove(m_skipToken);
     m_skipToken = 0;
 }
@@ -90,7 +90,7 @@ void PlaySceneManager::OnDestroy() {
 void PlaySceneManager::Start() {
     // The pause menu answers from the first frame, before a level is there.
     HandPlayerContext();
-    AdsManager::Instance()->ShowBanner();
+    AdsManager::Instance(world())->ShowBanner();
     CurrentLevelIndex = PlayerPrefsManager::LevelSelected(world().prefs());
     LoadLevelByIndex(CurrentLevelIndex);
     levelState = LevelState::Playing;
@@ -103,12 +103,12 @@ void PlaySceneManager::Start() {
 // --- loading
 
 void PlaySceneManager::LoadLevelByIndex(int levelIndex) {
-    const bool wasShowing = TransitionShowing();
+    const bool wasShowing = TransitionShowing(world());
     m_coinReward = BASE_COIN_REWARD;
     engine::DelayedCall(world(), wasShowing ? 0.0f : LOAD_DELAY, [this, levelIndex] {
         LoadStep(levelIndex);
     }).SetTarget(this);
-    if (TransitionSceneManager* transition = TransitionSceneManager::Instance()) {
+    if (TransitionSceneManager* transition = TransitionSceneManager::Instance(world())) {
         transition->StartTransition2(nullptr);
     }
 }
@@ -147,7 +147,7 @@ void PlaySceneManager::LoadStep(int levelIndex) {
 void PlaySceneManager::HandPlayerContext() {
     PlayerController* controller = playerController.Get();
     if (!controller) return;
-    if (!m_pauseManager) m_pauseManager = engine::FindObjectOfType<PauseManager>();
+    if (!m_pauseManager) m_pauseManager = world().FindObjectOfType<PauseManager>();
     controller->SetContext(
         std::make_shared<PlaySceneContext>(this, levelManager.Get(), m_pauseManager.Get()));
 }
@@ -230,7 +230,7 @@ void PlaySceneManager::CheckAndShowInterThenLoadGame(std::function<void()> callb
     }
     world().prefs().SetInt(PREF_TIME_LOAD_GAME_SCENE, 1);
     auto finished = std::make_shared<bool>(false);
-    AdsManager::Instance()->ShowInterstitial([finished] { *finished = true; }, true);
+    AdsManager::Instance(world())->ShowInterstitial([finished] { *finished = true; }, true);
     StartCoroutine(IEWaitInterstitial(finished, std::move(callback)));
 }
 
@@ -285,7 +285,7 @@ int PlaySceneManager::ReceiveReward(bool isAdsBonus) {
     // Only the part not credited yet: the video adds two thirds of the tripled reward.
     const int credit =
         isAdsBonus ? static_cast<int>(static_cast<float>(reward) / 3.0f * 2.0f + 0.5f) : reward;
-    FlyCoinsToCounter(m_coinReward, credit);
+    FlyCoinsToCounter(world(), m_coinReward, credit);
     return reward;
 }
 
@@ -347,9 +347,9 @@ void PlaySceneManager::GoToLevel(int targetLevel) {
 
 void PlaySceneManager::SkipLevel() {
     PushClick(world(), EVENT_TRACKING::skip_level, CurrentLevelIndex);
-    PlayClick();
+    PlayClick(world());
     engine::Ref<PlaySceneManager> self(this);
-    AdsManager::Instance()->ShowRewardAd([self](ShowResult result) {
+    AdsManager::Instance(world())->ShowRewardAd([self](ShowResult result) {
         PlaySceneManager* loop = self.Get();
         if (!loop || result != ShowResult::Finished) return;
         loop->NextLevel();
@@ -358,9 +358,10 @@ void PlaySceneManager::SkipLevel() {
 }
 
 void PlaySceneManager::BackMenuScene() {
-    PlayClick();
+    PlayClick(world());
     CancelDeathRestart();
-    if (HUDManager* hud = HUDManager::Instance()) hud->LoadToSceneAsync(Constants::SCENE_MENU_NAME, 0.5f);
+    if (HUDManager* hud = HUDManager::Instance(world()))
+        hud->LoadToSceneAsync(Constants::SCENE_MENU_NAME, 0.5f);
     world().time().SetTimeScale(1);
 }
 

@@ -7,7 +7,7 @@
 namespace game {
 
 void TransitionCloseWhenFinish::FinishTransitionAnim() {
-    if (TransitionSceneManager* manager = TransitionSceneManager::Instance()) {
+    if (TransitionSceneManager* manager = TransitionSceneManager::Instance(world())) {
         manager->EndTransition();
         // A curtain that is not the registered manager's still goes away.
         if (gameObject()->activeSelf()) gameObject()->SetActive(false);

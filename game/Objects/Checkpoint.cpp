@@ -24,7 +24,7 @@ void Checkpoint::OnTriggerEnter2D(engine::Collider2D& other) {
     if (CheckpointManager* manager = gameObject()->GetComponentInParent<CheckpointManager>()) {
         manager->SetLatestCheckpoint(transform());
     }
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioType::checkpointPass);
+    if (AudioManager* audio = AudioManager::Instance(world())) audio->PlaySound(AudioType::checkpointPass);
     if (engine::Animator* anim = animator.Get()) anim->SetTrigger(onCompleteAnim);
     if (engine::Collider2D* collider = checkpointCollider.Get()) collider->SetEnabled(false);
 }

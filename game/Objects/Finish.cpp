@@ -26,7 +26,7 @@ TRICKSTEP_REGISTER_COMPONENT(Finish) {
 
 void Finish::Awake() {
     if (!animator) animator = GetComponent<engine::Animator>();
-    if (!checkpointManager) checkpointManager = engine::FindObjectOfType<CheckpointManager>();
+    if (!checkpointManager) checkpointManager = world().FindObjectOfType<CheckpointManager>();
 }
 
 void Finish::OnTriggerEnter2D(engine::Collider2D& other) {
@@ -40,7 +40,7 @@ void Finish::OnTriggerEnter2D(engine::Collider2D& other) {
     if (PlayerLife* life = controller->playerLife.Get(); life && life->IsDying()) return;
 
     if (engine::Animator* anim = animator.Get()) anim->SetTrigger(onCompleteAnim);
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioType::levelFinish);
+    if (AudioManager* audio = AudioManager::Instance(world())) audio->PlaySound(AudioType::levelFinish);
     if (engine::GameObject* effect = confetti.Get()) effect->SetActive(false);
     controller->SetActiveRigidBody(false);
 
@@ -61,7 +61,7 @@ void Finish::PlacePlayer(engine::Transform& player) {
 }
 
 void Finish::CompleteLevel() {
-    if (PlaySceneManager* loop = PlaySceneManager::Instance()) loop->CompleteCurrentLevel();
+    if (PlaySceneManager* loop = PlaySceneManager::Instance(world())) loop->CompleteCurrentLevel();
 }
 
 }  // namespace game

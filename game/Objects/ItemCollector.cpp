@@ -23,7 +23,7 @@ void ItemCollector::OnTriggerEnter2D(engine::Collider2D& other) {
     engine::GameObject* cherry = other.gameObject();
     // A cherry already taken this step (touched twice) counts once.
     if (!cherry->CompareTag(TAG_CHERRY) || cherry->IsDestroyed()) return;
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioType::itemCollect);
+    if (AudioManager* audio = AudioManager::Instance(world())) audio->PlaySound(AudioType::itemCollect);
     engine::Destroy(cherry);
     // Counted on from the stored fruit, not the copy read at the start: the fruit trade of the
     // same scene spends from the key, and the copy plus one would hand the spent fruit back.

@@ -32,7 +32,7 @@ bool Trampoline::CheckDirection(std::string& error) {
 void Trampoline::OnCollisionEnter2D(const engine::Collision2D& collision) {
     if (!collision.gameObject || !collision.gameObject->CompareTag(Constants::TAG_PLAYER)) return;
     if (engine::Animator* anim = animator.Get()) anim->SetTrigger(activatedAnim);
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioType::trampoline);
+    if (AudioManager* audio = AudioManager::Instance(world())) audio->PlaySound(AudioType::trampoline);
     const std::optional<glm::vec2> direction = TrampolineImpulseDirection(jumpDirection);
     if (!direction) {
         engine::Log::Warning(IMPOSSIBLE_DIRECTION_MSG);

@@ -62,15 +62,15 @@ void PlayerLife::Die() {
     if (movement) movement->SetEnabled(false);
     if (engine::BoxCollider2D* collider = boxCollider.Get()) collider->SetEnabled(false);
 
-    if (CameraShaker* shaker = CameraShaker::Instance()) {
+    if (CameraShaker* shaker = CameraShaker::Instance(world())) {
         shaker->ShakeCamera(DEATH_SHAKE_INTENSITY, DEATH_SHAKE_TIME);
     }
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioType::characterDeath);
+    if (AudioManager* audio = AudioManager::Instance(world())) audio->PlaySound(AudioType::characterDeath);
     if (movement) movement->PlayParticleEffect(dieEffect.Get());
     // With no gravity the body hangs where it died.
     if (body) body->SetVelocity({0.0f, 0.0f});
 
-    if (UserManager* user = UserManager::Instance()) user->AddLives(-1);
+    if (UserManager* user = UserManager::Instance(world())) user->AddLives(-1);
 
     if (movement) {
         movement->SetCanMove(false);
@@ -135,8 +135,8 @@ PlayerTutorial* PlayerLife::ActiveTutorial() const {
 }
 
 engine::Routine PlayerLife::IEWaitForSceneLoad() {
-    for (TransitionSceneManager* t = TransitionSceneManager::Instance(); t && t->IsActivating();
-         t = TransitionSceneManager::Instance()) {
+    for (TransitionSceneManager* t = TransitionSceneManager::Instance(world()); t && t->IsActivating();
+         t = TransitionSceneManager::Instance(world())) {
         co_await engine::NextFrame();
     }
     // A death behind the curtain keeps the movement off until the next respawn.
@@ -149,7 +149,7 @@ void PlayerLife::UpdateGravity() {
 }
 
 void PlayerLife::GiveLife(int count) {
-    if (UserManager* user = UserManager::Instance()) user->AddLives(count);
+    if (UserManager* user = UserManager::Instance(world())) user->AddLives(count);
 }
 
 }  // namespace game

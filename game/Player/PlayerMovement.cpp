@@ -100,8 +100,8 @@ constexpr float TARGET_SPEED_EPSILON = 0.01f;
 // The run rates are given per 50 physics steps of the target speed.
 constexpr float RATE_SCALE = 50.0f;
 
-void PlaySound(AudioType sound) {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(sound);
+void PlaySound(engine::World& world, AudioType sound) {
+    if (AudioManager* audio = AudioManager::Instance(world)) audio->PlaySound(sound);
 }
 
 const glm::vec2 DOWN{0.0f, -1.0f};
@@ -334,7 +334,7 @@ void PlayerMovement::UpdateJumpWindows(bool grounded, float dt) {
 bool PlayerMovement::Jump(float jumpF, bool isDoubleJump) {
     if (!m_canMove || !rb) return true;
     playerState = isDoubleJump ? MovementState::doubleJumping : MovementState::jumping;
-    PlaySound(AudioType::characterJump);
+    PlaySound(world(), AudioType::characterJump);
     const glm::vec2 velocity = rb->velocity();
     if (!IsFlipLevel()) {
         rb->SetVelocity({velocity.x, jumpF});
@@ -372,7 +372,7 @@ void PlayerMovement::WallSlide() {
 void PlayerMovement::WallJump() {
     DisableMovement(WALL_JUMP_LOCKOUT);
     PlayParticleEffect(jumpEffect.Get());
-    PlaySound(AudioType::characterJump);
+    PlaySound(world(), AudioType::characterJump);
     // Away from the wall the character faces.
     if (rb) rb->SetVelocity({FacingLeft() ? wallJumpForce.x : -wallJumpForce.x, wallJumpForce.y});
     Flip(false);
@@ -413,8 +413,8 @@ void PlayerMovement::StartDash() {
 
 void PlayerMovement::Dash() {
     if (rb) rb->SetVelocity({FacingLeft() ? -dashSpeed : dashSpeed, rb->velocity().y});
-    PlaySound(AudioType::characterDash);
-    if (Shadows* trail = Shadows::_instance.Get()) trail->Sombras_Skill();
+    PlaySound(world(), AudioType::characterDash);
+    if (Shadows* trail = Shadows::Instance(world())) trail->Sombras_Skill();
 }
 
 void PlayerMovement::ResetDash() {

@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/Player/Solid.h"
+#include "game/Utilities/WorldInstance.h"
 
 namespace game {
 
@@ -16,8 +17,12 @@ TRICKSTEP_REGISTER_COMPONENT(Shadows) {
     type.Field("Sombra", &Shadows::Sombra).Field("speed", &Shadows::speed).Field("_color", &Shadows::_color);
 }
 
+Shadows* Shadows::Instance(engine::World& world) {
+    return RegisteredIn<Shadows>(world).Get();
+}
+
 void Shadows::Awake() {
-    _instance = this;
+    RegisteredIn<Shadows>(world()) = this;
 }
 
 void Shadows::Sombras_Skill() {

@@ -9,7 +9,8 @@
 
 namespace engine {
 class GameObject;
-}
+class World;
+}  // namespace engine
 
 namespace game {
 
@@ -17,8 +18,8 @@ namespace game {
 // behind at a steady rate, reused from a pool once they have finished showing.
 class Shadows : public engine::Behaviour {
 public:
-    // The trail on the player, set on creation.
-    static inline engine::Ref<Shadows> _instance;
+    // The trail on the world's player, set on creation.
+    static Shadows* Instance(engine::World& world);
 
     // One after-image (a sprite renderer and a Solid that finishes it).
     engine::PrefabHandle Sombra;

@@ -72,7 +72,7 @@ void HiddenWall::Reveal() {
     StartCoroutine(IEBounce());
     if (engine::PlatformEffector2D* effector = platformEffector2D.Get()) effector->useOneWay = false;
     isTriggered = true;
-    springCue.Play();
+    springCue.Play(world());
 }
 
 engine::Routine HiddenWall::IEBounce() {
@@ -92,7 +92,7 @@ engine::Routine HiddenWall::IEBounce() {
     spikes->gameObject()->SetActive(true);
     spikes->gameObject()->tag = Constants::TAG_TRAP;
     SetAlpha(spikes, 1);
-    spikeCue.Play();
+    spikeCue.Play(world());
     const glm::vec3 spikeStart = spikes->transform()->localPosition();
     const glm::vec3 spikeTarget = spikeStart + glm::vec3(0.0f, 1.0f, 0.0f);
     float elapsed = 0;

@@ -46,7 +46,7 @@ void MoveTrap::StartStep() {
     if (body && marker) {
         StartCoroutine(IEMove(body->transform()->position(), marker->transform()->position(),
                               transform()->localScale(), marker->transform()->localScale(), step.duration));
-        springCue.Play();
+        springCue.Play(world());
     } else {
         engine::Log::Warning("MoveTrap {}: step {} needs the trap's body and the step's marker",
                              gameObject()->Path(), triggerWorkIndex);

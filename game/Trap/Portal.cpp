@@ -79,7 +79,7 @@ void Portal::Enter(engine::Collider2D& other) {
         arc->randomHeight = world().random().Range(-arc->height, arc->height);
         arc->gameObject()->SetActive(true);
     }
-    enterCue.Play();
+    enterCue.Play(world());
     StartCoroutine(owner->isOneTimeUse ? IEOneTimeShrink() : IEReusableCleanUp());
     if (owner->isResetVelocity && body) body->SetVelocity({0.0f, 0.0f});
 }

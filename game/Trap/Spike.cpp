@@ -23,7 +23,7 @@ TRICKSTEP_REGISTER_COMPONENT(Spike) {
 
 void Spike::OnPlayerTouchTrigger() {
     if (!targetPosition) throw std::runtime_error("the spike has no target");
-    springCue.Play();
+    springCue.Play(world());
     StartCoroutine(IESlide());
 }
 

@@ -10,9 +10,9 @@ TRICKSTEP_REGISTER_RECORD(SpringCue) {
     type.Field("sound", &SpringCue::sound).Field("effect", &SpringCue::effect);
 }
 
-void SpringCue::Play() const {
+void SpringCue::Play(engine::World& world) const {
     if (sound != AudioType::None) {
-        if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(sound);
+        if (AudioManager* audio = AudioManager::Instance(world)) audio->PlaySound(sound);
     }
     if (engine::ParticleSystem* particles = effect.Get()) particles->Play();
 }

@@ -5,7 +5,8 @@
 
 namespace engine {
 class ParticleSystem;
-}
+class World;
+}  // namespace engine
 
 namespace game {
 
@@ -15,7 +16,7 @@ struct SpringCue {
     AudioType sound = AudioType::None;
     engine::Ref<engine::ParticleSystem> effect;
 
-    void Play() const;
+    void Play(engine::World& world) const;
 };
 
 }  // namespace game

@@ -86,7 +86,7 @@ void Teleport::OnTeleport(int index, engine::Transform* playerTransform) {
         if (!player) return;
         player->transform()->SetPosition(teleportDestination);
         player->SetActive(true);
-        if (Portal* out = OtherPortal(indexPortal)) out->exitCue.Play();
+        if (Portal* out = OtherPortal(indexPortal)) out->exitCue.Play(world());
     }).SetTarget(this);
 }
 

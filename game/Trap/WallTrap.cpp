@@ -41,7 +41,7 @@ void WallTrap::OnPlayerTouchTrigger() {
     engine::GameObject* marker = step.targetMoveTo.Get();
     if (wall && marker) {
         StartCoroutine(IEMove(wall->transform()->position(), marker->transform()->position(), step.duration));
-        springCue.Play();
+        springCue.Play(world());
     } else {
         engine::Log::Warning("WallTrap {}: step {} needs the wall and the step's marker",
                              gameObject()->Path(), triggerIndex);

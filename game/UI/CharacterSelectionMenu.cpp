@@ -174,7 +174,7 @@ void CharacterSelectionMenu::SelectChar() {
             user->AddUserCharacters(currentCharData.charName);
         } else if (user->userData().Coin < currentCharData.price) {
             PlayClick();
-            Toast::Show(GameStatics::NOT_ENOUGH_GOLD_MSG);
+            Toast::Show(world(), GameStatics::NOT_ENOUGH_GOLD_MSG);
             RefreshLock();
             RefreshButton();
             return;

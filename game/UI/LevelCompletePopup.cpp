@@ -41,7 +41,8 @@ void LevelCompletePopup::OnDestroy() {
 void LevelCompletePopup::OnEnable() {
     m_x3Granted = false;
     if (m_buttonX2Reward) m_buttonX2Reward->interactable = true;
-    if (PlaySceneManager* play = PlaySceneManager::Instance()) coinReceive = play->ReceiveReward(false);
+    if (PlaySceneManager* play = PlaySceneManager::Instance(world()))
+        coinReceive = play->ReceiveReward(false);
     engine::Button* next = m_buttonNextLevel.Get();
     if (!next) return;
     next->transform()->SetLocalScale(glm::vec3(0.0f));
@@ -73,9 +74,10 @@ void LevelCompletePopup::ShowAmount() {
 }
 
 void LevelCompletePopup::OnClickX3Reward() {
-    AdsManager::Instance()->ShowRewardAd([self = engine::Ref<LevelCompletePopup>(this)](ShowResult result) {
-        if (LevelCompletePopup* popup = self.Get()) popup->OnX3RewardResult(result);
-    });
+    AdsManager::Instance(world())->ShowRewardAd(
+        [self = engine::Ref<LevelCompletePopup>(this)](ShowResult result) {
+            if (LevelCompletePopup* popup = self.Get()) popup->OnX3RewardResult(result);
+        });
 }
 
 void LevelCompletePopup::OnX3RewardResult(ShowResult result) {
@@ -83,23 +85,23 @@ void LevelCompletePopup::OnX3RewardResult(ShowResult result) {
     if (result != ShowResult::Finished || m_x3Granted) return;
     m_x3Granted = true;
     if (m_buttonX2Reward) m_buttonX2Reward->interactable = false;
-    if (PlaySceneManager* play = PlaySceneManager::Instance()) coinReceive = play->ReceiveReward(true);
+    if (PlaySceneManager* play = PlaySceneManager::Instance(world())) coinReceive = play->ReceiveReward(true);
     ShowAmount();
     FirebaseManager::PushEventByName(world(), ToString(EVENT_TRACKING::ads_x3_complete_reward));
 }
 
 void LevelCompletePopup::OnClickNext() {
-    if (PlaySceneManager* play = PlaySceneManager::Instance()) play->NextLevel();
+    if (PlaySceneManager* play = PlaySceneManager::Instance(world())) play->NextLevel();
     gameObject()->SetActive(false);
 }
 
 void LevelCompletePopup::OnClickReplay() {
-    if (PlaySceneManager* play = PlaySceneManager::Instance()) play->Replay();
+    if (PlaySceneManager* play = PlaySceneManager::Instance(world())) play->Replay();
     gameObject()->SetActive(false);
 }
 
 void LevelCompletePopup::OnClickHome() {
-    if (HUDManager* hud = HUDManager::Instance())
+    if (HUDManager* hud = HUDManager::Instance(world()))
         hud->LoadToSceneAsync(Constants::SCENE_MENU_NAME, MENU_LOAD_DELAY);
     gameObject()->SetActive(false);
 }

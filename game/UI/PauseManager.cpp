@@ -7,6 +7,7 @@
 #include "engine/input/PlayerInput.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/UISystem.h"
 #include "game/Manager/HUDManager.h"
 #include "game/Manager/PlaySceneManager.h"
 #include "game/Manager/TransitionSceneManager.h"
@@ -22,7 +23,7 @@ constexpr float MENU_LOAD_DELAY = 0.5f;
 
 void PauseManager::Awake() {
     if (!pauseCanvas) pauseCanvas = GetComponent<engine::Canvas>();
-    if (!playerInput) playerInput = engine::FindObjectOfType<engine::PlayerInput>();
+    if (!playerInput) playerInput = world().FindObjectOfType<engine::PlayerInput>();
 }
 
 void PauseManager::Update() {
@@ -32,8 +33,8 @@ void PauseManager::Update() {
     }
     if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
     // The menu on screen when the key went down takes it as its back key.
-    const engine::EventSystem* events = engine::EventSystem::Current();
-    if (events && events->focusScope()) return;
+    engine::UISystem* ui = world().FindSubsystem<engine::UISystem>();
+    if (ui && ui->events().focusScope()) return;
     TogglePauseMenu();
 }
 
@@ -62,7 +63,7 @@ void PauseManager::TogglePauseMenu() {
 void PauseManager::OpenPauseMenu() {
     // Behind a curtain a level or a scene is loading on game time and the character cannot move
     // yet: pausing there would freeze the curtain over this menu.
-    if (const TransitionSceneManager* curtain = TransitionSceneManager::Instance();
+    if (const TransitionSceneManager* curtain = TransitionSceneManager::Instance(world());
         curtain && curtain->CurtainShows())
         return;
     if (pauseCanvas) pauseCanvas->SetEnabled(true);
@@ -78,20 +79,20 @@ void PauseManager::ClosePauseMenu(bool resetTimeScale) {
 
 void PauseManager::SwitchMap(const char* map) {
     // The player may have woken after this menu.
-    if (!playerInput) playerInput = engine::FindObjectOfType<engine::PlayerInput>();
+    if (!playerInput) playerInput = world().FindObjectOfType<engine::PlayerInput>();
     if (engine::PlayerInput* input = playerInput.Get()) input->SwitchCurrentActionMap(map);
 }
 
 void PauseManager::HomeMenu() {
     // A death in the last second would restart the level on the way out.
-    if (PlaySceneManager* play = PlaySceneManager::Instance()) play->CancelDeathRestart();
-    if (HUDManager* hud = HUDManager::Instance())
+    if (PlaySceneManager* play = PlaySceneManager::Instance(world())) play->CancelDeathRestart();
+    if (HUDManager* hud = HUDManager::Instance(world()))
         hud->LoadToSceneAsync(Constants::SCENE_MENU_NAME, MENU_LOAD_DELAY);
     world().time().SetTimeScale(1.0f);
 }
 
 void PauseManager::Restart() {
-    if (PlaySceneManager* play = PlaySceneManager::Instance()) play->Replay();
+    if (PlaySceneManager* play = PlaySceneManager::Instance(world())) play->Replay();
     world().time().SetTimeScale(1.0f);
     ClosePauseMenu(true);
 }

@@ -20,7 +20,7 @@ void RestartJourneyConfirmationMenu::OnReject() {
 }
 
 void RestartJourneyConfirmationMenu::OnConfirm() {
-    if (LevelManager* levels = LevelManager::Instance()) {
+    if (LevelManager* levels = LevelManager::Instance(world())) {
         levels->ResetLevelProgress();
     } else {
         engine::Log::Warning(

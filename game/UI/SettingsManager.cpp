@@ -19,9 +19,9 @@ bool TouchControlsAlwaysShown(const engine::PreferencesStore& prefs) {
     return prefs.GetInt(OnScreenControls::PREF_SHOW_TOUCH_CONTROLS, 0) == 1;
 }
 
-bool Muted(const engine::PreferencesStore& prefs) {
-    if (const AudioManager* audio = AudioManager::Instance()) return audio->isMuted;
-    return prefs.GetInt(AudioManager::PREF_MUTED, 0) == 1;
+bool Muted(engine::World& world) {
+    if (const AudioManager* audio = AudioManager::Instance(world)) return audio->isMuted;
+    return world.prefs().GetInt(AudioManager::PREF_MUTED, 0) == 1;
 }
 
 }  // namespace
@@ -43,12 +43,12 @@ void SettingsManager::CloseMenu() {
 }
 
 void SettingsManager::OnMusicVolumeChange() {
-    AudioManager* audio = AudioManager::Instance();
+    AudioManager* audio = AudioManager::Instance(world());
     if (audio && musicVolumeSlider) audio->musicVolumeChanged(musicVolumeSlider->value);
 }
 
 void SettingsManager::OnEffectsVolumeChange() {
-    AudioManager* audio = AudioManager::Instance();
+    AudioManager* audio = AudioManager::Instance(world());
     if (audio && effectsVolumeSlider) audio->effectVolumeChanged(effectsVolumeSlider->value);
 }
 
@@ -65,13 +65,13 @@ void SettingsManager::SetVolumeSliderValues() {
 }
 
 void SettingsManager::ToggleMuteState() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->ToggleMuteState();
+    if (AudioManager* audio = AudioManager::Instance(world())) audio->ToggleMuteState();
     ShowSwitches();
 }
 
 void SettingsManager::ToggleTouchControls() {
     const bool alwaysShown = !TouchControlsAlwaysShown(world().prefs());
-    if (OnScreenControls* controls = engine::FindObjectOfType<OnScreenControls>()) {
+    if (OnScreenControls* controls = world().FindObjectOfType<OnScreenControls>()) {
         controls->SetAlwaysShown(alwaysShown);
     } else {
         world().prefs().SetInt(OnScreenControls::PREF_SHOW_TOUCH_CONTROLS, alwaysShown ? 1 : 0);
@@ -91,7 +91,7 @@ void SettingsManager::ResetConsentInformation() {
 }
 
 void SettingsManager::ShowSwitches() {
-    if (muteLabel) muteLabel->text = Muted(world().prefs()) ? "SOUND: OFF" : "SOUND: ON";
+    if (muteLabel) muteLabel->text = Muted(world()) ? "SOUND: OFF" : "SOUND: ON";
     if (touchControlsLabel)
         touchControlsLabel->text =
             TouchControlsAlwaysShown(world().prefs()) ? "TOUCH BUTTONS: ALWAYS" : "TOUCH BUTTONS: AUTO";

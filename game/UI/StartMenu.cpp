@@ -16,6 +16,7 @@
 #include "engine/ui/FocusScope.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UISystem.h"
 #include "game/Audio/AudioManager.h"
 #include "game/Level/LevelLoadItem.h"
 #include "game/Level/LevelsLoadUI.h"
@@ -51,7 +52,7 @@ void StartMenu::SetLastDateCheckin(std::int64_t unixSeconds) {
 
 void StartMenu::Start() {
     if (engine::Image* icon = adsCoinImage.Get()) icon->gameObject()->SetActive(true);
-    if (AdsManager* ads = AdsManager::Instance()) ads->ShowBanner();
+    if (AdsManager* ads = AdsManager::Instance(world())) ads->ShowBanner();
 
     engine::PreferencesStore& prefs = world().prefs();
     const std::string stored = prefs.GetString(PREF_LAST_DATE_CHECKIN, "0");
@@ -94,7 +95,7 @@ int StartMenu::FreeCoin() const {
 }
 
 void StartMenu::PlayClickSound() {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlaySound(AudioType::buttonClick);
+    if (AudioManager* audio = AudioManager::Instance(world())) audio->PlaySound(AudioType::buttonClick);
 }
 
 void StartMenu::StartGame() {
@@ -105,7 +106,7 @@ void StartMenu::StartGame() {
 void StartMenu::GoToLastestLevelReached() {
     engine::PreferencesStore& prefs = world().prefs();
     PlayerPrefsManager::SetLevelSelected(prefs, PlayerPrefsManager::LevelReached(prefs));
-    if (HUDManager* hud = HUDManager::Instance()) {
+    if (HUDManager* hud = HUDManager::Instance(world())) {
         hud->LoadToSceneAsync(Constants::SCENE_PLAY_NAME, PLAY_SCENE_LOAD_DELAY);
     }
 }
@@ -129,8 +130,8 @@ void StartMenu::OpenLevelsMenu() {
             scope->firstSelected = first;
         levels->SetEnabled(true);
     }
-    if (engine::EventSystem* events = engine::EventSystem::Current(); events && first)
-        events->SetSelected(first);
+    if (engine::UISystem* ui = world().FindSubsystem<engine::UISystem>(); ui && first)
+        ui->events().SetSelected(first);
 }
 
 engine::GameObject* StartMenu::FirstLevelEntry() const {
@@ -178,7 +179,7 @@ void StartMenu::CloseControlsMenu() {
 }
 
 void StartMenu::GetFreeCoin() {
-    AdsManager* ads = AdsManager::Instance();
+    AdsManager* ads = AdsManager::Instance(world());
     if (!ads) return;
     ads->ShowRewardAd([self = engine::Ref<StartMenu>(this)](ShowResult result) {
         if (StartMenu* menu = self.Get()) menu->OnFreeCoinVideo(result);
@@ -195,7 +196,7 @@ void StartMenu::OnFreeCoinVideo(ShowResult result) {
     prefs.SetInt(Constants::MAX_DAYLY_FREE_COIN, prefs.GetInt(Constants::MAX_DAYLY_FREE_COIN, 0) - 1);
     SetLastDateCheckin(world().clock().NowUnixSeconds());
     FirebaseManager::PushEventByName(world(), ToString(EVENT_TRACKING::ads_daily_reward));
-    FlyCoinsToCounter(FreeCoin(), FreeCoin());
+    FlyCoinsToCounter(world(), FreeCoin(), FreeCoin());
 }
 
 void StartMenu::ShowDailyBonus() {

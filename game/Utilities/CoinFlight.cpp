@@ -8,14 +8,14 @@
 
 namespace game {
 
-void FlyCoinsToCounter(double shownValue, int credit) {
-    HUDManager* hud = HUDManager::Instance();
+void FlyCoinsToCounter(engine::World& world, double shownValue, int credit) {
+    HUDManager* hud = HUDManager::Instance(world);
     const glm::vec3 start = hud ? hud->CenterPosition() : glm::vec3(0.0f);
     engine::Transform* target = hud ? hud->GetGoldTransform() : nullptr;
     FxCurrency::Show(
-        start, shownValue,
-        [credit] {
-            if (UserManager* user = UserManager::Instance()) user->AddUserCoin(credit);
+        world, start, shownValue,
+        [&world, credit] {
+            if (UserManager* user = UserManager::Instance(world)) user->AddUserCoin(credit);
         },
         nullptr, target, RewardType::Gold);
 }

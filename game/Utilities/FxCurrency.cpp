@@ -45,13 +45,31 @@ void CallOnce(std::function<void()>& callback) {
     call();
 }
 
+// What one world's effects share: the latest one and the sprite its material pieces show.
+struct Effects {
+    engine::Ref<FxCurrency> latest;
+    engine::Sprite materialSprite;
+};
+
+Effects& EffectsOf(engine::World& world) {
+    return world.Local<Effects>();
+}
+
 }  // namespace
 
-FxCurrency* FxCurrency::Show(glm::vec3 start, double value, std::function<void()> onFinish,
-                             std::function<void()> onCollideFx, engine::Transform* target, RewardType type) {
-    engine::World& world = engine::World::Current();
+FxCurrency* FxCurrency::Instance(engine::World& world) {
+    return EffectsOf(world).latest.Get();
+}
+
+engine::Sprite& FxCurrency::materialSprite(engine::World& world) {
+    return EffectsOf(world).materialSprite;
+}
+
+FxCurrency* FxCurrency::Show(engine::World& world, glm::vec3 start, double value,
+                             std::function<void()> onFinish, std::function<void()> onCollideFx,
+                             engine::Transform* target, RewardType type) {
     engine::PrefabHandle prefab = world.resources().Load(PREFAB_PATH);
-    engine::GameObject* layer = Popups::CanvasPopup4();
+    engine::GameObject* layer = Popups::CanvasPopup4(world);
     if (!layer) {
         engine::Log::Warning("FxCurrency: no active object tagged \"{}\"; the coins fly at the scene root",
                              Popups::TAG_CANVAS_POPUP_4);
@@ -68,7 +86,7 @@ FxCurrency* FxCurrency::Show(glm::vec3 start, double value, std::function<void()
         if (onFinish) onFinish();
         return nullptr;
     }
-    _Instance = fx;
+    EffectsOf(world).latest = fx;
     fx->_vectorShow = start;
     fx->_onCollideFx = std::move(onCollideFx);
     fx->_onFinish = std::move(onFinish);
@@ -91,13 +109,14 @@ FxCurrency* FxCurrency::Show(glm::vec3 start, double value, std::function<void()
     return fx;
 }
 
-void FxCurrency::SetMaterialSprite(std::string_view spriteName) {
-    const FxCurrency* fx = _Instance.Get();
+void FxCurrency::SetMaterialSprite(engine::World& world, std::string_view spriteName) {
+    Effects& effects = EffectsOf(world);
+    const FxCurrency* fx = effects.latest.Get();
     if (!fx) {
         engine::Log::Warning("FxCurrency: no effect yet whose material atlas holds \"{}\"", spriteName);
         return;
     }
-    materialSprite = fx->materialAtlas.Find(spriteName);
+    effects.materialSprite = fx->materialAtlas.Find(spriteName);
 }
 
 glm::vec3 FxCurrency::PointOf(const engine::Transform& transform) {
@@ -148,7 +167,7 @@ engine::Routine FxCurrency::IERun() {
         t->SetLocalRotation(glm::quat(1, 0, 0, 0));
         if (_type == RewardType::Gold) t->SetLocalScale(glm::vec3(scale));
         if (_type == RewardType::RandomMaterial) {
-            if (auto* image = piece->GetComponent<engine::Image>()) image->sprite = materialSprite;
+            if (auto* image = piece->GetComponent<engine::Image>()) image->sprite = materialSprite(world());
         }
         SetPoint(*t, _vectorShow);
         Launch(*piece, _count);

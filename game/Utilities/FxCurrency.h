@@ -17,6 +17,7 @@
 namespace engine {
 class GameObject;
 class Transform;
+class World;
 }  // namespace engine
 
 namespace game {
@@ -42,8 +43,8 @@ public:
     engine::PrefabHandle material;
     // Where SetMaterialSprite finds the sprite material pieces show.
     engine::SpriteSheet materialAtlas;
-    // What material pieces show.
-    static inline engine::Sprite materialSprite;
+    // What material pieces of `world` show.
+    static engine::Sprite& materialSprite(engine::World& world);
 
     glm::vec3 _vectorShow{0.0f};
     double _value = 0;
@@ -59,14 +60,15 @@ public:
     // (inside Show) when `value` is not above 0 or the effect cannot be made; and, so coins are
     // never lost, when the effect is destroyed before its last piece lands (a scene change:
     // anything the callback reaches may be going too). `onCollideFx` runs as each piece lands.
-    static FxCurrency* Show(glm::vec3 start, double value, std::function<void()> onFinish,
-                            std::function<void()> onCollideFx, engine::Transform* target,
-                            RewardType type = RewardType::Gold);
-    // The most recently made effect.
-    static FxCurrency* Instance() { return _Instance.Get(); }
-    // Material pieces show the sprite of that name in the latest effect's materialAtlas; before
-    // any effect was made there is no atlas to look in, and nothing changes (a warning says so).
-    static void SetMaterialSprite(std::string_view spriteName);
+    static FxCurrency* Show(engine::World& world, glm::vec3 start, double value,
+                            std::function<void()> onFinish, std::function<void()> onCollideFx,
+                            engine::Transform* target, RewardType type = RewardType::Gold);
+    // The effect most recently made in `world`.
+    static FxCurrency* Instance(engine::World& world);
+    // Material pieces show the sprite of that name in the world's latest effect's materialAtlas;
+    // before any effect was made there is no atlas to look in, and nothing changes (a warning
+    // says so).
+    static void SetMaterialSprite(engine::World& world, std::string_view spriteName);
 
     // Where a transform is, in the effect's space: a laid-out UI box by its centre on screen,
     // anything else by its world position.
@@ -92,7 +94,6 @@ private:
     glm::vec3 PointOfChild(const engine::Transform& child) const;
     glm::vec3 TargetPoint();
 
-    static inline engine::Ref<FxCurrency> _Instance;
     engine::Ref<engine::Transform> m_target;
     glm::vec3 m_lastTarget{0.0f};
     std::array<Flight, PIECE_COUNT> m_flights;

@@ -2,23 +2,27 @@
 
 #include "engine/core/GameObject.h"
 
+namespace engine {
+class World;
+}
+
 namespace game {
 
-// The canvas layers a scene author places and tags, found by tag the first time they are asked
-// for and kept until their object is destroyed (a scene load), so a steady scene pays one
-// liveness check per access. Each answers null when the scene has no active object so tagged,
-// and searches again on the next access.
+// The canvas layers a scene author places and tags, found by tag in the given world the first
+// time they are asked for and kept, per world, until their object is destroyed (a scene load),
+// so a steady scene pays one liveness check per access. Each answers null when the world has
+// no active object so tagged, and searches again on the next access.
 class Popups {
 public:
-    static engine::GameObject* CanvasPage();
-    static engine::GameObject* CanvasPopup();
-    static engine::GameObject* CanvasPopup2();
-    static engine::GameObject* CanvasPopup3();
+    static engine::GameObject* CanvasPage(engine::World& world);
+    static engine::GameObject* CanvasPopup(engine::World& world);
+    static engine::GameObject* CanvasPopup2(engine::World& world);
+    static engine::GameObject* CanvasPopup3(engine::World& world);
     // Toasts and the coin fly effect are placed under this one.
-    static engine::GameObject* CanvasPopup4();
-    static engine::GameObject* CanvasPopup5();
-    static engine::GameObject* CanvasToast();
-    static engine::GameObject* CanvasFX();
+    static engine::GameObject* CanvasPopup4(engine::World& world);
+    static engine::GameObject* CanvasPopup5(engine::World& world);
+    static engine::GameObject* CanvasToast(engine::World& world);
+    static engine::GameObject* CanvasFX(engine::World& world);
 
     static constexpr const char* TAG_CANVAS_PAGE = "Canvas Page";
     static constexpr const char* TAG_CANVAS_POPUP_1 = "Canvas Popup 1";

@@ -10,7 +10,7 @@
 namespace game {
 
 // Base of scene managers where the first instance wins: a later copy destroys its own object.
-// Each world registers its own; Instance() without a world asks the current one.
+// Each world registers its own.
 // Subclasses that override Awake call this first and stop when their object was destroyed.
 template <typename T>
 class SceneSingleton : public engine::Behaviour {
@@ -18,7 +18,6 @@ public:
     bool persistent = false;
 
     // Reads as empty once the registered object is destroyed.
-    static T* Instance() { return Instance(engine::World::Current()); }
     static T* Instance(engine::World& world) { return Registered(world).Get(); }
     static void SetInstance(T* instance) { Registered(instance->world()) = instance; }
 
@@ -29,8 +28,8 @@ protected:
         T* existing = s_instance.Get();
         if (existing && existing != self) {
             engine::Destroy(gameObject());
-            engine::Log::Info("{} {} An instance of this singleton already exists", existing->gameObject()->name,
-                              gameObject()->name);
+            engine::Log::Info("{} {} An instance of this singleton already exists",
+                              existing->gameObject()->name, gameObject()->name);
             return;
         }
         s_instance = self;

@@ -8,16 +8,15 @@
 
 namespace game {
 
-// Base of per-scene managers reached through T::Instance(). A persistent one survives scene
+// Base of per-scene managers reached through T::Instance(world). A persistent one survives scene
 // loads and later copies destroy their whole object; otherwise the newest one wins. Each world
-// registers its own; Instance() without a world asks the current one.
+// registers its own.
 // Subclasses that override Awake or OnDestroy call these first.
 template <typename T>
 class Singleton : public engine::Behaviour {
 public:
     bool IsPersistence = false;
 
-    static T* Instance() { return Instance(engine::World::Current()); }
     static T* Instance(engine::World& world) { return Registered(world).Get(); }
     static void SetInstance(T* instance) { Registered(instance->world()) = instance; }
 

@@ -49,34 +49,53 @@ engine::Tween FadeCanvas(engine::CanvasGroup* group, float seconds) {
         seconds);
 }
 
+// One world's toast and the layer a template load is under way for: one toast object per
+// scene, so further messages are dropped until it is there.
+struct ToastSlot {
+    engine::Ref<Toast> instance;
+    engine::Ref<engine::GameObject> loadingFor;
+};
+
+ToastSlot& SlotOf(engine::World& world) {
+    return world.Local<ToastSlot>();
+}
+
 }  // namespace
 
-void Toast::Show(const std::string& content) {
-    if (Toast* toast = _Instance.Get()) {
+Toast* Toast::Instance(engine::World& world) {
+    return SlotOf(world).instance.Get();
+}
+
+void Toast::Show(engine::World& world, const std::string& content) {
+    ToastSlot& slot = SlotOf(world);
+    if (Toast* toast = slot.instance.Get()) {
         toast->Appear(content);
         return;
     }
-    engine::GameObject* layer = Popups::CanvasPopup4();
+    engine::GameObject* layer = Popups::CanvasPopup4(world);
     if (!layer) {
         engine::Log::Warning("Toast: no active object tagged \"{}\" to show \"{}\" under",
                              Popups::TAG_CANVAS_POPUP_4, content);
         return;
     }
-    if (s_loadingFor.Get() == layer) return;
-    s_loadingFor = layer;
-    layer->world().resources().LoadAsync(
-        layer->world().time(), PREFAB_PATH,
+    if (slot.loadingFor.Get() == layer) return;
+    slot.loadingFor = layer;
+    world.resources().LoadAsync(
+        world.time(), PREFAB_PATH,
         [layerRef = engine::Ref<engine::GameObject>(layer), content](engine::PrefabHandle prefab) {
-            if (s_loadingFor == layerRef.Get()) s_loadingFor = nullptr;
-            // The layer went with its scene before the template came: the message went with it.
+            // The layer went with its scene before the template came: the message went with it
+            // (and its load no longer holds back the next scene's).
             engine::GameObject* parent = layerRef.Get();
-            if (!parent || !prefab) return;
+            if (!parent) return;
+            ToastSlot& loading = SlotOf(parent->world());
+            if (loading.loadingFor == parent) loading.loadingFor = nullptr;
+            if (!prefab) return;
             std::unique_ptr<engine::GameObject> root = prefab->Build(parent->world());
             if (!root || !IsToastTemplate(*root)) return;
             engine::GameObject* object = parent->world().Adopt(std::move(root), parent->transform());
             Toast* toast = object ? object->GetComponent<Toast>() : nullptr;
             if (!toast) return;
-            _Instance = toast;
+            loading.instance = toast;
             toast->Appear(content);
         });
 }
@@ -120,7 +139,7 @@ void Toast::Finished() {
 }
 
 void Toast::OnCloseToast() {
-    if (isClosing || GameStatics::IsAnimating) return;
+    if (isClosing || GameStatics::IsAnimating(world())) return;
     isClosing = true;
     KillTweensOn(gameObject());
     KillTweensOn(Render.Get());

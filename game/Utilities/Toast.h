@@ -8,6 +8,7 @@
 namespace engine {
 class CanvasGroup;
 class Text;
+class World;
 }  // namespace engine
 
 namespace game {
@@ -32,10 +33,11 @@ public:
     // False only during the one-second hold, the one time an early close is taken.
     bool isClosing = true;
 
-    // Shows `content`, making the scene's toast first if it has none (one template load later).
-    static void Show(const std::string& content);
-    // The toast of the current scene, if it has one.
-    static Toast* Instance() { return _Instance.Get(); }
+    // Shows `content` in `world`, making the scene's toast first if it has none (one template
+    // load later).
+    static void Show(engine::World& world, const std::string& content);
+    // The toast of the world's current scene, if it has one.
+    static Toast* Instance(engine::World& world);
 
     // Closes the message early (a control on the template is bound to it).
     void OnCloseToast();
@@ -44,11 +46,6 @@ private:
     void Appear(const std::string& content);
     void FadeOut();
     void Finished();
-
-    static inline engine::Ref<Toast> _Instance;
-    // The layer a template load is under way for: one toast object per scene, so further
-    // messages are dropped until it is there.
-    static inline engine::Ref<engine::GameObject> s_loadingFor;
 };
 
 }  // namespace game

@@ -48,11 +48,10 @@ struct AdsWorld {
         s.initLatency = 0.1f;
         s.duration = 1.0f;
         if (tweak) tweak(s);
-        AdsManager::showToast = [this](const std::string& text) { toasts.push_back(text); };
         probe = world.CreateGameObject("Probe")->AddComponent<PauseProbe>();
         manager = AdsManager::Instance(world);
+        manager->showToast = [this](const std::string& text) { toasts.push_back(text); };
     }
-    ~AdsWorld() { AdsManager::showToast = nullptr; }
 
     void Run(double seconds) {
         const long frames = std::lround(seconds / FRAME);

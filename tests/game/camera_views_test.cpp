@@ -65,7 +65,7 @@ struct ShakeWorld {
 
 TEST(CameraShaker, ADeathShakeDuringAStompShakeEndsHalfASecondAfterTheDeath) {
     ShakeWorld w;
-    ASSERT_EQ(game::CameraShaker::Instance(), w.shaker);
+    ASSERT_EQ(game::CameraShaker::Instance(w.world), w.shaker);
     w.Frames(1);
     w.shaker->ShakeCamera(5, 0.25f);
     w.Frames(5);

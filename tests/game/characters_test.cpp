@@ -217,7 +217,7 @@ struct CharacterMenuWorld {
         world.prefs().DeleteAll();
         EXPECT_TRUE(scenes.LoadSceneNow("Menu"));
         world.Frame(FRAME);
-        menu = FindObjectOfType<CharacterSelectionMenu>();
+        menu = world.FindObjectOfType<CharacterSelectionMenu>();
         user = UserManager::Instance(world);
         EXPECT_NE(menu, nullptr);
         EXPECT_NE(user, nullptr);
@@ -333,8 +333,8 @@ TEST(CharacterSelectionMenu, OneCoinShortShowsTheToastAndChangesNothing) {
 
     w.menu->SelectChar();
     w.world.Frame(FRAME);
-    ASSERT_NE(Toast::Instance(), nullptr);
-    EXPECT_EQ(Toast::Instance()->TxtContent->text, "You're so poor ! Not enough gold");
+    ASSERT_NE(Toast::Instance(w.world), nullptr);
+    EXPECT_EQ(Toast::Instance(w.world)->TxtContent->text, "You're so poor ! Not enough gold");
     EXPECT_EQ(w.user->userData().Coin, 1499);
     EXPECT_FALSE(w.user->userData().HasCharacter(CharacterName::Rich_Guy));
     EXPECT_EQ(w.world.prefs().GetInt("Character", -1), -1);

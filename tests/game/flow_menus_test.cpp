@@ -369,11 +369,10 @@ TEST(SettingsMenu, PrivacyOptionsAreUsableWhereRequiredAndResetForgetsTheConsent
     EXPECT_TRUE(privacy->interactable) << "in the EEA the entry point is required";
 
     privacy->Press();
-    ASSERT_TRUE(
-        w.RunUntil([] { return World::Current().Find("/PrivacyOptionsForm/Panel/Close") != nullptr; }, 1.0));
+    ASSERT_TRUE(w.RunUntil([&w] { return w.world.Find("/PrivacyOptionsForm/Panel/Close") != nullptr; }, 1.0));
     EXPECT_TRUE(Log::Contains("Showing privacy options form."));
-    World::Current().Find("/PrivacyOptionsForm/Panel/Close")->GetComponent<Button>()->Press();
-    EXPECT_TRUE(w.RunUntil([] { return World::Current().Find("/PrivacyOptionsForm") == nullptr; }, 1.0));
+    w.world.Find("/PrivacyOptionsForm/Panel/Close")->GetComponent<Button>()->Press();
+    EXPECT_TRUE(w.RunUntil([&w] { return w.world.Find("/PrivacyOptionsForm") == nullptr; }, 1.0));
     w.Run(0.1);
     EXPECT_TRUE(privacy->interactable);
 
@@ -559,7 +558,6 @@ struct CompleteWorld {
         // Longer than the half second an ad takes no input, so a viewer can skip it.
         s.duration = 1.0f;
         tweak(s);
-        AdsManager::showToast = [](const std::string&) {};
         user = w.world.CreateGameObject("UserManager")->AddComponent<UserManager>();
         hud = w.world.CreateGameObject("HUDManager")->AddComponent<HUDManager>();
         hud->m_textCointQuantity = w.world.CreateGameObject("Coins")->AddComponent<Text>();
@@ -583,11 +581,10 @@ struct CompleteWorld {
         popup->confettiVfx =
             w.world.CreateGameObject("Confetti", panel->transform())->AddComponent<ParticleSystem>();
         loop->m_popupLevelComplete = popup;
-        AdsManager::Instance();
+        AdsManager::Instance(w.world)->showToast = [](const std::string&) {};
         // The ad networks load before the level ends.
         w.Run(1.0);
     }
-    ~CompleteWorld() { AdsManager::showToast = nullptr; }
 
     // What the level loop does a second after the finish.
     void Complete() {

@@ -57,7 +57,7 @@ TEST_F(FxCurrencyTest, TwentyPiecesOnePerFrameThenOnFinishOnceWhenTheLastLaunche
     int landedAtFinish = -1;
     bool lastPieceHomeAtFinish = false;
     fx = FxCurrency::Show(
-        {0, 0, 0}, 50,
+        world, {0, 0, 0}, 50,
         [&] {
             ++finished;
             landedAtFinish = landed;
@@ -65,7 +65,7 @@ TEST_F(FxCurrencyTest, TwentyPiecesOnePerFrameThenOnFinishOnceWhenTheLastLaunche
         },
         [&] { ++landed; }, coins->transform(), RewardType::Gold);
     ASSERT_NE(fx, nullptr);
-    EXPECT_EQ(FxCurrency::Instance(), fx);
+    EXPECT_EQ(FxCurrency::Instance(world), fx);
     EXPECT_EQ(fx->gameObject()->parent(), layer);
     EXPECT_EQ(ActivePieces(*fx), 1u) << "the first piece is out before Show returns";
     for (int frame = 1; frame < 20; ++frame) {
@@ -111,7 +111,7 @@ TEST_F(FxCurrencyTest, OnFinishDoesNotWaitForEarlierPiecesStillInFlight) {
         int landed = 0;
         int landedAtFinish = -1;
         FxCurrency::Show(
-            {0, 0, 0}, 10,
+            world, {0, 0, 0}, 10,
             [&] {
                 ++finished;
                 landedAtFinish = landed;
@@ -129,7 +129,7 @@ TEST_F(FxCurrencyTest, NothingToShowCallsBackInsideShowAndOnlyOnce) {
     for (double value : {0.0, -25.0}) {
         int finished = 0;
         FxCurrency* fx = FxCurrency::Show(
-            {0, 0, 0}, value, [&] { ++finished; }, nullptr, coins->transform());
+            world, {0, 0, 0}, value, [&] { ++finished; }, nullptr, coins->transform());
         EXPECT_EQ(finished, 1) << value;
         ASSERT_NE(fx, nullptr);
         for (int i = 0; i < 30; ++i) world.Frame(FRAME);
@@ -146,12 +146,12 @@ TEST_F(FxCurrencyTest, TwoEffectsRunIndependentlyAndReuseLandedPieces) {
     int finishedA = 0;
     int finishedB = 0;
     FxCurrency* a = FxCurrency::Show(
-        {0, 0, 0}, 100, [&] { ++finishedA; }, nullptr, coins->transform());
+        world, {0, 0, 0}, 100, [&] { ++finishedA; }, nullptr, coins->transform());
     world.Frame(FRAME);
     FxCurrency* b = FxCurrency::Show(
-        {50, 0, 0}, 100, [&] { ++finishedB; }, nullptr, other->transform());
+        world, {50, 0, 0}, 100, [&] { ++finishedB; }, nullptr, other->transform());
     ASSERT_NE(a, b);
-    EXPECT_EQ(FxCurrency::Instance(), b);
+    EXPECT_EQ(FxCurrency::Instance(world), b);
     for (int i = 0; i < 200; ++i) world.Frame(FRAME);
     EXPECT_EQ(finishedA, 1);
     EXPECT_EQ(finishedB, 1);
@@ -166,7 +166,7 @@ TEST_F(FxCurrencyTest, TwoEffectsRunIndependentlyAndReuseLandedPieces) {
     EXPECT_EQ(world.pool().InstanceCount(gold), 40u);
     int finishedC = 0;
     FxCurrency::Show(
-        {0, 0, 0}, 5, [&] { ++finishedC; }, nullptr, coins->transform());
+        world, {0, 0, 0}, 5, [&] { ++finishedC; }, nullptr, coins->transform());
     for (int i = 0; i < 200; ++i) world.Frame(FRAME);
     EXPECT_EQ(finishedC, 1);
     EXPECT_EQ(world.pool().InstanceCount(gold), 40u) << "a later reward reuses the landed pieces";
@@ -178,43 +178,61 @@ TEST_F(FxCurrencyTest, APieceFadesInFromItsOwnAlphaNewOrReused) {
     auto alphaOfFirstPiece = [](const FxCurrency& fx) {
         return fx.gameObject()->child(0)->GetComponent<Image>()->color.a;
     };
-    FxCurrency* first = FxCurrency::Show({0, 0, 0}, 100, nullptr, nullptr, coins->transform());
+    FxCurrency* first = FxCurrency::Show(world, {0, 0, 0}, 100, nullptr, nullptr, coins->transform());
     EXPECT_FLOAT_EQ(alphaOfFirstPiece(*first), 0.0f) << "as the template has it";
     for (int i = 0; i < 200; ++i) world.Frame(FRAME);
-    FxCurrency* second = FxCurrency::Show({0, 0, 0}, 100, nullptr, nullptr, coins->transform());
+    FxCurrency* second = FxCurrency::Show(world, {0, 0, 0}, 100, nullptr, nullptr, coins->transform());
     ASSERT_EQ(world.pool().InstanceCount(second->preGold), 20u) << "the second run reuses the pieces";
     EXPECT_FLOAT_EQ(alphaOfFirstPiece(*second), 1.0f);
 }
 
 TEST_F(FxCurrencyTest, MaterialPiecesShowTheSpriteNamedInTheEffectsMaterialAtlas) {
-    const Sprite before = FxCurrency::materialSprite;
-    FxCurrency::SetMaterialSprite("Cherry");
-    EXPECT_EQ(FxCurrency::materialSprite, before) << "no effect yet, so no atlas to look in";
+    const Sprite before = FxCurrency::materialSprite(world);
+    FxCurrency::SetMaterialSprite(world, "Cherry");
+    EXPECT_EQ(FxCurrency::materialSprite(world), before) << "no effect yet, so no atlas to look in";
 
-    FxCurrency* fx = FxCurrency::Show({0, 0, 0}, 0, nullptr, nullptr, coins->transform());
+    FxCurrency* fx = FxCurrency::Show(world, {0, 0, 0}, 0, nullptr, nullptr, coins->transform());
     EXPECT_EQ(fx->materialAtlas.name, "Sprites/Pickups");
-    FxCurrency::SetMaterialSprite("Cherry");
-    EXPECT_EQ(FxCurrency::materialSprite, world.sprites().Named("Cherry"));
+    FxCurrency::SetMaterialSprite(world, "Cherry");
+    EXPECT_EQ(FxCurrency::materialSprite(world), world.sprites().Named("Cherry"));
     const std::size_t mark = Log::Lines().size();
-    FxCurrency::SetMaterialSprite("TileGround");
-    EXPECT_FALSE(FxCurrency::materialSprite) << "a sprite of another sheet is not in the atlas";
+    FxCurrency::SetMaterialSprite(world, "TileGround");
+    EXPECT_FALSE(FxCurrency::materialSprite(world)) << "a sprite of another sheet is not in the atlas";
     EXPECT_EQ(testing_support::ErrorsSince(mark).size(), 1u);
 
-    FxCurrency::SetMaterialSprite("Cherry");
-    FxCurrency* material =
-        FxCurrency::Show({0, 0, 0}, 10, nullptr, nullptr, coins->transform(), RewardType::RandomMaterial);
+    FxCurrency::SetMaterialSprite(world, "Cherry");
+    FxCurrency* material = FxCurrency::Show(world, {0, 0, 0}, 10, nullptr, nullptr, coins->transform(),
+                                            RewardType::RandomMaterial);
     EXPECT_EQ(material->gameObject()->childCount(), 0u) << "a material run starts after 0.2 s";
     for (int i = 0; i < 14; ++i) world.Frame(FRAME);
     ASSERT_GT(material->gameObject()->childCount(), 0u);
     EXPECT_EQ(material->gameObject()->child(0)->GetComponent<Image>()->sprite,
               world.sprites().Named("Cherry"));
-    FxCurrency::materialSprite = before;
+}
+
+// Another world's effects are its own: neither the latest effect nor the material sprite of
+// one answers for the other.
+TEST_F(FxCurrencyTest, EachWorldKeepsItsOwnLatestEffectAndMaterialSprite) {
+    World other;
+    GameObject* otherLayer = other.CreateGameObject("Canvas Popup 4");
+    otherLayer->tag = Popups::TAG_CANVAS_POPUP_4;
+    FxCurrency* mine = FxCurrency::Show(world, {0, 0, 0}, 0, nullptr, nullptr, coins->transform());
+    FxCurrency* theirs = FxCurrency::Show(other, {0, 0, 0}, 0, nullptr, nullptr, nullptr);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(FxCurrency::Instance(world), mine);
+    EXPECT_EQ(FxCurrency::Instance(other), theirs);
+    EXPECT_EQ(theirs->gameObject()->parent(), otherLayer);
+
+    FxCurrency::SetMaterialSprite(world, "Cherry");
+    EXPECT_EQ(FxCurrency::materialSprite(world), world.sprites().Named("Cherry"));
+    EXPECT_FALSE(FxCurrency::materialSprite(other));
 }
 
 TEST_F(FxCurrencyTest, PiecesFollowATargetThatMovesDuringTheFlight) {
     int finished = 0;
     FxCurrency* fx = FxCurrency::Show(
-        {0, 0, 0}, 20, [&] { ++finished; }, nullptr, coins->transform());
+        world, {0, 0, 0}, 20, [&] { ++finished; }, nullptr, coins->transform());
     // Half a second in, flights have begun but none can have landed (0.65 s at the earliest).
     for (int i = 0; i < 30; ++i) world.Frame(FRAME);
     coins->transform()->SetPosition({-300, -200, 0});
@@ -231,7 +249,7 @@ TEST_F(FxCurrencyTest, ASceneChangeBeforeTheLastPieceLandsStillPaysOnce) {
     int finished = 0;
     int landed = 0;
     FxCurrency::Show(
-        {0, 0, 0}, 40, [&] { ++finished; }, [&] { ++landed; }, coins->transform());
+        world, {0, 0, 0}, 40, [&] { ++finished; }, [&] { ++landed; }, coins->transform());
     for (int i = 0; i < 10; ++i) world.Frame(FRAME);
 
     Scene* next = world.CreateScene("Next", "Next", 1);
@@ -240,7 +258,7 @@ TEST_F(FxCurrencyTest, ASceneChangeBeforeTheLastPieceLandsStillPaysOnce) {
     world.UnloadScene(old);
     world.StartScene(*next);
     EXPECT_EQ(finished, 1) << "the coins of an effect cut short are not lost";
-    EXPECT_EQ(FxCurrency::Instance(), nullptr);
+    EXPECT_EQ(FxCurrency::Instance(world), nullptr);
     for (int i = 0; i < 200; ++i) world.Frame(FRAME);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(landed, 0);
@@ -249,7 +267,7 @@ TEST_F(FxCurrencyTest, ASceneChangeBeforeTheLastPieceLandsStillPaysOnce) {
 TEST_F(FxCurrencyTest, APausedGameHoldsTheCoinsInTheAir) {
     int finished = 0;
     FxCurrency::Show(
-        {0, 0, 0}, 10, [&] { ++finished; }, nullptr, coins->transform());
+        world, {0, 0, 0}, 10, [&] { ++finished; }, nullptr, coins->transform());
     world.time().SetTimeScale(0);
     for (int i = 0; i < 300; ++i) world.Frame(FRAME);
     EXPECT_EQ(finished, 0);
@@ -264,7 +282,7 @@ TEST_F(FxCurrencyTest, WithoutThePopupLayerTheCoinsStillArrive) {
     const std::size_t mark = Log::Lines().size();
     int finished = 0;
     FxCurrency* fx = FxCurrency::Show(
-        {0, 0, 0}, 10, [&] { ++finished; }, nullptr, coins->transform());
+        world, {0, 0, 0}, 10, [&] { ++finished; }, nullptr, coins->transform());
     ASSERT_NE(fx, nullptr);
     EXPECT_EQ(fx->gameObject()->parent(), nullptr);
     ASSERT_GT(Log::Lines().size(), mark);

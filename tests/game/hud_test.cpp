@@ -111,8 +111,8 @@ TEST_F(Hud, CoinsAndLivesFitTheirPanelsForAnyStoredValue) {
         SCOPED_TRACE(scene);
         ASSERT_TRUE(scenes.LoadSceneNow(scene));
         world.Frame(FRAME);
-        UserManager* user = UserManager::Instance();
-        HUDManager* hud = HUDManager::Instance();
+        UserManager* user = UserManager::Instance(world);
+        HUDManager* hud = HUDManager::Instance(world);
         ASSERT_NE(user, nullptr);
         ASSERT_NE(hud, nullptr);
         for (int value : VALUES) {
@@ -145,7 +145,7 @@ TEST_F(Hud, TheLevelLabelFitsItsBarForAnyLevel) {
 TEST_F(Hud, TheLevelCompleteCelebrationKeepsOffTheHud) {
     ASSERT_TRUE(scenes.LoadSceneNow("PlayScene"));
     for (int i = 0; i < 90; ++i) world.Frame(FRAME);
-    PlaySceneManager::Instance()->CompleteCurrentLevel();
+    PlaySceneManager::Instance(world)->CompleteCurrentLevel();
     const char* hud[] = {"/Canvas/HUD/CoinBar", "/Canvas/HUD/LifeBar", "/Canvas/HUD/LevelBar",
                          "/Canvas/HUD/Skip", "/Canvas/HUD/Pause"};
     const Canvas* popup = world.Find("/Canvas/LevelComplete")->GetComponent<Canvas>();
@@ -196,9 +196,10 @@ TEST_F(Hud, OnScreenControlsLeaveEveryLevelsSpawnAndFinishInSight) {
         world.Find("/OnScreenControls/Controls")->SetActive(true);
         Canvas::LayoutAll();
         const SpriteRenderer* finish =
-            FindObjectOfType<Finish>()->gameObject()->GetComponentInChildren<SpriteRenderer>();
-        const SpriteRenderer* player =
-            FindObjectOfType<PlayerController>()->gameObject()->GetComponentInChildren<SpriteRenderer>();
+            world.FindObjectOfType<Finish>()->gameObject()->GetComponentInChildren<SpriteRenderer>();
+        const SpriteRenderer* player = world.FindObjectOfType<PlayerController>()
+                                           ->gameObject()
+                                           ->GetComponentInChildren<SpriteRenderer>();
         ASSERT_NE(finish, nullptr);
         ASSERT_NE(player, nullptr);
         const RectF sights[] = {OnScreen(*player), OnScreen(*finish)};

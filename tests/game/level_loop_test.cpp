@@ -518,8 +518,10 @@ TEST(SkipLevel, OnlyAFinishedVideoSkipsTheLevel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> toasts;
-        game::AdsManager::showToast = [&](const std::string& text) { toasts.push_back(text); };
         LoopWorld w;
+        game::AdsManager::Instance(w.level.world)->showToast = [&](const std::string& text) {
+            toasts.push_back(text);
+        };
         QuickAds(w.level.world, c.fill, c.viewer);
         w.Start();
         w.Seconds(1);
@@ -536,7 +538,6 @@ TEST(SkipLevel, OnlyAFinishedVideoSkipsTheLevel) {
         EXPECT_EQ(w.LoadedLevel(), c.skips ? "Level_1" : "Level_0");
         EXPECT_EQ(toasts,
                   c.toast ? std::vector<std::string>{"Video ads not ready now"} : std::vector<std::string>{});
-        game::AdsManager::showToast = nullptr;
     }
 }
 

@@ -453,7 +453,7 @@ TEST(PlayerDash, LeavesAfterImagesThatAreReused) {
     level.SpawnPlayer({0, 0});
     level.Land();
     level.Frames(50);
-    game::Shadows* trail = game::Shadows::_instance.Get();
+    game::Shadows* trail = game::Shadows::Instance(level.world);
     ASSERT_NE(trail, nullptr);
     ASSERT_EQ(trail->gameObject(), level.playerObject);
 
@@ -685,7 +685,7 @@ public:
     std::vector<int> acquired;
     std::vector<float> slowStarts;  // the game clock at each slowed double-jump step
     int resets = 0;
-    std::vector<float> firstSteps;  // the game clock at each start of the first step
+    std::vector<float> firstSteps;        // the game clock at each start of the first step
     const engine::Time* clock = nullptr;  // the clock of the level it is handed to
 
     float CurrentStep() const override { return step; }

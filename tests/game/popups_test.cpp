@@ -28,38 +28,38 @@ void SwitchScene(World& world, const char* name) {
 TEST(Popups, TheFirstAccessSearchesAndLaterOnesKeepTheFoundLayer) {
     World world;
     GameObject* first = MakeLayer(world, "Popup 4", Popups::TAG_CANVAS_POPUP_4);
-    EXPECT_EQ(Popups::CanvasPopup4(), first);
+    EXPECT_EQ(Popups::CanvasPopup4(world), first);
 
     // A cached layer is returned as long as it exists, even once a search would find another.
     first->SetActive(false);
     MakeLayer(world, "Popup 4 bis", Popups::TAG_CANVAS_POPUP_4);
-    EXPECT_EQ(Popups::CanvasPopup4(), first);
+    EXPECT_EQ(Popups::CanvasPopup4(world), first);
 }
 
 TEST(Popups, ASceneLoadLeadsToTheNewScenesLayer) {
     World world;
     GameObject* old = MakeLayer(world, "Popup 4", Popups::TAG_CANVAS_POPUP_4);
-    ASSERT_EQ(Popups::CanvasPopup4(), old);
+    ASSERT_EQ(Popups::CanvasPopup4(world), old);
 
     SwitchScene(world, "Next");
     GameObject* next = MakeLayer(world, "Popup 4", Popups::TAG_CANVAS_POPUP_4);
-    EXPECT_EQ(Popups::CanvasPopup4(), next);
+    EXPECT_EQ(Popups::CanvasPopup4(world), next);
 }
 
 TEST(Popups, WithoutATaggedLayerTheAnswerIsNullAndTheNextAccessSearchesAgain) {
     World world;
     GameObject* inactive = MakeLayer(world, "Hidden", Popups::TAG_CANVAS_FX);
     inactive->SetActive(false);
-    EXPECT_EQ(Popups::CanvasFX(), nullptr) << "only active objects count";
+    EXPECT_EQ(Popups::CanvasFX(world), nullptr) << "only active objects count";
 
     GameObject* fx = MakeLayer(world, "FX", Popups::TAG_CANVAS_FX);
-    EXPECT_EQ(Popups::CanvasFX(), fx);
+    EXPECT_EQ(Popups::CanvasFX(world), fx);
 }
 
 TEST(Popups, EachAccessorLooksForItsOwnTag) {
     World world;
     struct Case {
-        GameObject* (*accessor)();
+        GameObject* (*accessor)(World&);
         const char* tag;
     };
     const Case cases[] = {
@@ -70,8 +70,21 @@ TEST(Popups, EachAccessorLooksForItsOwnTag) {
     };
     for (const Case& c : cases) {
         GameObject* layer = MakeLayer(world, c.tag, c.tag);
-        EXPECT_EQ(c.accessor(), layer) << c.tag;
+        EXPECT_EQ(c.accessor(world), layer) << c.tag;
     }
+}
+
+// A layer found in one world is not the answer in another, nor does it hide the other's own.
+TEST(Popups, EachWorldKeepsTheLayersItFound) {
+    World a;
+    World b;
+    GameObject* layerA = MakeLayer(a, "Popup 4", Popups::TAG_CANVAS_POPUP_4);
+    ASSERT_EQ(Popups::CanvasPopup4(a), layerA);
+    EXPECT_EQ(Popups::CanvasPopup4(b), nullptr);
+
+    GameObject* layerB = MakeLayer(b, "Popup 4", Popups::TAG_CANVAS_POPUP_4);
+    EXPECT_EQ(Popups::CanvasPopup4(b), layerB);
+    EXPECT_EQ(Popups::CanvasPopup4(a), layerA);
 }
 
 }  // namespace

@@ -39,11 +39,11 @@ Scene& SwitchScene(World& world, const char* name) {
 TEST(Singletons, NonPersistentSingletonTakesTheNewestInstance) {
     World world;
     auto* first = world.CreateGameObject("First")->AddComponent<TestManager>();
-    EXPECT_EQ(TestManager::Instance(), first);
+    EXPECT_EQ(TestManager::Instance(world), first);
     auto* second = world.CreateGameObject("Second")->AddComponent<TestManager>();
-    EXPECT_EQ(TestManager::Instance(), second);
+    EXPECT_EQ(TestManager::Instance(world), second);
     Destroy(second->gameObject());
-    EXPECT_EQ(TestManager::Instance(), nullptr) << "a destroyed instance reads as empty";
+    EXPECT_EQ(TestManager::Instance(world), nullptr) << "a destroyed instance reads as empty";
 }
 
 TEST(Singletons, PersistentSingletonSurvivesASceneLoadAndTheCopyGoes) {
@@ -61,7 +61,7 @@ TEST(Singletons, PersistentSingletonSurvivesASceneLoadAndTheCopyGoes) {
     copy->AddComponent<TestManager>()->IsPersistence = true;
     copy->SetActive(true);
     world.Frame(FRAME);
-    EXPECT_EQ(TestManager::Instance(), kept);
+    EXPECT_EQ(TestManager::Instance(world), kept);
     EXPECT_EQ(world.Find("/Audio copy"), nullptr) << "the copy's whole object is destroyed";
     EXPECT_NE(world.Find("/Audio"), nullptr);
 }
@@ -73,7 +73,7 @@ TEST(Singletons, SecondSceneSingletonDestroysItsOwnObjectAndLogs) {
     GameObject* copy = world.CreateGameObject("Copy");
     copy->AddComponent<TestSceneManager>();
     world.Frame(FRAME);
-    EXPECT_EQ(TestSceneManager::Instance(), first);
+    EXPECT_EQ(TestSceneManager::Instance(world), first);
     EXPECT_EQ(world.Find("/Copy"), nullptr);
     EXPECT_TRUE(Log::Contains("PlaySceneManager Copy An instance of this singleton already exists"));
 }
@@ -82,28 +82,28 @@ TEST(Singletons, SceneSingletonReadsAbsentOnceDestroyed) {
     World world;
     auto* first = world.CreateGameObject("A")->AddComponent<TestSceneManager>();
     Destroy(first->gameObject());
-    EXPECT_EQ(TestSceneManager::Instance(), nullptr);
+    EXPECT_EQ(TestSceneManager::Instance(world), nullptr);
     auto* second = world.CreateGameObject("B")->AddComponent<TestSceneManager>();
-    EXPECT_EQ(TestSceneManager::Instance(), second);
+    EXPECT_EQ(TestSceneManager::Instance(world), second);
 }
 
 TEST(Singletons, PersistentSingletonIsMadeOnFirstUseAndALaterCopyLosesOnlyItsBehaviour) {
     World world;
-    TestService* made = TestService::Instance();
+    TestService* made = TestService::Instance(world);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->gameObject()->name, "TestService");
     EXPECT_EQ(made->gameObject()->scene(), &world.PersistentScene());
-    EXPECT_EQ(TestService::Instance(), made);
+    EXPECT_EQ(TestService::Instance(world), made);
 
     GameObject* holder = world.CreateGameObject("Holder");
     holder->AddComponent<TestService>();
     world.Frame(FRAME);
-    EXPECT_EQ(TestService::Instance(), made);
+    EXPECT_EQ(TestService::Instance(world), made);
     EXPECT_NE(world.Find("/Holder"), nullptr) << "its object stays";
     EXPECT_EQ(holder->GetComponent<TestService>(), nullptr);
 
     SwitchScene(world, "Next");
-    EXPECT_EQ(TestService::Instance(), made) << "lives for the whole run";
+    EXPECT_EQ(TestService::Instance(world), made) << "lives for the whole run";
 }
 
 // Whether a manager outlives its scene is the scene author's choice, so every manager built on

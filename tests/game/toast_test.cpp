@@ -47,10 +47,10 @@ struct ToastWorld {
 
     // Shows a message and runs the frame that completes the template load.
     Toast& ShowAndLoad(const std::string& content) {
-        Toast::Show(content);
+        Toast::Show(world, content);
         world.Frame(FRAME);
-        EXPECT_NE(Toast::Instance(), nullptr);
-        return *Toast::Instance();
+        EXPECT_NE(Toast::Instance(world), nullptr);
+        return *Toast::Instance(world);
     }
 };
 
@@ -63,10 +63,10 @@ float LabelScale(const Toast& toast) {
 
 TEST(Toast, TheFirstMessageComesOneLoadLaterUnderTheLayerAndRunsItsCourse) {
     ToastWorld w;
-    Toast::Show("Video ads not ready now");
-    EXPECT_EQ(Toast::Instance(), nullptr) << "the template loads asynchronously";
+    Toast::Show(w.world, "Video ads not ready now");
+    EXPECT_EQ(Toast::Instance(w.world), nullptr) << "the template loads asynchronously";
     w.world.Frame(FRAME);
-    Toast* toast = Toast::Instance();
+    Toast* toast = Toast::Instance(w.world);
     ASSERT_NE(toast, nullptr);
     EXPECT_EQ(toast->gameObject()->parent(), w.layer);
     EXPECT_EQ(TextOf(*toast), "Video ads not ready now");
@@ -98,16 +98,16 @@ TEST(Toast, AMessageWhileOneShowsIsDroppedAndOneAfterTheFadeShows) {
     ToastWorld w;
     Toast& toast = w.ShowAndLoad("first");
     w.Run(1.0);
-    Toast::Show("during the hold");
+    Toast::Show(w.world, "during the hold");
     EXPECT_EQ(TextOf(toast), "first");
     w.Run(1.2);  // 2.2 s in: still fading
-    Toast::Show("during the fade");
+    Toast::Show(w.world, "during the fade");
     EXPECT_EQ(TextOf(toast), "first");
 
     w.Run(0.4);
     EXPECT_FALSE(toast.IsStop);
     EXPECT_EQ(TextOf(toast), "first") << "dropped messages are not queued";
-    Toast::Show("after the fade");
+    Toast::Show(w.world, "after the fade");
     EXPECT_EQ(TextOf(toast), "after the fade");
     EXPECT_TRUE(toast.IsStop);
     EXPECT_FLOAT_EQ(toast.Canvas->alpha, 1.0f);
@@ -129,29 +129,29 @@ TEST(Toast, PausedTimeHoldsANewToastAtScaleZero) {
 
 TEST(Toast, OneToastObjectPerSceneMadeAgainAfterASceneLoad) {
     ToastWorld w;
-    Toast::Show("one");
-    Toast::Show("two");  // before the template has come
+    Toast::Show(w.world, "one");
+    Toast::Show(w.world, "two");  // before the template has come
     w.Run(0.1);
-    ASSERT_EQ(FindObjectsOfType<Toast>().size(), 1u);
-    Toast* first = Toast::Instance();
+    ASSERT_EQ(w.world.FindObjectsOfType<Toast>().size(), 1u);
+    Toast* first = Toast::Instance(w.world);
     EXPECT_EQ(TextOf(*first), "one");
     EXPECT_EQ(w.world.resources().pendingAsyncLoads(), 0u);
 
     w.Run(2.6);
-    Toast::Show("three");
-    EXPECT_EQ(Toast::Instance(), first) << "the scene's toast is reused";
-    EXPECT_EQ(FindObjectsOfType<Toast>().size(), 1u);
+    Toast::Show(w.world, "three");
+    EXPECT_EQ(Toast::Instance(w.world), first) << "the scene's toast is reused";
+    EXPECT_EQ(w.world.FindObjectsOfType<Toast>().size(), 1u);
 
     Scene* next = w.world.CreateScene("Next", "Next", 1);
     Scene& old = w.world.ActiveScene();
     w.world.SetActiveScene(*next);
     w.world.UnloadScene(old);
     w.world.StartScene(*next);
-    EXPECT_EQ(Toast::Instance(), nullptr);
+    EXPECT_EQ(Toast::Instance(w.world), nullptr);
     GameObject* layer = w.MakeLayer();
     w.ShowAndLoad("four");
-    EXPECT_EQ(Toast::Instance()->gameObject()->parent(), layer);
-    EXPECT_EQ(FindObjectsOfType<Toast>().size(), 1u);
+    EXPECT_EQ(Toast::Instance(w.world)->gameObject()->parent(), layer);
+    EXPECT_EQ(w.world.FindObjectsOfType<Toast>().size(), 1u);
 }
 
 TEST(Toast, TheToastDrawsAboveLaterSiblings) {
@@ -159,7 +159,7 @@ TEST(Toast, TheToastDrawsAboveLaterSiblings) {
     Toast& toast = w.ShowAndLoad("on top");
     w.world.CreateGameObject("Popup opened later", w.layer->transform());
     w.Run(2.6);
-    Toast::Show("again");
+    Toast::Show(w.world, "again");
     EXPECT_EQ(toast.transform()->GetSiblingIndex(), static_cast<int>(w.layer->childCount()) - 1);
 }
 
@@ -179,7 +179,7 @@ TEST(Toast, EarlyCloseIsTakenOnlyDuringTheHold) {
     EXPECT_FLOAT_EQ(RectTransform::Of(*toast.Render)->anchoredPosition.y, 300.0f);
     EXPECT_FALSE(toast.IsStop);
 
-    Toast::Show("next");
+    Toast::Show(w.world, "next");
     EXPECT_EQ(TextOf(toast), "next");
     EXPECT_EQ(RectTransform::Of(*toast.Render)->anchoredPosition, glm::vec2(0.0f, -125.0f));
 }
@@ -200,21 +200,39 @@ TEST(Toast, ATemplateThatIsMissingOrNoToastShowsNothing) {
         Services services(assets.path());
         {
             ToastWorld w(services);
-            Toast::Show("lost");
+            Toast::Show(w.world, "lost");
             w.Run(0.2);
-            EXPECT_EQ(Toast::Instance(), nullptr);
+            EXPECT_EQ(Toast::Instance(w.world), nullptr);
             EXPECT_EQ(w.layer->childCount(), 0u);
         }
     }
+}
+
+// Each world has its own toast: a message in one neither shows on the other's toast nor, while
+// its template loads, holds the other's message back.
+TEST(Toast, TwoWorldsShowTheirOwnToasts) {
+    ToastWorld a;
+    ToastWorld b;
+    Toast::Show(a.world, "in a");
+    Toast::Show(b.world, "in b");
+    a.world.Frame(FRAME);
+    b.world.Frame(FRAME);
+    Toast* toastA = Toast::Instance(a.world);
+    Toast* toastB = Toast::Instance(b.world);
+    ASSERT_NE(toastA, nullptr);
+    ASSERT_NE(toastB, nullptr);
+    EXPECT_EQ(TextOf(*toastA), "in a");
+    EXPECT_EQ(TextOf(*toastB), "in b");
+    EXPECT_EQ(toastB->gameObject()->parent(), b.layer);
 }
 
 TEST(Toast, ASceneWithoutTheLayerCannotHostAToast) {
     World world;
     SceneManager scenes{world};
     Log::Clear();
-    Toast::Show("nowhere");
+    Toast::Show(world, "nowhere");
     world.Frame(FRAME);
-    EXPECT_EQ(Toast::Instance(), nullptr);
+    EXPECT_EQ(Toast::Instance(world), nullptr);
     EXPECT_EQ(world.resources().pendingAsyncLoads(), 0u);
     EXPECT_TRUE(Log::Contains("no active object tagged \"Canvas Popup 4\""));
 }

@@ -194,7 +194,7 @@ TEST_F(UserRecord, DuplicatePersistentManagerNeitherLoadsNorOverwrites) {
     const std::string stored = world.prefs().GetString(KEY);
     MakeManager(true);
     world.Frame(FRAME);
-    EXPECT_EQ(UserManager::Instance(), kept);
+    EXPECT_EQ(UserManager::Instance(world), kept);
     EXPECT_EQ(world.prefs().GetString(KEY), stored);
 }
 

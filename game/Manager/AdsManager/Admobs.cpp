@@ -49,7 +49,7 @@ void Admobs::HandleInitCompleteAction(const ads::InitializationStatus& status) {
 engine::Routine Admobs::IEExecuteInitComplete(std::string status) {
     co_await engine::NextFrame();
     Log::Info("Execute Update : HandleInitCompleteAction : {}", status);
-    if (AdsManager::Instance()->isEnableShowBannerAds) RequestBannerAd();
+    if (AdsManager::Instance(world())->isEnableShowBannerAds) RequestBannerAd();
     RequestAndLoadInterstitialAd();
     RequestAndLoadRewardedAd();
 }
@@ -156,7 +156,7 @@ void Admobs::RegisterEventHandlers(ads::RewardedAd& ad) {
     ad.OnAdImpressionRecorded = [this] {
         Log::Info("Rewarded ad recorded an impression.");
         // No interstitial right after a rewarded video.
-        AdsManager::Instance()->lastTimeInterAdShowed = static_cast<float>(world().time().time());
+        AdsManager::Instance(world())->lastTimeInterAdShowed = static_cast<float>(world().time().time());
     };
     ad.OnAdClicked = [] { Log::Info("Rewarded ad was clicked."); };
     ad.OnAdFullScreenContentOpened = [] { Log::Info("Rewarded ad full screen content opened."); };
@@ -177,9 +177,9 @@ void Admobs::ShowRewardedAd(std::function<void(ShowResult)> callback) {
         return;
     }
     callbackRewardedAdClosed = callback;
-    rewardedAd->Show([callback](const ads::Reward& reward) {
+    rewardedAd->Show([callback, world = &world()](const ads::Reward& reward) {
         Log::Info("Rewarded ad granted a reward: {} {}", reward.amount, reward.type);
-        AdsManager::Instance()->EligibleReward = callback;
+        AdsManager::Instance(*world)->EligibleReward = callback;
         Log::Info("RUNNING ON ANDROID DEVICE");
     });
 }

@@ -20,28 +20,29 @@ void AdsManager::Start() {
 
 void AdsManager::LoadAd() {
     Log::Info("=== Ads Manager Load Ad ()");
-    Admobs::Instance()->Setup();
-    VireoAds::Instance()->Setup();
+    Admobs::Instance(world())->Setup();
+    VireoAds::Instance(world())->Setup();
 }
 
 void AdsManager::ShowBanner() {
     if (!isEnableShowBannerAds) return;
-    if (auto& banner = Admobs::Instance()->bannerView) banner->Show();
+    if (auto& banner = Admobs::Instance(world())->bannerView) banner->Show();
 }
 
 void AdsManager::HideBanner() {
-    if (auto& banner = Admobs::Instance()->bannerView) banner->Hide();
+    if (auto& banner = Admobs::Instance(world())->bannerView) banner->Hide();
 }
 
 bool AdsManager::CheckInterstitial() const {
-    const Admobs* admob = Admobs::Instance();
+    const Admobs* admob = Admobs::Instance(world());
     return (admob->interstitialAd && admob->interstitialAd->CanShowAd()) ||
-           VireoAds::Instance()->isInterLoaded;
+           VireoAds::Instance(world())->isInterLoaded;
 }
 
 bool AdsManager::CheckVideoRewardReady() const {
-    const Admobs* admob = Admobs::Instance();
-    return (admob->rewardedAd && admob->rewardedAd->CanShowAd()) || VireoAds::Instance()->isRewardLoaded;
+    const Admobs* admob = Admobs::Instance(world());
+    return (admob->rewardedAd && admob->rewardedAd->CanShowAd()) ||
+           VireoAds::Instance(world())->isRewardLoaded;
 }
 
 std::function<void()> AdsManager::InterstitialCompletion() {
@@ -72,7 +73,7 @@ void AdsManager::ShowInterstitial(std::function<void()> callback, bool showAdmob
 }
 
 void AdsManager::ShowAdmobInterstitialBefore() {
-    Admobs* admob = Admobs::Instance();
+    Admobs* admob = Admobs::Instance(world());
     bool bannerHidden = false;
     if (admob->interstitialAd) {
         const bool canShow = admob->interstitialAd->CanShowAd();
@@ -86,18 +87,18 @@ void AdsManager::ShowAdmobInterstitialBefore() {
     }
     if (!bannerHidden) HideBanner();
     // Without a loaded ad the second network answers with a show failure, which completes too.
-    VireoAds::Instance()->ShowInterstitialAd(InterstitialCompletion());
+    VireoAds::Instance(world())->ShowInterstitialAd(InterstitialCompletion());
     currentInterNet = GameAdConfig::VIREO;
 }
 
 void AdsManager::ShowVireoInterstitialBefore() {
     HideBanner();
-    if (VireoAds::Instance()->isInterLoaded) {
+    if (VireoAds::Instance(world())->isInterLoaded) {
         Log::Info("=== Show Vireo interstitial");
-        VireoAds::Instance()->ShowInterstitialAd(InterstitialCompletion());
+        VireoAds::Instance(world())->ShowInterstitialAd(InterstitialCompletion());
         currentInterNet = GameAdConfig::VIREO;
     } else {
-        Admobs::Instance()->ShowInterstitialAd(InterstitialCompletion());
+        Admobs::Instance(world())->ShowInterstitialAd(InterstitialCompletion());
         currentInterNet = GameAdConfig::ADMOB;
     }
 }
@@ -118,7 +119,7 @@ void AdsManager::ShowRewardAd(std::function<void(ShowResult)> callback) {
     if (showToast) {
         InvokeAdCallback(showToast, std::string(VIDEO_NOT_READY_MSG));
     } else {
-        Toast::Show(VIDEO_NOT_READY_MSG);
+        Toast::Show(world(), VIDEO_NOT_READY_MSG);
     }
     InvokeAdCallback(callback, ShowResult::Failed);
 }
@@ -132,7 +133,7 @@ void AdsManager::ShowVideoReward(std::function<void(ShowResult)> callback) {
 }
 
 void AdsManager::ShowRewardGoogleAdFirst(std::function<void(ShowResult)> callback) {
-    Admobs* admob = Admobs::Instance();
+    Admobs* admob = Admobs::Instance(world());
     bool bannerHidden = false;
     if (admob->rewardedAd) {
         const bool canShow = admob->rewardedAd->CanShowAd();
@@ -145,18 +146,18 @@ void AdsManager::ShowRewardGoogleAdFirst(std::function<void(ShowResult)> callbac
         }
     }
     if (!bannerHidden) HideBanner();
-    VireoAds::Instance()->ShowRewardedAd(std::move(callback));
+    VireoAds::Instance(world())->ShowRewardedAd(std::move(callback));
     currentVideoNet = GameAdConfig::VIREO;
 }
 
 void AdsManager::ShowRewardVireoAdFirst(std::function<void(ShowResult)> callback) {
-    const bool vireoLoaded = VireoAds::Instance()->isRewardLoaded;
+    const bool vireoLoaded = VireoAds::Instance(world())->isRewardLoaded;
     HideBanner();
     if (vireoLoaded) {
-        VireoAds::Instance()->ShowRewardedAd(std::move(callback));
+        VireoAds::Instance(world())->ShowRewardedAd(std::move(callback));
         currentVideoNet = GameAdConfig::VIREO;
     } else {
-        Admobs::Instance()->ShowRewardedAd(std::move(callback));
+        Admobs::Instance(world())->ShowRewardedAd(std::move(callback));
         currentVideoNet = GameAdConfig::ADMOB;
     }
 }

@@ -31,7 +31,7 @@ public:
     std::function<void(ShowResult)> callbackShowVideoReward;
 
     // Where the "no video" message goes instead of the toast, when set (tests watch it here).
-    static inline std::function<void(const std::string&)> showToast;
+    std::function<void(const std::string&)> showToast;
 
     void ShowBanner();
     void HideBanner();

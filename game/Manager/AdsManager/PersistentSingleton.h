@@ -1,6 +1,5 @@
 #pragma once
 
-
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
@@ -11,11 +10,10 @@ namespace game {
 
 // Base of services that exist exactly once for the whole run: asking for the instance finds
 // one in the loaded scenes or makes one on a new object. A later copy loses only its behaviour.
-// Each world registers its own; Instance() without a world asks the current one.
+// Each world registers its own.
 template <typename T>
 class PersistentSingleton : public engine::Behaviour {
 public:
-    static T* Instance() { return Instance(engine::World::Current()); }
     static T* Instance(engine::World& world) {
         engine::Ref<T>& _instance = Registered(world);
         if (!_instance) _instance = world.FindObjectOfType<T>();

@@ -31,7 +31,7 @@ ShowResult ResultOf(ads::VireoCompletionState state) {
 void VireoAds::Setup() {
     if (!ads::VireoSdk::IsInitialized(world()) && ads::VireoSdk::IsSupported()) {
         ads::VireoSdk::Initialize(world(), GameAdConfig::Of(world()).ID_VIREO(),
-                                  AdsManager::Instance()->vireoAdsTestMode, this);
+                                  AdsManager::Instance(world())->vireoAdsTestMode, this);
         return;
     }
     Log::Info("=== Vireo Ads Setup : already initialized, device supported : {}",

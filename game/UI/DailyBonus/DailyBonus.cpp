@@ -138,7 +138,7 @@ void DailyBonus::ReceiveReward(bool watchAds) {
             });
         }
     } else if (step->rewardType == DailyBonusRewardType::COIN) {
-        FlyCoinsToCounter(quantity, quantity);
+        FlyCoinsToCounter(world(), quantity, quantity);
     } else if (!GiveCharacter(*step)) {
         return;
     }
@@ -152,7 +152,8 @@ void DailyBonus::OnVideoResult(ShowResult result, std::int32_t quantity) {
         return;
     }
     const long long tripled = static_cast<long long>(quantity) * VIDEO_FACTOR;
-    FlyCoinsToCounter(quantity, static_cast<std::int32_t>(std::clamp<long long>(tripled, INT_MIN, INT_MAX)));
+    FlyCoinsToCounter(world(), quantity,
+                      static_cast<std::int32_t>(std::clamp<long long>(tripled, INT_MIN, INT_MAX)));
     FirebaseManager::PushEventByName(world(), ToString(EVENT_TRACKING::ads_x3_checkin_reward));
 }
 
@@ -175,7 +176,7 @@ bool DailyBonus::GiveCharacter(const DailyRewardItem& step) {
     }
     // Every character of these rarities is owned already: the step pays its coins instead.
     if (candidates.empty()) {
-        FlyCoinsToCounter(step.quantity, step.quantity);
+        FlyCoinsToCounter(world(), step.quantity, step.quantity);
         return true;
     }
     const CharacterData& won =
