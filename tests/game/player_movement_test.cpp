@@ -447,6 +447,20 @@ TEST(PlayerDash, CoversItsDistanceEndsAtRestAndWaitsOutTheCooldown) {
     EXPECT_NEAR(level.Velocity().x, -21.0f, 1e-3f);
 }
 
+// A dash reaches the trail of its own world's player, not the newest player's of any world.
+TEST(PlayerDash, EachWorldKeepsItsOwnTrail) {
+    PlayerTestLevel a;
+    a.SpawnPlayer({0, 0});
+    PlayerTestLevel b;
+    b.SpawnPlayer({0, 0});
+    const game::Shadows* trailA = game::Shadows::Instance(a.world);
+    const game::Shadows* trailB = game::Shadows::Instance(b.world);
+    ASSERT_NE(trailA, nullptr);
+    ASSERT_NE(trailB, nullptr);
+    EXPECT_EQ(trailA->gameObject(), a.playerObject);
+    EXPECT_EQ(trailB->gameObject(), b.playerObject);
+}
+
 TEST(PlayerDash, LeavesAfterImagesThatAreReused) {
     PlayerTestLevel level;
     level.AddFloor();
