@@ -100,6 +100,9 @@ void PlayerLife::Respawn() {
             sprite->color = {1.0f, 1.0f, 1.0f, 1.0f};
         }
         movement->SetCurrentCharacterAction(CharacterActionState::idle);
+        // A dash the death or the load cut short ends here rather than going on from the spawn.
+        movement->isDashing = false;
+        movement->dashTimer = 0;
         // Undoes the upside-down turn of a gravity flip.
         movement->transform()->SetRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }

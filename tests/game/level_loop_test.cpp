@@ -856,6 +856,26 @@ TEST(PlayerDeath, ALevelChangeDuringTheDeathsSecondTakesThePlaceOfItsRestart) {
     }
 }
 
+// A dash cut short by a death (into a spike, say) does not go on from the spawn after the restart.
+TEST(PlayerDeath, ADashCutShortByTheDeathEndsWithIt) {
+    LoopWorld w;
+    w.Start();
+    w.level.Land();
+    w.Frames(60);  // past the dash cooldown
+    w.level.Tap("leftShift");
+    w.Frames(2);
+    ASSERT_TRUE(w.Movement().isDashing);
+    w.life->Die();
+    w.Seconds(1.0);
+    w.Frames(LOAD_FRAMES + 2);
+    ASSERT_FALSE(w.life->IsDying());
+    ASSERT_TRUE(w.Movement().CanMove());
+    const glm::vec2 spawn = w.SpawnPoint();
+    w.Frames(10);
+    EXPECT_FALSE(w.Movement().isDashing);
+    EXPECT_NEAR(w.level.Position().x, spawn.x, 0.05f) << "the character dashed off from the spawn";
+}
+
 TEST(PlayerDeath, GodModeRefusesEveryDeathWithItsLogLine) {
     LoopWorld w;
     w.Start();
