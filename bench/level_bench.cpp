@@ -150,9 +150,9 @@ void BM_PlayFrameUnderFire(benchmark::State& state) {
     const int playerLayer = play.world.services().Get<Layers>().NameToLayer("Player");
     auto decoy = [&](glm::vec2 at, glm::vec2 size) {
         GameObject* target = play.world.CreateGameObject("Decoy", container);
-        target->layer = playerLayer;
+        target->SetLayer(playerLayer);
         target->transform()->SetPosition({at, 0.0f});
-        target->AddComponent<BoxCollider2D>()->size = size;
+        target->AddComponent<BoxCollider2D>()->SetSize(size);
     };
     auto shooter = [&](const char* path, glm::vec2 at) {
         GameObject* enemy =

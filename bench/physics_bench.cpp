@@ -26,10 +26,10 @@ struct TileWorld {
         const int ground = world.services().Get<Layers>().NameToLayer("Ground");
         auto tile = [&](float x, float y) {
             GameObject* o = world.CreateGameObject("Tile");
-            o->layer = ground;
+            o->SetLayer(ground);
             o->transform()->SetPosition({x, y, 0.0f});
             auto* box = o->AddComponent<BoxCollider2D>();
-            box->material.bounciness = 0.9f;
+            box->SetMaterial({.bounciness = 0.9f});
         };
         for (int x = 0; x < 400; ++x) tile(static_cast<float>(x), 0.0f);
         for (int ledge = 0; ledge < 60; ++ledge) {
@@ -41,8 +41,8 @@ struct TileWorld {
             GameObject* o = world.CreateGameObject("Body");
             o->transform()->SetPosition({4.0f + static_cast<float>(i) * 8.0f, 12.0f, 0.0f});
             auto* box = o->AddComponent<BoxCollider2D>();
-            box->size = {0.8f, 0.8f};
-            box->material.bounciness = 0.9f;
+            box->SetSize({0.8f, 0.8f});
+            box->SetMaterial({.bounciness = 0.9f});
             auto* rb = o->AddComponent<Rigidbody2D>();
             rb->gravityScale = 4.0f;
             rb->SetVelocity({static_cast<float>(i % 7) - 3.0f, 0.0f});

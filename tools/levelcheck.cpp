@@ -117,7 +117,7 @@ std::optional<tools::PlayerShape> LoadPlayerShape(engine::Services& services) {
     const auto* box = player ? player->GetComponent<engine::BoxCollider2D>() : nullptr;
     if (!box) return std::nullopt;
     const glm::vec2 scale(player->transform()->localScale());
-    return tools::PlayerShape{box->size * glm::abs(scale), box->offset * scale, player->layer};
+    return tools::PlayerShape{box->size() * glm::abs(scale), box->offset() * scale, player->layer()};
 }
 
 // The spawn point when it stands in open air over ground inside the playable area.

@@ -24,6 +24,13 @@ GameObject::~GameObject() {
     m_components.clear();
 }
 
+void GameObject::SetLayer(int layer) {
+    if (layer == m_layer) return;
+    m_layer = layer;
+    // The physics filters contacts by layer.
+    if (m_transform) m_transform->NotifyWatch();
+}
+
 void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     m_activeSelf = active;

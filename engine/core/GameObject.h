@@ -26,7 +26,9 @@ public:
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
+    // 0..31, named in Settings/Layers.json.
+    int layer() const { return m_layer; }
+    void SetLayer(int layer);
 
     Transform* transform() const { return m_transform; }
     Scene* scene() const { return m_scene; }
@@ -108,6 +110,7 @@ private:
     Transform* m_transform = nullptr;
     std::vector<std::unique_ptr<GameObject>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
+    int m_layer = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = false;
 };

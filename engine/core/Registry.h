@@ -312,6 +312,23 @@ public:
         return *this;
     }
 
+    // A data field behind accessors: the value read starts from the getter's (so a record given
+    // in part keeps the rest) and goes in through the setter, which may notice the change.
+    template <typename Owner, typename G, typename S>
+    TypeBuilder& Field(std::string_view name, G (Owner::*get)() const, void (Owner::*set)(S)) {
+        static_assert(std::is_base_of_v<Owner, T>, "the field must belong to the registered type");
+        using Value = std::remove_cvref_t<S>;
+        m_info.fields.push_back(FieldInfo{
+            std::string(name), [get, set](void* object, const nlohmann::json& value, LoadContext& ctx) {
+                T& self = *static_cast<T*>(object);
+                Value read = (self.*get)();
+                const bool ok = FieldCodec<Value>::Read(value, read, ctx);
+                (self.*set)(std::move(read));
+                return ok;
+            }});
+        return *this;
+    }
+
     // A method callable from data (buttons, animation events): void() or void(one of int,
     // float, double, bool, std::string).
     template <typename Owner, typename... A>

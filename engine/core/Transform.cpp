@@ -30,9 +30,20 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& rotation) {
     return degrees;
 }
 
+Transform::~Transform() {
+    if (m_listed) m_watch->Forget(*this);
+}
+
+void Transform::SetWatch(TransformWatch* watch) {
+    if (m_listed) m_watch->Forget(*this);
+    m_watch = nullptr;
+    if (watch) watch->Watch(*this);
+}
+
 void Transform::MarkDirty() {
     m_worldDirty = true;
     hasChanged = true;
+    if (m_watch && !m_listed) m_watch->List(*this);
     GameObject* self = gameObject();
     for (std::size_t i = 0; i < self->childCount(); ++i) self->child(i)->transform()->MarkDirty();
 }

@@ -6,6 +6,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/TransformWatch.h"
 
 namespace engine {
 
@@ -16,6 +17,8 @@ enum class Space { World = 0, Self = 1 };
 // mirror turn (0, 180, 0) or an upside-down turn (180, 0, 0) draws correctly.
 class Transform final : public Component {
 public:
+    ~Transform() override;
+
     glm::vec3 localPosition() const { return m_localPosition; }
     void SetLocalPosition(const glm::vec3& position);
     glm::quat localRotation() const { return m_localRotation; }
@@ -59,8 +62,15 @@ public:
     bool IsChildOf(const Transform* ancestor) const;
 
     // Set whenever the world pose changes (own or an ancestor's); whoever mirrors the pose
-    // elsewhere (the physics body) clears it after reading.
+    // elsewhere (the physics body) clears it after reading, and hears of the change through the
+    // TransformWatch it set.
     bool hasChanged = true;
+    void SetWatch(TransformWatch* watch);
+    // Lists the transform with its watch: something physics mirrors changed without a move (the
+    // object's layer).
+    void NotifyWatch() {
+        if (m_watch && !m_listed) m_watch->List(*this);
+    }
 
     // Drawing only: where drawing puts this transform and everything under it, as a turn by
     // `angle` radians about `pivot` followed by a move by `shift` (world space), on top of the
@@ -82,6 +92,7 @@ public:
 
 private:
     friend class World;
+    friend class TransformWatch;
     void MarkDirty();
 
     glm::vec3 m_localPosition{0.0f};
@@ -90,6 +101,8 @@ private:
     mutable glm::mat4 m_world{1.0f};
     mutable bool m_worldDirty = true;
     bool m_hasDrawCorrection = false;
+    bool m_listed = false;  // in m_watch's list
+    TransformWatch* m_watch = nullptr;
     DrawCorrection m_drawCorrection;
 };
 

@@ -35,6 +35,25 @@ Frame WorldFrame(const Collider2D& c) {
 
 }  // namespace
 
+void Collider2D::SetIsTrigger(bool trigger) {
+    m_isTrigger = trigger;
+    MarkChanged();
+}
+
+void Collider2D::SetOffset(const glm::vec2& offset) {
+    m_offset = offset;
+    MarkChanged();
+}
+
+void Collider2D::SetMaterial(const PhysicsMaterial2D& material) {
+    m_material = material;
+    MarkChanged();
+}
+
+void Collider2D::MarkChanged() {
+    if (m_physics) m_physics->Mark(*this);
+}
+
 Rigidbody2D* Collider2D::attachedRigidbody() const {
     return m_rigidbody;
 }

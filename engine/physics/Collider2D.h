@@ -34,12 +34,16 @@ struct LocalShape2D {
 // shape (x/y rotations of the transform are ignored). Disabling or destroying it, or deactivating
 // its object, sends the exit callbacks of everything it touches at once, on both sides.
 //
-// The fields may be changed at run time; the shape is rebuilt before the next step.
+// Its shape may be changed at run time through the setters, which mark it for the physics: the
+// fixtures are rebuilt before the next step.
 class Collider2D : public Behaviour {
 public:
-    bool isTrigger = false;
-    glm::vec2 offset{0.0f};
-    PhysicsMaterial2D material;
+    bool isTrigger() const { return m_isTrigger; }
+    void SetIsTrigger(bool trigger);
+    glm::vec2 offset() const { return m_offset; }
+    void SetOffset(const glm::vec2& offset);
+    const PhysicsMaterial2D& material() const { return m_material; }
+    void SetMaterial(const PhysicsMaterial2D& material);
 
     // The body this collider belongs to, or null for one on a static body of its own.
     Rigidbody2D* attachedRigidbody() const;
@@ -64,6 +68,11 @@ protected:
     virtual std::uint64_t shapeVersion() const = 0;
     // Called before the primitives are read for building fixtures.
     virtual void PrepareShapes() {}
+    // True while the shape comes from another component, whose changes the physics must look
+    // for before every step.
+    virtual bool shapeFollowsOthers() const { return false; }
+    // A field of the shape changed: the physics looks at this collider before the next step.
+    void MarkChanged();
 
 private:
     friend class PhysicsWorld;
@@ -83,6 +92,10 @@ private:
         bool isTrigger = false;
     };
 
+    bool m_isTrigger = false;
+    glm::vec2 m_offset{0.0f};
+    PhysicsMaterial2D m_material;
+
     PhysicsWorld* m_physics = nullptr;
     Transform* m_transform = nullptr;  // kept for the per-step checks
     std::uint32_t m_id = 0;
@@ -90,6 +103,7 @@ private:
     // Between OnEnable and OnDisable, while the object is alive.
     bool m_wantsPhysics = false;
     bool m_attachQueued = false;
+    bool m_marked = false;  // to be looked at before the next step
     Rigidbody2D* m_rigidbody = nullptr;
     b2Body* m_body = nullptr;  // the body holding the fixtures: the Rigidbody2D's or its own
     bool m_ownsBody = false;

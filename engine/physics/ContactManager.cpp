@@ -266,7 +266,7 @@ bool ContactManager::TouchingLayers(const Collider2D& c, LayerMask layers) const
     for (const Pair& p : m_pairs) {
         if (!(p.deliveredA || p.deliveredB)) continue;
         const Collider2D* other = p.a == &c ? p.b : (p.b == &c ? p.a : nullptr);
-        if (other && layers.Contains(other->gameObject()->layer)) return true;
+        if (other && layers.Contains(other->gameObject()->layer())) return true;
     }
     return false;
 }

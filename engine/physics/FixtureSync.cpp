@@ -36,8 +36,12 @@ void PhysicsWorld::Attach(Collider2D& c) {
     Rigidbody2D* rb = FindRigidbody(c);
     if (rb && !rb->m_body) {
         // That body is about to appear (its OnEnable comes later in this activation) and will
-        // take the collider then; without a live one the collider stands on its own.
-        if (rb->gameObject()->activeInHierarchy() && !rb->IsDestroyed()) return;
+        // take the collider then, else the next step tries again; without a live one the
+        // collider stands on its own.
+        if (rb->gameObject()->activeInHierarchy() && !rb->IsDestroyed()) {
+            Mark(c);
+            return;
+        }
         rb = nullptr;
     }
     if (rb) {
@@ -64,13 +68,13 @@ void PhysicsWorld::BuildFixtures(Collider2D& c) {
     const Transform& bodyTransform = c.m_rigidbody ? *c.m_rigidbody->transform() : *c.transform();
     const Frame frame = BodyFrame(*c.transform(), bodyTransform);
     c.PrepareShapes();
-    c.m_layer = c.gameObject()->layer;
+    c.m_layer = c.gameObject()->layer();
 
     b2FixtureDef def;
-    def.friction = std::max(0.0f, c.material.friction);
-    def.restitution = std::clamp(c.material.bounciness, 0.0f, 1.0f);
+    def.friction = std::max(0.0f, c.m_material.friction);
+    def.restitution = std::clamp(c.m_material.bounciness, 0.0f, 1.0f);
     def.density = 1.0f;
-    def.isSensor = c.isTrigger;
+    def.isSensor = c.m_isTrigger;
     def.userData.pointer = reinterpret_cast<std::uintptr_t>(&c);
     const glm::vec2 absScale = glm::abs(frame.scale);
     const int count = c.shapeCount();
@@ -92,8 +96,8 @@ void PhysicsWorld::BuildFixtures(Collider2D& c) {
             c.m_fixtures.push_back(c.m_body->CreateFixture(&def));
         }
     }
-    c.m_built = {c.shapeVersion(), c.offset,   frame.position, frame.angle,
-                 frame.scale,      c.material, c.isTrigger};
+    c.m_built = {c.shapeVersion(), c.m_offset,   frame.position, frame.angle,
+                 frame.scale,      c.m_material, c.m_isTrigger};
 }
 
 void PhysicsWorld::DestroyFixtures(Collider2D& c) {
@@ -146,7 +150,7 @@ void PhysicsWorld::Rebuild(Collider2D& c) {
 
 bool PhysicsWorld::ShapeChanged(Collider2D& c) const {
     const Collider2D::Built& b = c.m_built;
-    if (c.offset != b.offset || c.isTrigger != b.isTrigger || !(c.material == b.material) ||
+    if (c.m_offset != b.offset || c.m_isTrigger != b.isTrigger || !(c.m_material == b.material) ||
         c.shapeVersion() != b.version) {
         return true;
     }
@@ -167,45 +171,75 @@ void PhysicsWorld::Leave(Collider2D& c) {
     m_contacts.DropPairs(c, rb);
 }
 
-void PhysicsWorld::SyncCollidersBeforeStep() {
-    // Leave when destroyed, follow layer and shape changes, re-home after re-parenting.
-    for (std::size_t i = 0; i < m_colliders.size(); ++i) {
-        Collider2D& c = *m_colliders[i];
-        if (!c.m_wantsPhysics) continue;
-        if (c.IsDestroyed()) {
-            Leave(c);
-            continue;
+void PhysicsWorld::Mark(Collider2D& c) {
+    if (c.m_marked) return;
+    c.m_marked = true;
+    m_markedColliders.push_back(&c);
+}
+
+void PhysicsWorld::MarkChangedTransforms() {
+    m_watch.TakeChanged(m_changedTransforms);
+    for (Transform* t : m_changedTransforms) {
+        for (const auto& component : t->gameObject()->components()) {
+            if (auto* c = CachedCast<Collider2D>(component.get())) Mark(*c);
         }
-        if (!c.m_body) {
-            Attach(c);
-            continue;
-        }
-        if (c.gameObject()->layer != c.m_layer) {
-            c.m_layer = c.gameObject()->layer;
-            for (b2Fixture* f : c.m_fixtures) f->Refilter();
-        }
-        Transform& t = *c.m_transform;
-        if (t.hasChanged) {
-            // Re-parenting may have put the collider under another body, or out from under one.
-            Rigidbody2D* rb = FindRigidbody(c);
-            if ((rb && rb->m_body ? rb : nullptr) != c.m_rigidbody) {
-                DestroyFixtures(c);
-                Attach(c);
-                continue;
-            }
-        }
-        if (ShapeChanged(c)) Rebuild(c);
-        if (c.m_ownsBody && t.hasChanged) {
-            const Pose pose = WorldPose(t);
-            if (ToGlm(c.m_body->GetPosition()) != pose.position ||
-                !SameAngle(c.m_body->GetAngle(), pose.angle)) {
-                WakeTouching(c.m_body);
-                c.m_body->SetTransform(ToB2(pose.position), pose.angle);
-            }
-        }
-        // A collider of its own body shares its transform with no Rigidbody2D.
-        if (c.m_ownsBody) t.hasChanged = false;
     }
+}
+
+void PhysicsWorld::SyncCollidersBeforeStep() {
+    MarkChangedTransforms();
+    m_collidersToSync.clear();
+    m_collidersToSync.swap(m_markedColliders);
+    for (Collider2D* c : m_collidersToSync) c->m_marked = false;
+    const std::uint64_t hierarchy = m_owner.hierarchyVersion();
+    if (hierarchy != m_syncedHierarchy) {
+        m_syncedHierarchy = hierarchy;
+        for (std::size_t i = 0; i < m_colliders.size(); ++i) SyncCollider(*m_colliders[i]);
+        return;
+    }
+    // In the order of the whole list, so fixtures are made and moved as they always were.
+    std::sort(m_collidersToSync.begin(), m_collidersToSync.end(),
+              [](const Collider2D* a, const Collider2D* b) { return a->m_index < b->m_index; });
+    for (Collider2D* c : m_collidersToSync) SyncCollider(*c);
+}
+
+void PhysicsWorld::SyncCollider(Collider2D& c) {
+    // Leave when destroyed, follow layer and shape changes, re-home after re-parenting.
+    ++m_colliderSyncs;
+    if (!c.m_wantsPhysics) return;
+    if (c.IsDestroyed()) {
+        Leave(c);
+        return;
+    }
+    if (!c.m_body) {
+        Attach(c);
+        return;
+    }
+    if (c.gameObject()->layer() != c.m_layer) {
+        c.m_layer = c.gameObject()->layer();
+        for (b2Fixture* f : c.m_fixtures) f->Refilter();
+    }
+    Transform& t = *c.m_transform;
+    if (t.hasChanged) {
+        // Re-parenting may have put the collider under another body, or out from under one.
+        Rigidbody2D* rb = FindRigidbody(c);
+        if ((rb && rb->m_body ? rb : nullptr) != c.m_rigidbody) {
+            DestroyFixtures(c);
+            Attach(c);
+            return;
+        }
+    }
+    if (ShapeChanged(c)) Rebuild(c);
+    if (c.m_ownsBody && t.hasChanged) {
+        const Pose pose = WorldPose(t);
+        if (ToGlm(c.m_body->GetPosition()) != pose.position || !SameAngle(c.m_body->GetAngle(), pose.angle)) {
+            WakeTouching(c.m_body);
+            c.m_body->SetTransform(ToB2(pose.position), pose.angle);
+        }
+    }
+    // A collider of its own body shares its transform with no Rigidbody2D.
+    if (c.m_ownsBody) t.hasChanged = false;
+    if (c.shapeFollowsOthers()) Mark(c);
 }
 
 }  // namespace engine

@@ -140,7 +140,7 @@ float ClampDistance(float distance) {
 bool PhysicsQueries::Queryable(const b2Fixture& fixture, LayerMask mask) const {
     const Collider2D* c = ColliderOf(&fixture);
     if (!c || !c->m_wantsPhysics || c->IsDestroyed()) return false;
-    if (!mask.Contains(c->gameObject()->layer)) return false;
+    if (!mask.Contains(c->gameObject()->layer())) return false;
     return !fixture.IsSensor() || m_settings.queriesHitTriggers();
 }
 

@@ -59,6 +59,7 @@ void PhysicsWorld::RemoveFrom(std::vector<T*>& list, T& item) {
 
 void PhysicsWorld::Add(Rigidbody2D& body) {
     body.m_id = m_nextId++;
+    body.transform()->SetWatch(&m_watch);
     AddTo(m_bodies, body);
     m_bodiesChanged = true;
 }
@@ -68,10 +69,13 @@ void PhysicsWorld::Remove(Rigidbody2D& body) {
 }
 void PhysicsWorld::Add(Collider2D& collider) {
     collider.m_id = m_nextId++;
+    collider.transform()->SetWatch(&m_watch);
     AddTo(m_colliders, collider);
 }
 void PhysicsWorld::Remove(Collider2D& collider) {
     RemoveFrom(m_colliders, collider);
+    if (collider.m_marked) std::erase(m_markedColliders, &collider);
+    collider.m_marked = false;
 }
 void PhysicsWorld::Add(SpringJoint2D& joint) {
     AddTo(m_joints, joint);

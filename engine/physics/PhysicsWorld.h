@@ -9,6 +9,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/ScratchLists.h"
+#include "engine/core/TransformWatch.h"
 #include "engine/core/World.h"
 #include "engine/physics/ContactManager.h"
 #include "engine/physics/Physics2D.h"
@@ -59,6 +60,9 @@ public:
 
     b2World& box2d() { return m_world; }
     std::uint64_t stepCount() const { return m_steps; }
+    // Colliders looked at before the steps so far: those marked as changed, or all of them in a
+    // step after the hierarchy changed.
+    std::uint64_t colliderSyncCount() const { return m_colliderSyncs; }
     // Collider pairs touching as of the last step.
     std::size_t touchingPairCount() const { return m_contacts.touchingPairCount(); }
 
@@ -121,7 +125,12 @@ private:
     void DestroyFixtures(Collider2D& collider);
     bool ShapeChanged(Collider2D& collider) const;
     void Leave(Collider2D& collider);
+    // To be looked at before the next step: a field changed, its transform moved, or it waits.
+    void Mark(Collider2D& collider);
+    // Marks the colliders of every watched transform that changed since the last step.
+    void MarkChangedTransforms();
     void SyncCollidersBeforeStep();
+    void SyncCollider(Collider2D& collider);
 
     // joints (JointSync.cpp)
     void SyncJoint(SpringJoint2D& joint);
@@ -142,6 +151,7 @@ private:
     Physics2D m_physics2D{*this};
     b2Body* m_ground = nullptr;
     std::uint64_t m_steps = 0;
+    std::uint64_t m_colliderSyncs = 0;
     std::uint64_t m_settingsRevision = 0;
     std::uint32_t m_nextId = 1;
 
@@ -158,6 +168,14 @@ private:
     // Copies of a body's colliders for calls whose callbacks may reach here again.
     ScratchLists<Collider2D*> m_colliderLists;
     std::vector<Collider2D*> m_pendingAttach;
+    // The transforms of colliders and bodies, listed when they move or change layer.
+    TransformWatch m_watch;
+    std::vector<Transform*> m_changedTransforms;
+    std::vector<Collider2D*> m_markedColliders;
+    std::vector<Collider2D*> m_collidersToSync;
+    // Every collider is looked at in the first step after the hierarchy changed (a destroyed
+    // collider leaves then, a grid source may have come or gone); only the marked ones otherwise.
+    std::uint64_t m_syncedHierarchy = ~std::uint64_t{0};
 };
 
 }  // namespace engine

@@ -12,12 +12,12 @@
 namespace engine {
 
 TRICKSTEP_REGISTER_COMPONENT(TilemapCollider2D) {
-    type.Field("rows", &TilemapCollider2D::rows)
-        .Field("origin", &TilemapCollider2D::origin)
-        .Field("cellSize", &TilemapCollider2D::cellSize)
-        .Field("offset", &TilemapCollider2D::offset)
-        .Field("isTrigger", &TilemapCollider2D::isTrigger)
-        .Field("material", &TilemapCollider2D::material);
+    type.Field("rows", &TilemapCollider2D::rows, &TilemapCollider2D::SetRows)
+        .Field("origin", &TilemapCollider2D::origin, &TilemapCollider2D::SetOrigin)
+        .Field("cellSize", &TilemapCollider2D::cellSize, &TilemapCollider2D::SetCellSize)
+        .Field("offset", &TilemapCollider2D::offset, &TilemapCollider2D::SetOffset)
+        .Field("isTrigger", &TilemapCollider2D::isTrigger, &TilemapCollider2D::SetIsTrigger)
+        .Field("material", &TilemapCollider2D::material, &TilemapCollider2D::SetMaterial);
 }
 
 namespace {
@@ -34,9 +34,19 @@ std::uint64_t Bits(const glm::vec2& v) {
 }  // namespace
 
 void TilemapCollider2D::SetRows(std::vector<std::string> newRows) {
-    rows = std::move(newRows);
+    m_rows = std::move(newRows);
     ++m_rowsRevision;
     if (m_physics) m_physics->Rebuild(*this);
+}
+
+void TilemapCollider2D::SetOrigin(const glm::vec2& origin) {
+    m_origin = origin;
+    MarkChanged();
+}
+
+void TilemapCollider2D::SetCellSize(const glm::vec2& cellSize) {
+    m_cellSize = cellSize;
+    MarkChanged();
 }
 
 const TileGridSource* TilemapCollider2D::Source() const {
@@ -58,7 +68,7 @@ std::uint64_t TilemapCollider2D::shapeVersion() const {
     if (const TileGridSource* source = Source()) {
         return Mix(Mix(0x5eedull, reinterpret_cast<std::uintptr_t>(source)), source->gridRevision());
     }
-    return Mix(Mix(Mix(0x0dadull, m_rowsRevision), Bits(origin)), Bits(cellSize));
+    return Mix(Mix(Mix(0x0dadull, m_rowsRevision), Bits(m_origin)), Bits(m_cellSize));
 }
 
 void TilemapCollider2D::PrepareShapes() {
@@ -80,14 +90,14 @@ void TilemapCollider2D::Merge() const {
         m_mergedOrigin = source->gridOrigin();
         m_mergedCellSize = source->gridCellSize();
     } else {
-        height = static_cast<int>(rows.size());
-        for (const std::string& row : rows) width = std::max(width, static_cast<int>(row.size()));
-        m_mergedOrigin = origin;
-        m_mergedCellSize = cellSize;
+        height = static_cast<int>(m_rows.size());
+        for (const std::string& row : m_rows) width = std::max(width, static_cast<int>(row.size()));
+        m_mergedOrigin = m_origin;
+        m_mergedCellSize = m_cellSize;
     }
     auto solid = [&](int x, int y) {
         if (source) return source->IsSolid(x, y);
-        const std::string& row = rows[static_cast<std::size_t>(height - 1 - y)];
+        const std::string& row = m_rows[static_cast<std::size_t>(height - 1 - y)];
         return x < static_cast<int>(row.size()) && row[static_cast<std::size_t>(x)] == '#';
     };
 
@@ -130,7 +140,7 @@ LocalShape2D TilemapCollider2D::shape(int index) const {
     s.kind = LocalShape2D::Kind::Box;
     s.halfSize = glm::abs(glm::vec2(r.z, r.w) * m_mergedCellSize) * 0.5f;
     s.center =
-        offset + m_mergedOrigin + (glm::vec2(r.x, r.y) + glm::vec2(r.z, r.w) * 0.5f) * m_mergedCellSize;
+        offset() + m_mergedOrigin + (glm::vec2(r.x, r.y) + glm::vec2(r.z, r.w) * 0.5f) * m_mergedCellSize;
     return s;
 }
 

@@ -13,15 +13,15 @@ namespace engine {
 // The cells come from a TileGridSource component on the same object when there is one; otherwise
 // from the collider's own `rows`: one string per row, the top row first, where '#' is a solid
 // cell and any other character an empty one; cell (0, 0) is the first character of the last
-// row, its lower-left corner at `origin`. Own rows changed at run time take effect through
-// SetRows.
+// row, its lower-left corner at `origin`. Own rows set at run time rebuild the shape at once.
 class TilemapCollider2D final : public Collider2D {
 public:
-    std::vector<std::string> rows;
-    glm::vec2 origin{0.0f};
-    glm::vec2 cellSize{1.0f, 1.0f};
-
+    const std::vector<std::string>& rows() const { return m_rows; }
     void SetRows(std::vector<std::string> newRows);
+    glm::vec2 origin() const { return m_origin; }
+    void SetOrigin(const glm::vec2& origin);
+    glm::vec2 cellSize() const { return m_cellSize; }
+    void SetCellSize(const glm::vec2& cellSize);
 
     int shapeCount() const override;
     LocalShape2D shape(int index) const override;
@@ -31,11 +31,15 @@ public:
 protected:
     std::uint64_t shapeVersion() const override;
     void PrepareShapes() override;
+    bool shapeFollowsOthers() const override { return Source() != nullptr; }
 
 private:
     const TileGridSource* Source() const;
     void Merge() const;
 
+    std::vector<std::string> m_rows;
+    glm::vec2 m_origin{0.0f};
+    glm::vec2 m_cellSize{1.0f, 1.0f};
     std::uint64_t m_rowsRevision = 1;
     // The grid source found at hierarchy version m_sourceVersion: the physics step asks for it
     // every step, and it only changes when components come or go.

@@ -24,7 +24,7 @@ void TriggerOverlay::Render() {
 
 void TriggerOverlay::Draw(Renderer& renderer) {
     for (const Collider2D* collider : m_world.FindObjectsOfType<Collider2D>()) {
-        if (collider->isTrigger && collider->enabled()) DrawCollider(renderer, *collider);
+        if (collider->isTrigger() && collider->enabled()) DrawCollider(renderer, *collider);
     }
 }
 

@@ -416,7 +416,7 @@ private:
             }
             const int layer = m_lastLayer;
             if (layer >= 0) {
-                object.layer = layer;
+                object.SetLayer(layer);
                 return;
             }
             ctx.Error("no layer is named " + value.dump());
@@ -424,7 +424,7 @@ private:
         }
         if (value.is_number_integer() && value.get<std::int64_t>() >= 0 &&
             value.get<std::int64_t>() < Layers::COUNT) {
-            object.layer = value.get<int>();
+            object.SetLayer(value.get<int>());
             return;
         }
         ctx.Error("expected a layer name or a number 0..31");

@@ -67,7 +67,7 @@ void HiddenWall::Reveal() {
     SetAlpha(tilemap.Get(), 1);
     if (!revealedLayer.empty()) {
         const int layer = world().services().Get<engine::Layers>().NameToLayer(revealedLayer);
-        if (layer >= 0) gameObject()->layer = layer;
+        if (layer >= 0) gameObject()->SetLayer(layer);
     }
     StartCoroutine(IEBounce());
     if (engine::PlatformEffector2D* effector = platformEffector2D.Get()) effector->useOneWay = false;

@@ -115,7 +115,7 @@ TEST_F(LoaderTest, EachLoadErrorGivesOneLineWithFileAndJsonPathAndTheRestIsBuilt
         {"unknown object key", R"({ "name": "Root", "posiiton": [1, 2] })",
          "Prefabs/Case.json: posiiton: unknown key", [](GameObject& o) { return o.name == "Root"; }},
         {"unknown layer", R"({ "layer": "Lava" })", "Prefabs/Case.json: layer: no layer is named \"Lava\"",
-         [](GameObject& o) { return o.layer == 0; }},
+         [](GameObject& o) { return o.layer() == 0; }},
         {"child that is not an object", R"({ "children": [3, { "name": "Kept" }] })",
          "Prefabs/Case.json: children[0]: expected an object",
          [](GameObject& o) { return o.childCount() == 1 && o.child(0)->name == "Kept"; }},
@@ -211,7 +211,7 @@ TEST_F(LoaderTest, NestedTemplatesTakeOverridesAndTheOutermostFileWins) {
     GameObject* spikeA = root->FindChild("Spike A");
     ASSERT_NE(spikeA, nullptr);
     EXPECT_TRUE(Near(spikeA->transform()->localPosition(), {4, -7, 0}));
-    EXPECT_EQ(spikeA->layer, world.services().Get<Layers>().NameToLayer("Trap"));
+    EXPECT_EQ(spikeA->layer(), world.services().Get<Layers>().NameToLayer("Trap"));
     EXPECT_EQ(spikeA->GetComponent<StoreTrap>()->speed, 2);
     // A reference in an override is relative to the file that writes it.
     EXPECT_EQ(spikeA->GetComponent<StoreTrap>()->target.Get(), root->FindChild("Spawn"));

@@ -29,7 +29,7 @@ Rigidbody2D* MakeBody(World& world, const char* name, glm::vec2 position, glm::v
                       RigidbodyType2D type = RigidbodyType2D::Dynamic, Transform* parent = nullptr) {
     GameObject* o = world.CreateGameObject(name, parent);
     o->transform()->SetPosition({position, 0.0f});
-    o->AddComponent<BoxCollider2D>()->size = size;
+    o->AddComponent<BoxCollider2D>()->SetSize(size);
     auto* rb = o->AddComponent<Rigidbody2D>();
     rb->bodyType = type;
     return rb;
@@ -38,7 +38,7 @@ Rigidbody2D* MakeBody(World& world, const char* name, glm::vec2 position, glm::v
 GameObject* MakeStatic(World& world, const char* name, glm::vec2 position, glm::vec2 size) {
     GameObject* o = world.CreateGameObject(name);
     o->transform()->SetPosition({position, 0.0f});
-    o->AddComponent<BoxCollider2D>()->size = size;
+    o->AddComponent<BoxCollider2D>()->SetSize(size);
     return o;
 }
 
@@ -156,7 +156,7 @@ TEST(PhysicsBodies, ChildBodyIsCarriedByItsMovingParent) {
             MakeBody(world, "Platform", {0.0f, 0.0f}, {4.0f, 0.5f}, RigidbodyType2D::Kinematic);
         Rigidbody2D* player = MakeBody(world, "Player", {0.0f, 0.77f}, {1.0f, 1.0f});
         player->freezeRotation = true;
-        player->GetComponent<BoxCollider2D>()->material.friction = 0.0f;
+        player->GetComponent<BoxCollider2D>()->SetMaterial({.friction = 0.0f});
         Steps(world, 25);
         const float restX = Pos(player).x;
         player->transform()->SetParent(platform->transform());
@@ -164,8 +164,8 @@ TEST(PhysicsBodies, ChildBodyIsCarriedByItsMovingParent) {
             GameObject* sticky = world.CreateGameObject("Sticky", platform->transform());
             sticky->transform()->SetLocalPosition({0.0f, 1.0f, 0.0f});
             auto* zone = sticky->AddComponent<BoxCollider2D>();
-            zone->size = {4.0f, 2.0f};
-            zone->isTrigger = true;
+            zone->SetSize({4.0f, 2.0f});
+            zone->SetIsTrigger(true);
             Steps(world, 1);
         }
         const std::size_t bodies = PhysicsWorld::Find(world)->box2d().GetBodyCount();
@@ -209,7 +209,7 @@ TEST(PhysicsBodies, FrozenPlayerParentedUnderTheFinishStaysPut) {
     GameObject* finish = world.CreateGameObject("Finish");
     finish->transform()->SetPosition({3.0f, 0.5f, 0.0f});
     auto* zone = finish->AddComponent<BoxCollider2D>();
-    zone->isTrigger = true;
+    zone->SetIsTrigger(true);
     Rigidbody2D* player = MakeBody(world, "Player", {0.0f, 3.0f}, {1.0f, 1.0f});
     player->SetVelocity({4.0f, 0.0f});
     Steps(world, 30);
@@ -231,7 +231,7 @@ TEST(PhysicsBodies, ZeroFrictionColliderSlidesDownAWallItIsPushedInto) {
         MakeStatic(world, "Wall", {1.0f, 0.0f}, {1.0f, 40.0f});
         Rigidbody2D* player = MakeBody(world, "Player", {0.0f, 10.0f}, {1.0f, 1.0f});
         player->freezeRotation = true;
-        player->GetComponent<BoxCollider2D>()->material.friction = friction;
+        player->GetComponent<BoxCollider2D>()->SetMaterial({.friction = friction});
         struct Push : Behaviour {
             Rigidbody2D* body = nullptr;
             void FixedUpdate() override { body->AddForce({40.0f, 0.0f}); }
@@ -289,7 +289,7 @@ TEST(PhysicsBodies, IdenticalRunsAreBitIdentical) {
         auto* ground = world.CreateGameObject("Ground")->AddComponent<TilemapCollider2D>();
         ground->SetRows(
             {"#..........................#", "#..........................#", "############################"});
-        ground->origin = {-14.0f, -2.0f};
+        ground->SetOrigin({-14.0f, -2.0f});
         std::vector<Rigidbody2D*> bodies;
         for (int i = 0; i < 24; ++i) {
             const float x = -10.0f + static_cast<float>(i % 8) * 2.5f;
@@ -297,9 +297,9 @@ TEST(PhysicsBodies, IdenticalRunsAreBitIdentical) {
             GameObject* o = world.CreateGameObject("Body");
             o->transform()->SetPosition({x, y, 0.0f});
             if (i % 3 == 0) {
-                o->AddComponent<CircleCollider2D>()->radius = 0.4f;
+                o->AddComponent<CircleCollider2D>()->SetRadius(0.4f);
             } else {
-                o->AddComponent<BoxCollider2D>()->size = {0.8f, 0.6f};
+                o->AddComponent<BoxCollider2D>()->SetSize({0.8f, 0.6f});
             }
             auto* rb = o->AddComponent<Rigidbody2D>();
             rb->SetVelocity({static_cast<float>(i % 5) - 2.0f, static_cast<float>(i % 3)});
@@ -368,8 +368,8 @@ TEST(PhysicsBodies, CollidersFollowBodiesAddedRemovedAndReparented) {
     lid->transform()->SetLocalPosition({0.0f, 0.5f, 0.0f});
     lid->transform()->SetLocalScale({2.0f, 1.0f, 1.0f});
     auto* lidBox = lid->AddComponent<BoxCollider2D>();
-    lidBox->size = {1.0f, 0.2f};
-    lidBox->offset = {0.0f, 0.1f};
+    lidBox->SetSize({1.0f, 0.2f});
+    lidBox->SetOffset({0.0f, 0.1f});
     Steps(world, 1);
     EXPECT_EQ(lidBox->attachedRigidbody(), rb);
     const Bounds2D b = lidBox->bounds();

@@ -73,8 +73,8 @@ GameObject* MakeBox(World& world, const char* name, glm::vec2 position, glm::vec
     GameObject* o = world.CreateGameObject(name);
     o->transform()->SetPosition({position, 0.0f});
     auto* box = o->AddComponent<BoxCollider2D>();
-    box->size = size;
-    box->isTrigger = trigger;
+    box->SetSize(size);
+    box->SetIsTrigger(trigger);
     if (type) {
         auto* rb = o->AddComponent<Rigidbody2D>();
         rb->bodyType = *type;
@@ -150,7 +150,7 @@ TEST_F(PhysicsContacts, CollisionExitWhenBodiesPartAndOnRigidbodyObjectOfChildCo
     player->AddComponent<Recorder>();
     GameObject* feet = world.CreateGameObject("Feet", player->transform());
     feet->transform()->SetLocalPosition({0.0f, -0.25f, 0.0f});
-    feet->AddComponent<BoxCollider2D>()->size = {1.0f, 0.5f};
+    feet->AddComponent<BoxCollider2D>()->SetSize({1.0f, 0.5f});
     feet->AddComponent<Recorder>();
 
     Steps(world, 30);
@@ -339,9 +339,9 @@ TEST_F(PhysicsContacts, LayerMatrixAndSimulatedFlagFilterContacts) {
     world.physics().settings().IgnoreLayerCollision(player, enemy);
 
     GameObject* floor = MakeBox(world, "Floor", {0.0f, -0.5f}, {10.0f, 1.0f});
-    floor->layer = enemy;
+    floor->SetLayer(enemy);
     GameObject* a = MakeBox(world, "A", {0.0f, 2.0f}, {1.0f, 1.0f}, &DYNAMIC);
-    a->layer = player;
+    a->SetLayer(player);
     GameObject* b = MakeBox(world, "B", {3.0f, 2.0f}, {1.0f, 1.0f}, &DYNAMIC);
     b->GetComponent<Rigidbody2D>()->simulated = false;
     Steps(world, 60);
@@ -353,7 +353,7 @@ TEST_F(PhysicsContacts, LayerMatrixAndSimulatedFlagFilterContacts) {
     // A layer changed at run time takes effect at the next step.
     b->transform()->SetPosition({3.0f, 0.5f, 0.0f});
     b->GetComponent<Rigidbody2D>()->simulated = true;
-    b->layer = player;
+    b->SetLayer(player);
     Steps(world, 60);
     EXPECT_LT(b->transform()->position().y, -1.0f);
     EXPECT_TRUE(Summary("B").empty());
@@ -361,7 +361,7 @@ TEST_F(PhysicsContacts, LayerMatrixAndSimulatedFlagFilterContacts) {
     // Restoring the pair makes the floor solid for the next one.
     world.physics().settings().IgnoreLayerCollision(player, enemy, false);
     GameObject* c = MakeBox(world, "C", {-3.0f, 2.0f}, {1.0f, 1.0f}, &DYNAMIC);
-    c->layer = player;
+    c->SetLayer(player);
     Steps(world, 40);
     EXPECT_NEAR(c->transform()->position().y, 0.5f, 0.03f);
     EXPECT_EQ(Summary("C"), Lines{"enter Floor"});
@@ -375,7 +375,7 @@ TEST_F(PhysicsContacts, LayerMatrixAndSimulatedFlagFilterContacts) {
 
 TEST_F(PhysicsContacts, TouchingQueriesFollowTheDeliveredPairs) {
     GameObject* ground = MakeBox(world, "Ground", {0.0f, 0.0f}, {10.0f, 1.0f});
-    ground->layer = world.services().Get<Layers>().NameToLayer("Ground");
+    ground->SetLayer(world.services().Get<Layers>().NameToLayer("Ground"));
     GameObject* ball = world.CreateGameObject("Ball");
     ball->transform()->SetPosition({0.0f, 2.0f, 0.0f});
     auto* circle = ball->AddComponent<CircleCollider2D>();

@@ -44,7 +44,7 @@ TEST(PhysicsData, ComponentsAndFieldsLoadFromTemplates) {
     EXPECT_EQ(player->gravityScale, 4.0f);
     EXPECT_TRUE(player->freezeRotation);
     EXPECT_NEAR(player->position().y, 0.5f, 0.03f) << "landed on the ground";
-    EXPECT_EQ(level->FindChild("Player")->GetComponent<BoxCollider2D>()->material.friction, 0.0f);
+    EXPECT_EQ(level->FindChild("Player")->GetComponent<BoxCollider2D>()->material().friction, 0.0f);
 
     auto* spring = level->FindChild("Weight")->GetComponent<SpringJoint2D>();
     ASSERT_TRUE(spring->isConnected());
@@ -70,7 +70,7 @@ TEST(PhysicsData, BadFieldValuesAreReportedAndKeepTheirDefaults) {
     EXPECT_TRUE(Log::Contains("bodyType")) << "an unknown body type";
     EXPECT_TRUE(Log::Contains("size"));
     EXPECT_EQ(o->GetComponent<Rigidbody2D>()->bodyType, RigidbodyType2D::Dynamic);
-    EXPECT_EQ(o->GetComponent<BoxCollider2D>()->size, glm::vec2(1.0f));
+    EXPECT_EQ(o->GetComponent<BoxCollider2D>()->size(), glm::vec2(1.0f));
 }
 
 }  // namespace

@@ -30,13 +30,13 @@ struct Scene {
 
     Scene() {
         GameObject* platform = world.CreateGameObject("Platform");
-        platform->AddComponent<BoxCollider2D>()->size = {4.0f, 0.5f};
+        platform->AddComponent<BoxCollider2D>()->SetSize({4.0f, 0.5f});
         effector = platform->AddComponent<PlatformEffector2D>();
     }
     Rigidbody2D* Launch(float y, float vy) {
         GameObject* o = world.CreateGameObject("Body");
         o->transform()->SetPosition({0.0f, y, 0.0f});
-        o->AddComponent<BoxCollider2D>()->size = {0.8f, 0.8f};
+        o->AddComponent<BoxCollider2D>()->SetSize({0.8f, 0.8f});
         o->AddComponent<Landings>();
         auto* rb = o->AddComponent<Rigidbody2D>();
         rb->freezeRotation = true;

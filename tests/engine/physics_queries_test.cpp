@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "engine/core/Layers.h"
+#include "engine/core/TileGridSource.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "engine/core/TileGridSource.h"
 #include "engine/physics/TilemapCollider2D.h"
 
 using namespace engine;
@@ -25,10 +25,10 @@ GameObject* MakeBox(World& world, const char* name, glm::vec2 position, glm::vec
                     const char* layer = "Ground", bool trigger = false) {
     GameObject* o = world.CreateGameObject(name);
     o->transform()->SetPosition({position, 0.0f});
-    o->layer = world.services().Get<Layers>().NameToLayer(layer);
+    o->SetLayer(world.services().Get<Layers>().NameToLayer(layer));
     auto* box = o->AddComponent<BoxCollider2D>();
-    box->size = size;
-    box->isTrigger = trigger;
+    box->SetSize(size);
+    box->SetIsTrigger(trigger);
     return o;
 }
 
@@ -122,8 +122,8 @@ TEST_F(PhysicsQueries, RaycastDistancesNormalsMasksAndStartInside) {
     MakeBox(world, "Floor", {0.0f, -0.5f}, {10.0f, 1.0f});
     GameObject* ball = world.CreateGameObject("Ball");
     ball->transform()->SetPosition({3.0f, 2.0f, 0.0f});
-    ball->layer = world.services().Get<Layers>().NameToLayer("Enemy");
-    ball->AddComponent<CircleCollider2D>()->radius = 0.5f;
+    ball->SetLayer(world.services().Get<Layers>().NameToLayer("Enemy"));
+    ball->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
 
     const RaycastHit2D floor = world.physics().Raycast({0.0f, 4.0f}, {0.0f, -2.0f}, 10.0f, ground);
     ASSERT_TRUE(floor);
@@ -200,8 +200,8 @@ TEST_F(PhysicsQueries, ColliderBoundsFollowScaleOffsetAndRotation) {
     o->transform()->SetPosition({2.0f, 3.0f, 0.0f});
     o->transform()->SetLocalScale({-2.0f, 1.0f, 1.0f});
     auto* box = o->AddComponent<BoxCollider2D>();
-    box->size = {1.0f, 2.0f};
-    box->offset = {0.5f, 0.0f};
+    box->SetSize({1.0f, 2.0f});
+    box->SetOffset({0.5f, 0.0f});
     Bounds2D b = box->bounds();
     EXPECT_NEAR(b.center.x, 1.0f, 1e-5f) << "a negative scale mirrors the offset";
     EXPECT_NEAR(b.size.x, 2.0f, 1e-5f);
@@ -258,9 +258,9 @@ TEST_F(PhysicsQueries, TilemapMergesSolidCellsIntoFewRectangles) {
     // Solid cells are solid: a ray down the wall column and a body landing on the floor.
     GameObject* level = world.CreateGameObject("Level");
     level->transform()->SetPosition({10.0f, 0.0f, 0.0f});
-    level->layer = world.services().Get<Layers>().NameToLayer("Ground");
+    level->SetLayer(world.services().Get<Layers>().NameToLayer("Ground"));
     auto* tiles = level->AddComponent<TilemapCollider2D>();
-    tiles->origin = {0.0f, -1.0f};
+    tiles->SetOrigin({0.0f, -1.0f});
     tiles->SetRows({"#.........", "#.........", "##########"});
     const RaycastHit2D hit = world.physics().Raycast({15.0f, 5.0f}, {0.0f, -1.0f}, 10.0f, ground);
     ASSERT_TRUE(hit);

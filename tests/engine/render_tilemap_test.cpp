@@ -86,7 +86,7 @@ TEST_F(RenderTilemap, TheColliderTakesUpAGridAddedLaterAndDropsADestroyedOne) {
     };
     GameObject* wall = world.CreateGameObject("Wall");
     auto* collider = wall->AddComponent<TilemapCollider2D>();
-    collider->rows = {"#"};
+    collider->SetRows({"#"});
     world.Frame(1.0 / 60);
     EXPECT_EQ(cells(*collider), 1) << "its own rows";
 

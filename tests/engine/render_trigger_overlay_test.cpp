@@ -35,8 +35,8 @@ protected:
         GameObject* object = world.CreateGameObject(trigger ? "Area" : "Block");
         object->transform()->SetPosition({center, 0.0f});
         auto* box = object->AddComponent<BoxCollider2D>();
-        box->size = {2, 2};
-        box->isTrigger = trigger;
+        box->SetSize({2, 2});
+        box->SetIsTrigger(trigger);
         return box;
     }
 
@@ -68,7 +68,7 @@ TEST_F(RenderTriggerOverlay, F3OutlinesTriggerCollidersOnlyAndAgainHidesThem) {
     AddBox({4, 0}, false);  // edges at x 3 and 5: pixels 260 and 300
     GameObject* ring = world.CreateGameObject("Ring");
     ring->transform()->SetPosition({0, 3, 0});
-    ring->AddComponent<CircleCollider2D>()->isTrigger = true;  // radius 0.5: its top at pixel y 30
+    ring->AddComponent<CircleCollider2D>()->SetIsTrigger(true);  // radius 0.5: its top at pixel y 30
     Collider2D* off = AddBox({0, -3}, true);
     off->SetEnabled(false);
 

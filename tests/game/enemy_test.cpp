@@ -129,7 +129,7 @@ TEST(EnemyContact, OnlyThePlayerCounts) {
     engine::GameObject* crate = level.world.CreateGameObject("Crate");
     crate->transform()->SetPosition({0.0f, 3.0f, 0.0f});
     crate->AddComponent<engine::Rigidbody2D>()->gravityScale = 4;
-    crate->AddComponent<engine::BoxCollider2D>()->size = {0.6f, 0.6f};
+    crate->AddComponent<engine::BoxCollider2D>()->SetSize({0.6f, 0.6f});
     level.Frames(40);
     EXPECT_TRUE(enemy->enemyCollider->enabled());
     EXPECT_LT(crate->transform()->position().y, 1.5f) << "the crate came to rest on the enemy";

@@ -43,7 +43,7 @@ engine::GameObject* AddVictim(PlayerTestLevel& level, const std::string& tag, gl
     victim->tag = tag;
     victim->transform()->SetPosition({center, 0.0f});
     victim->AddComponent<engine::Rigidbody2D>()->gravityScale = 4;
-    victim->AddComponent<engine::BoxCollider2D>()->size = {0.6f, 0.6f};
+    victim->AddComponent<engine::BoxCollider2D>()->SetSize({0.6f, 0.6f});
     victim->AddComponent<game::PlayerLife>();
     return victim;
 }
@@ -330,7 +330,7 @@ TEST(StickyPlatform, OnlyThePlayerIsCarried) {
     crate->tag = "Enemy";
     crate->transform()->SetPosition({0.5f, 2, 0});
     crate->AddComponent<engine::Rigidbody2D>()->gravityScale = 4;
-    crate->AddComponent<engine::BoxCollider2D>()->size = {0.4f, 0.4f};
+    crate->AddComponent<engine::BoxCollider2D>()->SetSize({0.4f, 0.4f});
     s.level.Frames(20);
     EXPECT_EQ(crate->transform()->parent(), nullptr);
 }

@@ -58,19 +58,19 @@ void Build(engine::World& world, const std::vector<Piece>& pieces) {
     for (const Piece& piece : pieces) {
         engine::GameObject* object = world.CreateGameObject("Piece");
         object->transform()->SetPosition({piece.center, 0.0f});
-        object->layer = layers.NameToLayer(piece.kind == Kind::DeathZone ? "Trigger" : "Ground");
+        object->SetLayer(layers.NameToLayer(piece.kind == Kind::DeathZone ? "Trigger" : "Ground"));
         auto* box = object->AddComponent<engine::BoxCollider2D>();
-        box->size = piece.size;
+        box->SetSize(piece.size);
         switch (piece.kind) {
             case Kind::Wall:
                 break;
             case Kind::DeathZone:
-                box->isTrigger = true;
+                box->SetIsTrigger(true);
                 object->AddComponent<game::DeathZone>();
                 break;
             case Kind::Spike:
                 object->tag = "Trap";
-                object->layer = layers.NameToLayer("Trap");
+                object->SetLayer(layers.NameToLayer("Trap"));
                 break;
             case Kind::OneWay:
                 object->AddComponent<engine::PlatformEffector2D>();
@@ -158,10 +158,10 @@ TEST(LevelClosure, TheFillFromTheSpawnFindsEveryWayOutAtThePlayersSize) {
 TEST(LevelClosure, TileMapsAreWallsAndASpawnInsideOneHasNothingToFill) {
     engine::World world;
     engine::GameObject* map = world.CreateGameObject("Ground");
-    map->layer = world.services().Get<engine::Layers>().NameToLayer("Ground");
+    map->SetLayer(world.services().Get<engine::Layers>().NameToLayer("Ground"));
     auto* tiles = map->AddComponent<engine::TilemapCollider2D>();
-    tiles->origin = {-2.0f, -8.0f};
-    tiles->rows = {"#####", "#...#", "#...#", "#####"};
+    tiles->SetOrigin({-2.0f, -8.0f});
+    tiles->SetRows({"#####", "#...#", "#...#", "#####"});
     EXPECT_FALSE(tools::FillFromSpawn(world.physics(), {0.5f, -5.5f}, Player(world)).leak)
         << "a room of tiles";
     tiles->SetRows({"#####", "#...#", "#....", "#####"});

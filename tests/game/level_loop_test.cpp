@@ -584,8 +584,8 @@ TEST(LevelComplete, TheFinishFreezesThePlayerAndAfterOneRealSecondShowsThePopupA
     engine::GameObject* finish = w.container->transform()->Find("Level_0/Finish")->gameObject();
     // A second collider of the player enters in the same step.
     auto* feet = w.level.playerObject->AddComponent<engine::BoxCollider2D>();
-    feet->size = {0.5f, 0.2f};
-    feet->offset = {0.0f, -0.3f};
+    feet->SetSize({0.5f, 0.2f});
+    feet->SetOffset({0.0f, -0.3f});
     const std::size_t completions = LogCount("firebase: complete_level 0");
     w.controller->SetPosition({6, 0.41f, 0});
     w.Frames(2);

@@ -36,8 +36,8 @@ T* AddTrigger(PlayerTestLevel& level, const std::string& name, glm::vec2 center,
     engine::GameObject* object = level.world.CreateGameObject(name, parent);
     object->transform()->SetPosition({center, 0.0f});
     auto* box = object->AddComponent<engine::BoxCollider2D>();
-    box->size = size;
-    box->isTrigger = true;
+    box->SetSize(size);
+    box->SetIsTrigger(true);
     return object->AddComponent<T>();
 }
 
@@ -48,7 +48,7 @@ engine::GameObject* AddCrate(PlayerTestLevel& level, const std::string& name, co
     crate->tag = tag;
     crate->transform()->SetPosition({center, 0.0f});
     crate->AddComponent<engine::Rigidbody2D>()->gravityScale = 4;
-    crate->AddComponent<engine::BoxCollider2D>()->size = {0.6f, 0.6f};
+    crate->AddComponent<engine::BoxCollider2D>()->SetSize({0.6f, 0.6f});
     return crate;
 }
 
@@ -222,8 +222,8 @@ TEST(Cherries, EachPickupWritesTheCountAtOnceOnTopOfTheStoredOne) {
     level.Land();
     // A second collider of the player touching the same cherry does not count it twice.
     auto* feet = level.playerObject->AddComponent<engine::BoxCollider2D>();
-    feet->size = {0.5f, 0.2f};
-    feet->offset = {0.0f, -0.3f};
+    feet->SetSize({0.5f, 0.2f});
+    feet->SetOffset({0.0f, -0.3f});
     auto* collector = level.playerObject->GetComponent<game::ItemCollector>();
     ASSERT_NE(collector, nullptr);
     EXPECT_EQ(collector->cherries, 5);
@@ -234,15 +234,15 @@ TEST(Cherries, EachPickupWritesTheCountAtOnceOnTopOfTheStoredOne) {
         cherry->tag = "Cherry";
         cherry->transform()->SetPosition({x, 0.2f, 0.0f});
         auto* box = cherry->AddComponent<engine::BoxCollider2D>();
-        box->size = {0.4f, 0.4f};
-        box->isTrigger = true;
+        box->SetSize({0.4f, 0.4f});
+        box->SetIsTrigger(true);
         cherries.emplace_back(cherry);
     }
     engine::Ref<engine::GameObject> leaf = level.world.CreateGameObject("Leaf");
     leaf->transform()->SetPosition({3.5f, 0.5f, 0.0f});
     auto* leafBox = leaf->AddComponent<engine::BoxCollider2D>();
-    leafBox->size = {0.4f, 0.4f};
-    leafBox->isTrigger = true;
+    leafBox->SetSize({0.4f, 0.4f});
+    leafBox->SetIsTrigger(true);
 
     level.Key("d", true);
     for (int i = 0; i < 60 && level.world.prefs().GetInt("Foods") < 7; ++i) level.Frames(1);

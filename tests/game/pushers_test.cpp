@@ -33,8 +33,8 @@ engine::Rigidbody2D* AddBody(PlayerTestLevel& level, const std::string& tag, glm
     body->freezeRotation = true;
     body->SetVelocity(velocity);
     auto* box = object->AddComponent<engine::BoxCollider2D>();
-    box->size = {0.6f, 0.6f};
-    box->material.friction = 0;
+    box->SetSize({0.6f, 0.6f});
+    box->SetMaterial({.friction = 0});
     return body;
 }
 
@@ -163,8 +163,8 @@ game::Fan* AddFan(PlayerTestLevel& level, float zRotation, game::MovementDirecti
     engine::GameObject* object = level.world.CreateGameObject("Fan");
     object->transform()->SetEulerAngles({0, 0, zRotation});
     auto* stream = object->AddComponent<engine::BoxCollider2D>();
-    stream->isTrigger = true;
-    stream->size = {400, 400};
+    stream->SetIsTrigger(true);
+    stream->SetSize({400, 400});
     auto* fan = object->AddComponent<game::Fan>();
     fan->facingDirection = facing;
     return fan;

@@ -209,7 +209,7 @@ TEST(Teleport, OnlyThePlayerTakesATrip) {
     engine::GameObject* crate = t.level.world.CreateGameObject("Crate");
     crate->transform()->SetPosition({PORTAL_0.x, 2.0f, 0.0f});
     crate->AddComponent<engine::Rigidbody2D>()->gravityScale = 4;
-    crate->AddComponent<engine::BoxCollider2D>()->size = {0.6f, 0.6f};
+    crate->AddComponent<engine::BoxCollider2D>()->SetSize({0.6f, 0.6f});
     t.level.Frames(40);
     EXPECT_TRUE(crate->activeSelf());
     EXPECT_LT(crate->transform()->position().y, 1.0f) << "it fell through the portal onto the floor";

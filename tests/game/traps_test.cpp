@@ -125,7 +125,7 @@ TEST(HiddenWall, OnlyAStrikeAlongTheMarkerOneUnitAwayRevealsTheWallAndOnlyOnce) 
                 crate->transform()->SetPosition({0.5f, 0.5f, 0.0f});
                 auto* body = crate->AddComponent<engine::Rigidbody2D>();
                 body->gravityScale = 4;
-                crate->AddComponent<engine::BoxCollider2D>()->size = {0.6f, 0.6f};
+                crate->AddComponent<engine::BoxCollider2D>()->SetSize({0.6f, 0.6f});
                 body->SetVelocity({0.0f, 13.0f});
             } else {
                 t.level.Tap("space");
@@ -430,7 +430,7 @@ TEST(TriggerTrap, SpringsTheChosenTrapOncePerEntryAndABrokenOrMissingTrapIsOneWa
         engine::GameObject* areaObject = t.level.world.CreateGameObject("Area", parent->transform());
         areaObject->transform()->SetPosition({2.0f, 1.0f, 0.0f});
         auto* box = areaObject->AddComponent<engine::BoxCollider2D>();
-        box->isTrigger = true;
+        box->SetIsTrigger(true);
         CountingTrap* own = nullptr;
         if (c.target == Target::Own) own = areaObject->AddComponent<CountingTrap>();
         if (c.target == Target::Failing) own = areaObject->AddComponent<FailingTrap>();

@@ -33,9 +33,9 @@ void PlayerTestLevel::Init() {
 engine::GameObject* PlayerTestLevel::AddBlock(std::string_view name, glm::vec2 center, glm::vec2 size,
                                               std::string_view layer) {
     engine::GameObject* block = world.CreateGameObject(std::string(name));
-    block->layer = world.services().Get<engine::Layers>().NameToLayer(layer);
+    block->SetLayer(world.services().Get<engine::Layers>().NameToLayer(layer));
     block->transform()->SetPosition({center, 0.0f});
-    block->AddComponent<engine::BoxCollider2D>()->size = size;
+    block->AddComponent<engine::BoxCollider2D>()->SetSize(size);
     return block;
 }
 

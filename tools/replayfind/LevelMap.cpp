@@ -119,7 +119,7 @@ std::optional<LevelMap> LevelMap::Load(engine::Services& services, int level, st
                 ground = Ground::Deadly;
                 break;
             }
-            if (!hit->isTrigger && blocksPlayer.Contains(object.layer)) ground = Ground::Solid;
+            if (!hit->isTrigger() && blocksPlayer.Contains(object.layer())) ground = Ground::Solid;
         }
         map.m_ground[static_cast<std::size_t>(cell)] = ground;
         if (ground == Ground::Open && Overlap(finishBounds, center, PLAYER_SIZE))

@@ -31,7 +31,7 @@ bool Blocks(const engine::Collider2D& collider) {
     const engine::Rigidbody2D* body = collider.attachedRigidbody();
     if (body && body->bodyType != engine::RigidbodyType2D::Static) return false;
     const engine::GameObject* object = collider.gameObject();
-    if (collider.isTrigger) {
+    if (collider.isTrigger()) {
         const auto* zone = object->GetComponent<game::DeathZone>();
         return zone && zone->enabled();
     }
