@@ -185,6 +185,54 @@ void BM_PlayFrameUnderFire(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameUnderFire)->Unit(benchmark::kMicrosecond);
 
+// The shipped level with the most ranged enemies, each with its whole pool of projectiles in the
+// air: a decoy on the player's layer at the far end of every enemy's sight and a cooldown shorter
+// than a third of the shortest flight there (some shots burst on the walls first), so the pool is
+// out but for a shot between its burst and its next launch ("in_flight" counts them at the end).
+// This is the frame the budget is judged on; BM_PlayFrameUnderFire, in the open with a shorter
+// cooldown, is the harsher stress figure.
+void BM_PlayFrameShippedUnderFire(benchmark::State& state) {
+    constexpr int LEVEL = 28;
+    HeadlessPlay play(LEVEL);
+    game::PlaySceneManager* manager = StartLevel(state, play);
+    if (!manager) return;
+    Transform* container = manager->levelContainerTransform.Get();
+    std::vector<game::RangedEnemy*> shooters;
+    container->gameObject()->GetComponentsInChildren(shooters);
+    const int playerLayer = play.world.services().Get<Layers>().NameToLayer("Player");
+    for (game::RangedEnemy* shooter : shooters) {
+        const Bounds2D sight = shooter->SightBox();
+        const glm::vec2 ahead =
+            shooter->isAerial ? glm::vec2(0.0f, -1.0f) : glm::vec2(shooter->transform()->right());
+        const float reach = 0.5f * glm::dot(glm::abs(ahead), sight.size) - 0.4f;
+        GameObject* decoy = play.world.CreateGameObject("Decoy", container);
+        decoy->SetLayer(playerLayer);
+        decoy->transform()->SetPosition({sight.center + ahead * reach, 0.0f});
+        decoy->AddComponent<BoxCollider2D>()->SetSize({0.6f, 1.0f});
+        shooter->attackCooldown = 0.2f;
+    }
+    play.input->InjectKey("a", true);
+    play.Frames(300);
+    bench::TimeSteadyFrames(
+        state,
+        [&] {
+            play.world.clock().Tick(FRAME);
+            play.world.Frame(FRAME);
+        },
+        "level 28 under fire");
+    int flying = 0, pooled = 0;
+    for (const game::RangedEnemy* shooter : shooters) {
+        for (const auto& bullet : shooter->bullets) {
+            ++pooled;
+            if (bullet && bullet->activeInHierarchy()) ++flying;
+        }
+    }
+    state.counters["shooters"] = static_cast<double>(shooters.size());
+    state.counters["in_flight"] = flying;
+    state.counters["pooled"] = pooled;
+}
+BENCHMARK(BM_PlayFrameShippedUnderFire)->Unit(benchmark::kMicrosecond);
+
 // A level load as the level loop does it once the curtain is up: the template (already parsed and
 // cached), instantiated under the level container, its descriptor taken, the player given the
 // level's gravity and placed at the spawn. The previous instance is destroyed outside the timing.
