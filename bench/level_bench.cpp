@@ -138,6 +138,14 @@ void BM_PlayFrameJumpingAndDashing(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayFrameJumpingAndDashing)->Arg(1)->Arg(6)->Unit(benchmark::kMicrosecond);
 
+// A box on the player's layer at `at` that ranged enemies watch and shoot at.
+void AddDecoy(World& world, Transform* container, glm::vec2 at, glm::vec2 size) {
+    GameObject* target = world.CreateGameObject("Decoy", container);
+    target->SetLayer(world.services().Get<Layers>().NameToLayer("Player"));
+    target->transform()->SetPosition({at, 0.0f});
+    target->AddComponent<BoxCollider2D>()->SetSize(size);
+}
+
 // Ranged enemies shooting without a pause into the open air above level 0: each watches a decoy on
 // the player's layer that its projectiles burst on, with a cooldown short enough that its whole
 // pool is always in flight and every shot takes the first projectile back. The frame of play
@@ -147,13 +155,7 @@ void BM_PlayFrameUnderFire(benchmark::State& state) {
     game::PlaySceneManager* manager = StartLevel(state, play);
     if (!manager) return;
     Transform* container = manager->levelContainerTransform.Get();
-    const int playerLayer = play.world.services().Get<Layers>().NameToLayer("Player");
-    auto decoy = [&](glm::vec2 at, glm::vec2 size) {
-        GameObject* target = play.world.CreateGameObject("Decoy", container);
-        target->SetLayer(playerLayer);
-        target->transform()->SetPosition({at, 0.0f});
-        target->AddComponent<BoxCollider2D>()->SetSize(size);
-    };
+    auto decoy = [&](glm::vec2 at, glm::vec2 size) { AddDecoy(play.world, container, at, size); };
     auto shooter = [&](const char* path, glm::vec2 at) {
         GameObject* enemy =
             Instantiate(play.world, *play.world.resources().Load(path), container, {at, 0.0f});
@@ -199,16 +201,12 @@ void BM_PlayFrameShippedUnderFire(benchmark::State& state) {
     Transform* container = manager->levelContainerTransform.Get();
     std::vector<game::RangedEnemy*> shooters;
     container->gameObject()->GetComponentsInChildren(shooters);
-    const int playerLayer = play.world.services().Get<Layers>().NameToLayer("Player");
     for (game::RangedEnemy* shooter : shooters) {
         const Bounds2D sight = shooter->SightBox();
         const glm::vec2 ahead =
             shooter->isAerial ? glm::vec2(0.0f, -1.0f) : glm::vec2(shooter->transform()->right());
         const float reach = 0.5f * glm::dot(glm::abs(ahead), sight.size) - 0.4f;
-        GameObject* decoy = play.world.CreateGameObject("Decoy", container);
-        decoy->SetLayer(playerLayer);
-        decoy->transform()->SetPosition({sight.center + ahead * reach, 0.0f});
-        decoy->AddComponent<BoxCollider2D>()->SetSize({0.6f, 1.0f});
+        AddDecoy(play.world, container, sight.center + ahead * reach, {0.6f, 1.0f});
         shooter->attackCooldown = 0.2f;
     }
     play.input->InjectKey("a", true);
