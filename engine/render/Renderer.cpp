@@ -56,12 +56,6 @@ int Sixtyfourths(float v) {
     return static_cast<int>(std::lround(v * 64.0f));
 }
 
-RectI Intersect(const RectI& a, const RectI& b) {
-    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-    const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
-    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-}
-
 }  // namespace
 
 // --- Texture
@@ -84,6 +78,7 @@ Renderer::~Renderer() {
     if (m_atlas) SDL_DestroyTexture(m_atlas);
     if (m_atlasFlat) SDL_DestroyTexture(m_atlasFlat);
     ClearBaked();
+    if (m_scratch.texture) SDL_DestroyTexture(m_scratch.texture);
 }
 
 Renderer* Renderer::Current() {
@@ -171,47 +166,72 @@ void Renderer::BeginFrame(const Color& background, const Color& backgroundBottom
     begin.rect = {0, 0, out.x, out.y};
 }
 
-void Renderer::PaintBackground(const Color& background, const Color& backgroundBottom) {
-    m_drawCount = 0;
-    ++m_frame;
-    m_bakesThisFrame = 0;
-    SDL_RenderSetClipRect(m_renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+void Renderer::PaintBackground(const Color& background, const Color& backgroundBottom, const RectI* area) {
     const RectI vp = Viewport();
     const glm::ivec2 out = OutputSize();
+    const RectI whole = area ? Intersection({0, 0, out.x, out.y}, *area) : RectI{0, 0, out.x, out.y};
+    const SDL_Rect wholeRect{whole.x, whole.y, whole.w, whole.h};
+    SDL_RenderSetClipRect(m_renderer, &wholeRect);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     if (vp.w != out.x || vp.h != out.y) {
         SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-        SDL_RenderClear(m_renderer);
+        SDL_RenderFillRect(m_renderer, &wholeRect);
     }
     // A gradient is bands of flat colour: as cheap as one clear, smooth enough for a sky.
     const int bands = background == backgroundBottom ? 1 : std::max(1, std::min(vp.h / 8, 48));
     for (int i = 0; i < bands; ++i) {
         const int y0 = vp.y + vp.h * i / bands, y1 = vp.y + vp.h * (i + 1) / bands;
+        const SDL_Rect rect{vp.x, y0, vp.w, y1 - y0};
+        if (y1 <= whole.y || y0 >= whole.y + whole.h) continue;
         const SDL_Color c = ToSdl(Lerp(background, backgroundBottom, bands == 1 ? 0.0f : (i + 0.5f) / bands));
         SDL_SetRenderDrawColor(m_renderer, c.r, c.g, c.b, 255);
-        const SDL_Rect rect{vp.x, y0, vp.w, y1 - y0};
         SDL_RenderFillRect(m_renderer, &rect);
     }
-    m_paintClip = vp;
+    m_paintClip = area ? Intersection(vp, *area) : vp;
     ApplyClip();
 }
 
 void Renderer::EndFrame() {
     m_clips.clear();
     if (g_current == this) g_current = nullptr;
+    FootprintsOf(m_list, m_listFootprints);
     const std::uint64_t now = SDL_GetTicks64();
     const bool heartbeat =
         m_heartbeatSeconds > 0 && static_cast<double>(now - m_paintedAtTicks) >= m_heartbeatSeconds * 1000.0;
-    if (!m_redrawOnlyChanges || m_invalid || heartbeat || m_list != m_painted) {
-        Paint(m_list);
+    if (PlanPainting(!m_redrawOnlyChanges || m_invalid || heartbeat)) {
+        m_drawCount = 0;
+        ++m_frame;
+        m_bakesThisFrame = 0;
+        if (m_repainted.empty()) {
+            Paint(nullptr);
+        } else {
+            for (RectI& area : m_repainted) PaintArea(area);
+        }
+        SDL_RenderSetClipRect(m_renderer, nullptr);
         m_invalid = false;
         m_newPicture = true;
         m_paintedAtTicks = now;
         ++m_framesPainted;
     }
-    // The list kept is the picture on screen (when unpainted, the two lists are equal).
+    // The list kept is the picture on screen (when unpainted, it draws what the old one drew).
     std::swap(m_list, m_painted);
+    std::swap(m_listFootprints, m_paintedFootprints);
     m_list.clear();
+}
+
+bool Renderer::PlanPainting(bool everything) {
+    m_repainted.clear();
+    if (everything) return true;
+    // An accelerated renderer's picture is gone after a present: a changed frame is painted whole.
+    if (!m_software) return m_list != m_painted;
+    if (!ChangedAreas(m_painted, m_paintedFootprints, m_list, m_listFootprints, m_repainted)) return true;
+    if (m_repainted.empty()) return false;
+    MergeAreas(m_repainted, MAX_REPAINTED_AREAS);
+    long long changed = 0;
+    for (const RectI& area : m_repainted) changed += Area(area);
+    const glm::ivec2 out = OutputSize();
+    if (static_cast<double>(changed) > MAX_REPAINTED_SHARE * out.x * out.y) m_repainted.clear();
+    return true;
 }
 
 bool Renderer::TakeNewPicture() {
@@ -220,14 +240,33 @@ bool Renderer::TakeNewPicture() {
     return fresh;
 }
 
-void Renderer::Paint(const DrawList& list) {
-    for (const DrawCommand& c : list) {
+void Renderer::PaintArea(RectI& area) {
+    // Painted again, larger, until every clip-sensitive command it touches lies wholly inside.
+    for (;;) {
+        m_paintGrowth = {};
+        Paint(&area);
+        if (Area(m_paintGrowth) == 0 || Contains(area, m_paintGrowth)) return;
+        area = Union(area, m_paintGrowth);
+    }
+}
+
+void Renderer::NoteClipSensitive() {
+    if (m_paintArea && m_paintFootprint && !Contains(*m_paintArea, m_paintFootprint->bounds))
+        m_paintGrowth = Union(m_paintGrowth, m_paintFootprint->bounds);
+}
+
+void Renderer::Paint(const RectI* area) {
+    m_paintArea = area;
+    for (std::size_t i = 0; i < m_list.size(); ++i) {
+        const DrawCommand& c = m_list[i];
+        m_paintFootprint = &m_listFootprints[i];
+        if (area && c.kind != DrawCommand::Kind::Clip && !Overlaps(m_paintFootprint->bounds, *area)) continue;
         switch (c.kind) {
             case DrawCommand::Kind::Begin:
-                PaintBackground(c.style.color, c.bottom);
+                PaintBackground(c.style.color, c.bottom, area);
                 break;
             case DrawCommand::Kind::Clip:
-                m_paintClip = c.rect;
+                m_paintClip = area ? Intersection(c.rect, *area) : c.rect;
                 ApplyClip();
                 break;
             case DrawCommand::Kind::FillRect:
@@ -248,7 +287,8 @@ void Renderer::Paint(const DrawList& list) {
                 break;
         }
     }
-    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_paintArea = nullptr;
+    m_paintFootprint = nullptr;
 }
 
 DrawCommand& Renderer::Add(DrawCommand::Kind kind) {
@@ -262,7 +302,7 @@ RectI Renderer::CurrentClip() const {
 }
 
 void Renderer::PushClip(const RectI& rect) {
-    m_clips.push_back(Intersect(CurrentClip(), rect));
+    m_clips.push_back(Intersection(CurrentClip(), rect));
     Add(DrawCommand::Kind::Clip).rect = m_clips.back();
 }
 
@@ -316,6 +356,7 @@ void Renderer::PaintQuad(const glm::mat3& transform, const RectF& local, const C
     SDL_Vertex v[4];
     for (int i = 0; i < 4; ++i) v[i] = {{c.p[i].x, c.p[i].y}, sc, {0, 0}};
     static constexpr int INDICES[6] = {0, 1, 2, 0, 2, 3};
+    NoteClipSensitive();
     SDL_RenderGeometry(m_renderer, nullptr, v, 4, INDICES, 6);
     ++m_drawCount;
 }
@@ -370,6 +411,8 @@ void Renderer::DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int text
             }
             if (!mirrorX && !mirrorY) {
                 if (m_software && !CutToOutput(src, dst)) return;
+                if (static_cast<float>(src.w) != dst.w || static_cast<float>(src.h) != dst.h)
+                    NoteClipSensitive();
                 if (solid) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
                 SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
                 SDL_SetTextureAlphaMod(texture, color.a);
@@ -400,6 +443,7 @@ void Renderer::DrawTexturedQuad(SDL_Texture* texture, int textureWidth, int text
                              {{c.p[2].x, c.p[2].y}, color, {u1, v1}},
                              {{c.p[3].x, c.p[3].y}, color, {u0, v1}}};
     static constexpr int INDICES[6] = {0, 1, 2, 0, 2, 3};
+    NoteClipSensitive();
     SDL_RenderGeometry(m_renderer, texture, v, 4, INDICES, 6);
     ++m_drawCount;
 }
@@ -423,7 +467,7 @@ bool Renderer::CopyBaked(bool flat, const SDL_Rect& src, const SDL_FRect& dst, b
         src.x + src.w > m_atlasWidth || src.y + src.h > m_atlasHeight)
         return false;
     const SDL_Rect place{static_cast<int>(dst.x), static_cast<int>(dst.y), dw, dh};
-    const RectI clip = Intersect(m_paintClip, {place.x, place.y, place.w, place.h});
+    const RectI clip = Intersection(m_paintClip, {place.x, place.y, place.w, place.h});
     if (clip.w <= 0 || clip.h <= 0) return true;
 
     BakedKey key = BakedKey::Of(src, dw, dh, color);
@@ -456,7 +500,8 @@ bool Renderer::CopyBaked(bool flat, const SDL_Rect& src, const SDL_FRect& dst, b
         SDL_UnlockTexture(slot->texture);
         SDL_SetTextureBlendMode(slot->texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderCopy(m_renderer, slot->texture, nullptr, &place);
+    const SDL_Rect part{0, 0, place.w, place.h};
+    SDL_RenderCopy(m_renderer, slot->texture, &part, &place);
     return true;
 }
 
@@ -476,7 +521,7 @@ bool Renderer::CopyBakedTurned(bool flat, const SDL_Rect& src, const glm::vec2 (
     const int bw = static_cast<int>(std::ceil(maxX)) - bx, bh = static_cast<int>(std::ceil(maxY)) - by;
     if (bw <= 0 || bh <= 0 || bw * bh > MAX_BAKED_PIXELS) return false;
     const SDL_Rect place{bx, by, bw, bh};
-    const RectI clip = Intersect(m_paintClip, {bx, by, bw, bh});
+    const RectI clip = Intersection(m_paintClip, {bx, by, bw, bh});
     if (clip.w <= 0 || clip.h <= 0) return true;
 
     BakedKey key = BakedKey::Of(src, bw, bh, color);
@@ -522,7 +567,8 @@ bool Renderer::CopyBakedTurned(bool flat, const SDL_Rect& src, const glm::vec2 (
         SDL_UnlockTexture(slot->texture);
         SDL_SetTextureBlendMode(slot->texture, SDL_BLENDMODE_BLEND);
     }
-    SDL_RenderCopy(m_renderer, slot->texture, nullptr, &place);
+    const SDL_Rect part{0, 0, place.w, place.h};
+    SDL_RenderCopy(m_renderer, slot->texture, &part, &place);
     return true;
 }
 
@@ -542,12 +588,34 @@ Renderer::Baked* Renderer::FindBaked(const BakedKey& key, int width, int height,
             return &b;
         }
     }
+    Baked* slot = nullptr;
     if (!SeenRecently(key)) {
         m_sightings[m_nextSighting] = {key, m_frame};
         m_nextSighting = (m_nextSighting + 1) % SIGHTINGS;
+    } else if (m_bakesThisFrame < BAKES_PER_FRAME) {
+        slot = CacheSlot(width, height);
+    }
+    const bool cached = slot != nullptr;
+    // Repainting only what changed leaves pictures painted frames ago beside new ones, so there
+    // every picture is painted the one way; a whole paint may copy a passing one directly.
+    if (!cached && m_redrawOnlyChanges) slot = Scratch(width, height);
+    if (!slot) return nullptr;
+    void* locked = nullptr;
+    const SDL_Rect part{0, 0, width, height};
+    if (SDL_LockTexture(slot->texture, &part, &locked, &pitch) != 0) {
+        if (!cached) return nullptr;
+        SDL_DestroyTexture(slot->texture);
+        *slot = Baked{};
         return nullptr;
     }
-    if (m_bakesThisFrame >= BAKES_PER_FRAME) return nullptr;
+    pixels = static_cast<std::uint32_t*>(locked);
+    slot->key = key;
+    slot->lastUsed = m_frame;
+    if (cached) ++m_bakesThisFrame;
+    return slot;
+}
+
+Renderer::Baked* Renderer::CacheSlot(int width, int height) {
     Baked* slot = nullptr;
     for (Baked& b : m_baked) {
         if (!slot || !b.texture || (slot->texture && b.lastUsed < slot->lastUsed)) slot = &b;
@@ -566,17 +634,22 @@ Renderer::Baked* Renderer::FindBaked(const BakedKey& key, int width, int height,
         if (!slot->texture) return nullptr;
         SDL_SetTextureScaleMode(slot->texture, SDL_ScaleModeNearest);
     }
-    void* locked = nullptr;
-    if (SDL_LockTexture(slot->texture, nullptr, &locked, &pitch) != 0) {
-        SDL_DestroyTexture(slot->texture);
-        *slot = Baked{};
-        return nullptr;
-    }
-    pixels = static_cast<std::uint32_t*>(locked);
-    slot->key = key;
-    slot->lastUsed = m_frame;
-    ++m_bakesThisFrame;
     return slot;
+}
+
+Renderer::Baked* Renderer::Scratch(int width, int height) {
+    if (m_scratch.texture && width <= m_scratchWidth && height <= m_scratchHeight) return &m_scratch;
+    // Grown, never shrunk: a steady frame makes no texture.
+    const int w = std::max(width, m_scratchWidth), h = std::max(height, m_scratchHeight);
+    SDL_Texture* texture =
+        SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture) return nullptr;
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeNearest);
+    if (m_scratch.texture) SDL_DestroyTexture(m_scratch.texture);
+    m_scratch.texture = texture;
+    m_scratchWidth = w;
+    m_scratchHeight = h;
+    return &m_scratch;
 }
 
 void Renderer::ClearBaked() {

@@ -9,6 +9,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/render/ChangedAreas.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Sprite.h"
 
@@ -55,7 +56,9 @@ struct CameraView {
 // A frame's calls are listed as they come and painted at EndFrame. A window keeps showing its
 // last picture, so one that only redraws changes (SetRedrawOnlyChanges) leaves a frame whose
 // list equals the last painted one unpainted and has nothing new to present; the work of an
-// unchanged screen is then making the list, not filling its pixels.
+// unchanged screen is then making the list, not filling its pixels. The software renderer keeps
+// the picture it drew, so there a frame that changed a little repaints only the areas around the
+// commands it changed (each command that touches one, in order, clipped to it).
 class Renderer {
 public:
     // `renderer` is not owned; `offscreen` is the surface a software renderer draws into, if any.
@@ -114,6 +117,8 @@ public:
     std::uint64_t framesPainted() const { return m_framesPainted; }
     // True once after a frame was painted: there is a new picture to present.
     bool TakeNewPicture();
+    // The parts of the output the last painted frame repainted; empty when it painted all of it.
+    const std::vector<RectI>& repaintedAreas() const { return m_repainted; }
 
     // Clipping in output pixels. Nested clips intersect; the viewport is the outermost clip.
     void PushClip(const RectI& rect);
@@ -146,8 +151,15 @@ public:
     int drawCount() const { return m_drawCount; }
 
 private:
-    void Paint(const DrawList& list);
-    void PaintBackground(const Color& background, const Color& backgroundBottom);
+    // Whether a changed frame is painted and where (m_repainted; empty for everywhere).
+    bool PlanPainting(bool everything);
+    // Paints the listed frame, all of it or only what lies in `area`.
+    void Paint(const RectI* area);
+    void PaintArea(RectI& area);
+    // A copy SDL scales, or a triangle, may sample other pixels when cut by a clip smaller than
+    // the one a full paint gives it: the area being painted then grows to take all of it.
+    void NoteClipSensitive();
+    void PaintBackground(const Color& background, const Color& backgroundBottom, const RectI* area);
     void PaintRect(const RectF& rect, const Color& color);
     void PaintQuad(const glm::mat3& transform, const RectF& local, const Color& color);
     void PaintSprite(Sprite sprite, const glm::mat3& transform, const RectF& local, const DrawStyle& style);
@@ -172,7 +184,12 @@ private:
                          bool flipY, const SDL_Color& color);
     struct Baked;
     struct BakedKey;
+    // The cached picture of `key`, or a texture locked (`pixels`) to be painted with it: a slot of
+    // the cache, or (redrawing only changes) the scratch texture for a picture not worth keeping,
+    // so that it looks the same whether it came from the cache or not. Null: copy it directly.
     Baked* FindBaked(const BakedKey& key, int width, int height, std::uint32_t*& pixels, int& pitch);
+    Baked* CacheSlot(int width, int height);
+    Baked* Scratch(int width, int height);
     bool SeenRecently(const BakedKey& key) const;
     void ClearBaked();
     void ApplyClip();
@@ -194,8 +211,9 @@ private:
         SDL_Texture* texture = nullptr;
         std::uint64_t lastUsed = 0;
     };
-    // A picture is baked only once it was asked for twice, in this frame or the one before, so
-    // spinning or fading ones (particles, fades) are drawn directly and never churn the cache.
+    // A picture is kept only once it was asked for twice, in this frame or the one before, so
+    // spinning or fading ones (particles, fades) are painted through the scratch texture and
+    // never churn the cache.
     struct Sighting {
         BakedKey key;
         std::uint64_t frame = 0;
@@ -204,6 +222,9 @@ private:
     static constexpr int BAKED_SLOTS = 96;
     static constexpr int BAKES_PER_FRAME = 16;
     static constexpr int MAX_BAKED_PIXELS = 1 << 20;
+    // Beyond these many areas, or this share of the output, a changed frame is painted whole.
+    static constexpr int MAX_REPAINTED_AREAS = 12;
+    static constexpr double MAX_REPAINTED_SHARE = 0.5;
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_offscreen = nullptr;
@@ -213,6 +234,11 @@ private:
     RectI m_paintClip;           // while it is painted
     DrawList m_list;             // the frame being listed
     DrawList m_painted;          // the last frame painted: what the window shows
+    std::vector<Footprint> m_listFootprints, m_paintedFootprints;
+    std::vector<RectI> m_repainted;
+    const RectI* m_paintArea = nullptr;           // while only an area is painted
+    const Footprint* m_paintFootprint = nullptr;  // of the command being painted
+    RectI m_paintGrowth;
     bool m_redrawOnlyChanges = false;
     bool m_invalid = true;
     bool m_newPicture = false;
@@ -228,6 +254,8 @@ private:
     int m_drawCount = 0;
     std::array<Baked, BAKED_SLOTS> m_baked{};
     std::array<Sighting, SIGHTINGS> m_sightings{};
+    Baked m_scratch;
+    int m_scratchWidth = 0, m_scratchHeight = 0;
     int m_nextSighting = 0;
     std::uint64_t m_frame = 0;
     int m_bakesThisFrame = 0;

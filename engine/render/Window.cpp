@@ -147,7 +147,20 @@ bool Window::HandleEvent(const SDL_Event& event) {
 }
 
 void Window::Present() {
-    if (m_sdlRenderer && m_window && m_renderer->TakeNewPicture()) SDL_RenderPresent(m_sdlRenderer);
+    if (!m_sdlRenderer || !m_window || !m_renderer->TakeNewPicture()) return;
+    const std::vector<RectI>& areas = m_renderer->repaintedAreas();
+    if (areas.empty() || !m_renderer->software()) {
+        SDL_RenderPresent(m_sdlRenderer);
+        return;
+    }
+    // The software renderer draws into the window's surface; presenting copies all of it to the
+    // screen, where only the repainted areas are new.
+    m_presentRects.clear();
+    for (const RectI& a : areas) m_presentRects.push_back({a.x, a.y, a.w, a.h});
+    SDL_RenderFlush(m_sdlRenderer);
+    if (SDL_UpdateWindowSurfaceRects(m_window, m_presentRects.data(),
+                                     static_cast<int>(m_presentRects.size())) != 0)
+        SDL_RenderPresent(m_sdlRenderer);
 }
 
 void Window::SetFullscreen(bool fullscreen) {

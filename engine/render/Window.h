@@ -3,6 +3,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -69,6 +70,7 @@ private:
     SDL_Renderer* m_sdlRenderer = nullptr;
     SDL_Surface* m_surface = nullptr;
     std::unique_ptr<Renderer> m_renderer;
+    std::vector<SDL_Rect> m_presentRects;
     bool m_videoInitialised = false;
     bool m_fullscreen = false;
     bool m_focused = true;

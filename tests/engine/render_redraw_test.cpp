@@ -23,6 +23,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
 #include "tests/support/DrawnWorld.h"
+#include "tests/support/PixelDifference.h"
 
 namespace engine {
 namespace {
@@ -45,6 +46,16 @@ nlohmann::json Sprites(const char* centre) {
 SDL_Surface* SolidSurface(Uint8 r, Uint8 g, Uint8 b) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, r, g, b, 255));
+    return s;
+}
+
+// Seven texels across, so a copy scaled from it shows which texel each pixel took.
+SDL_Surface* StripedSurface() {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 7, 7, 32, SDL_PIXELFORMAT_ARGB8888);
+    for (int x = 0; x < 7; ++x) {
+        const SDL_Rect column{x, 0, 1, 7};
+        SDL_FillRect(s, &column, SDL_MapRGBA(s->format, static_cast<Uint8>(x * 36), 0, 255, 255));
+    }
     return s;
 }
 
@@ -87,8 +98,10 @@ protected:
         atlas.LoadDocuments({{"Sprites/Test.json", Sprites("#FFFFFF")}});
         ASSERT_TRUE(always.OpenOffscreen(400, 200));
         ASSERT_TRUE(changes.OpenOffscreen(400, 200));
+        // Both paint pictures the same way; one paints every frame whole.
+        always.renderer()->SetRedrawOnlyChanges(true);
         changes.renderer()->SetRedrawOnlyChanges(true);
-        red = Textures(SolidSurface(255, 0, 0));
+        red = Textures(StripedSurface());
         green = Textures(SolidSurface(0, 255, 0));
         scene.atlas = &atlas;
         scene.texture = &red.second;
@@ -106,11 +119,17 @@ protected:
     bool Frame() {
         const Texture* asked = scene.texture;
         scene.texture = asked == &red.second ? &red.first : &green.first;
+        always.renderer()->Invalidate();
         scene.Draw(*always.renderer());
         scene.texture = asked;
         const auto before = changes.renderer()->framesPainted();
         scene.Draw(*changes.renderer());
         return changes.renderer()->framesPainted() > before;
+    }
+
+    // How the picture of the renderer that redraws changes differs from the one painted whole.
+    std::string Difference() const {
+        return testing_support::PixelDifference(Pixels(changes), Pixels(always), 400);
     }
 
     std::vector<std::uint8_t> Pixels(const Window& w) const {
@@ -158,6 +177,15 @@ TEST_F(RenderRedraw, EachChangeIsPaintedAndAnUnchangedFrameIsNot) {
              s.fill = {1, 0, 0, 1};
          }},
         {"fill rectangle", [](Scene& s) { s.fillRect.x = 20; }},
+        // Repainting only around the fill cuts the scaled texture it now covers a part of.
+        {"fill over the texture",
+         [](Scene& s) {
+             s.fillRect = {33, 27, 9, 6};
+         }},
+        {"fill over the sprite",
+         [](Scene& s) {
+             s.fillRect = {117, 61, 9, 6};
+         }},
         {"quad colour",
          [](Scene& s) {
              s.quadColor = {0, 1, 1, 1};
@@ -176,7 +204,7 @@ TEST_F(RenderRedraw, EachChangeIsPaintedAndAnUnchangedFrameIsNot) {
     for (const Change& c : cases) {
         c.apply(scene);
         EXPECT_TRUE(Frame()) << c.what;
-        EXPECT_EQ(Pixels(changes), Pixels(always)) << c.what;
+        EXPECT_EQ(Difference(), "") << c.what;
         const std::vector<std::uint8_t> painted = Pixels(changes);
         EXPECT_FALSE(Frame()) << c.what << " again";
         EXPECT_EQ(Pixels(changes), painted) << "the unpainted frame still shows " << c.what;
@@ -189,16 +217,16 @@ TEST_F(RenderRedraw, NewPicturesUnderTheSameNamesArePainted) {
     ASSERT_TRUE(Frame());
     scene.texture = &green.second;
     EXPECT_TRUE(Frame()) << "another texture";
-    EXPECT_EQ(Pixels(changes), Pixels(always));
+    EXPECT_EQ(Difference(), "");
 
     // A texture made where a freed one lived is still another picture.
     green = Textures(SolidSurface(0, 0, 255));
     EXPECT_TRUE(Frame()) << "a texture remade";
-    EXPECT_EQ(Pixels(changes), Pixels(always));
+    EXPECT_EQ(Difference(), "");
 
     atlas.LoadDocuments({{"Sprites/Test.json", Sprites("#FF00FF")}});
     EXPECT_TRUE(Frame()) << "the atlas reloaded with other pixels";
-    EXPECT_EQ(Pixels(changes), Pixels(always));
+    EXPECT_EQ(Difference(), "");
 
     // Another atlas in the place of a freed one, loaded as often, sprites named alike.
     atlas.~SpriteAtlas();
@@ -206,7 +234,7 @@ TEST_F(RenderRedraw, NewPicturesUnderTheSameNamesArePainted) {
     atlas.LoadDocuments({{"Sprites/Test.json", Sprites("#FFFFFF")}});
     atlas.LoadDocuments({{"Sprites/Test.json", Sprites("#00FFFF")}});
     EXPECT_TRUE(Frame()) << "an atlas made anew";
-    EXPECT_EQ(Pixels(changes), Pixels(always));
+    EXPECT_EQ(Difference(), "");
 }
 
 TEST_F(RenderRedraw, AnInvalidatedOrLongUnpaintedPictureIsPaintedAgain) {
