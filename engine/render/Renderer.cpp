@@ -56,6 +56,22 @@ int Sixtyfourths(float v) {
     return static_cast<int>(std::lround(v * 64.0f));
 }
 
+// Narrows the columns [first, last) of a row to those where `a * q + b` may lie in [0, 1), q being
+// a column's centre less `offset`, with two columns to spare for rounding.
+void NarrowToUnitSpan(float a, float b, float offset, int& first, int& last) {
+    constexpr float MARGIN = 2.0f, FAR = 1e6f;
+    if (a == 0.0f) {
+        if (b < -0.01f || b > 1.01f) last = first;
+        return;
+    }
+    float lo = -b / a, hi = (1.0f - b) / a;
+    if (lo > hi) std::swap(lo, hi);
+    lo = std::clamp(lo - 0.5f + offset - MARGIN, -FAR, FAR);
+    hi = std::clamp(hi - 0.5f + offset + MARGIN, -FAR, FAR);
+    first = std::clamp(static_cast<int>(std::floor(lo)), first, last);
+    last = std::clamp(static_cast<int>(std::ceil(hi)) + 1, first, last);
+}
+
 }  // namespace
 
 // --- Texture
@@ -548,7 +564,13 @@ bool Renderer::CopyBakedTurned(bool flat, const SDL_Rect& src, const glm::vec2 (
         for (int y = 0; y < bh; ++y) {
             std::uint32_t* out = locked + y * (pitch / 4);
             const float qy = y + 0.5f - oy;
-            for (int x = 0; x < bw; ++x) {
+            // Only the columns the picture may cover are mapped back; the rest are clear.
+            int first = 0, last = bw;
+            NarrowToUnitSpan(fy / det, -qy * fx / det, ox, first, last);
+            NarrowToUnitSpan(-ey / det, ex * qy / det, ox, first, last);
+            std::fill(out, out + first, 0u);
+            std::fill(out + last, out + bw, 0u);
+            for (int x = first; x < last; ++x) {
                 const float qx = x + 0.5f - ox;
                 const float s = (qx * fy - qy * fx) / det, t = (ex * qy - ey * qx) / det;
                 if (s < 0.0f || s >= 1.0f || t < 0.0f || t >= 1.0f) {
