@@ -102,9 +102,15 @@ double Presentation::NextFrameSeconds() {
 }
 
 void Presentation::BeforeFrame(long frame) {
-    if (!m_options.headless || m_options.screenshot.empty()) return;
-    if (auto* render = engine::RenderSystem::Active())
-        render->SetDrawing(m_options.frames && frame == *m_options.frames);
+    if (m_options.screenshot.empty()) return;
+    const bool screenshotFrame = m_options.frames && frame == *m_options.frames;
+    if (!m_options.headless) {
+        // The picture a screenshot keeps is painted whole, not left from earlier frames.
+        if (engine::Renderer* renderer = m_window.renderer(); renderer && screenshotFrame)
+            renderer->Invalidate();
+        return;
+    }
+    if (auto* render = engine::RenderSystem::Active()) render->SetDrawing(screenshotFrame);
 }
 
 bool Presentation::AfterFrame(long frame) {
