@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
+#include "engine/render/Animator.h"
 #include "engine/render/AnimatorController.h"
 #include "engine/store/ObjectLoader.h"
 #include "engine/store/Prefab.h"
@@ -65,6 +67,38 @@ std::string CaseTemplate(const std::string& partComponents) {
            partComponents + "]}]}";
 }
 
+// Builds every shipped scene and template, handing each built tree to `visit` with its name.
+struct ShippedTrees {
+    std::size_t scenes = 0;
+    std::size_t templates = 0;
+};
+
+ShippedTrees BuildEveryShippedTree(World& world,
+                                   const std::function<void(const std::string&, const GameObject&)>& visit) {
+    ShippedTrees built;
+    const AssetPaths& assets = world.services().assets();
+    for (const auto& file : JsonFilesUnder(assets.Resolve("Scenes"))) {
+        std::ifstream in(file);
+        const std::string name = "Scenes/" + file.filename().string();
+        std::vector<std::unique_ptr<GameObject>> roots;
+        EXPECT_TRUE(ObjectLoader::BuildScene(nlohmann::json::parse(in), name, roots, world)) << name;
+        for (const auto& root : roots) visit(name, *root);
+        ++built.scenes;
+    }
+    const std::filesystem::path resources = assets.Resolve("Resources");
+    for (const auto& file : JsonFilesUnder(resources / "Prefabs")) {
+        const std::string path = std::filesystem::relative(file, resources).replace_extension().string();
+        const PrefabHandle prefab = world.resources().Load(path);
+        EXPECT_NE(prefab, nullptr) << path;
+        if (!prefab) continue;
+        std::unique_ptr<GameObject> root = ObjectLoader::BuildPrefab(*prefab, world);
+        EXPECT_NE(root, nullptr) << path;
+        if (root) visit(path, *root);
+        ++built.templates;
+    }
+    return built;
+}
+
 }  // namespace
 
 // Every call the shipped data binds (button clicks, slider changes, input events, clip events and
@@ -72,29 +106,34 @@ std::string CaseTemplate(const std::string& partComponents) {
 // arguments that fit: a wrong binding is a load error, so this fails on it.
 TEST(Bindings, EveryShippedSceneAndTemplateLoadsWithoutAnError) {
     World world;
-    const AssetPaths& assets = world.services().assets();
     const std::size_t mark = Log::Lines().size();
-    std::size_t scenes = 0;
-    for (const auto& file : JsonFilesUnder(assets.Resolve("Scenes"))) {
-        std::ifstream in(file);
-        const std::string name = "Scenes/" + file.filename().string();
-        std::vector<std::unique_ptr<GameObject>> roots;
-        EXPECT_TRUE(ObjectLoader::BuildScene(nlohmann::json::parse(in), name, roots, world)) << name;
-        ++scenes;
-    }
-    std::size_t templates = 0;
-    const std::filesystem::path resources = assets.Resolve("Resources");
-    for (const auto& file : JsonFilesUnder(resources / "Prefabs")) {
-        const std::string path = std::filesystem::relative(file, resources).replace_extension().string();
-        const PrefabHandle prefab = world.resources().Load(path);
-        ASSERT_NE(prefab, nullptr) << path;
-        EXPECT_NE(ObjectLoader::BuildPrefab(*prefab, world), nullptr) << path;
-        ++templates;
-    }
-    EXPECT_GE(scenes, 5u);
-    EXPECT_GE(templates, 20u);
+    const ShippedTrees built = BuildEveryShippedTree(world, [](const std::string&, const GameObject&) {});
+    EXPECT_GE(built.scenes, 5u);
+    EXPECT_GE(built.templates, 20u);
     const std::vector<std::string> errors = ErrorsSince(mark);
     EXPECT_TRUE(errors.empty()) << Joined(errors);
+}
+
+// A controller shared by several templates animates only parts every one of them has: a part one
+// lacks is a warning each time its animator starts (a ground shooter has no wings).
+TEST(Bindings, EveryShippedAnimatorAnimatesOnlyPartsItsObjectHas) {
+    World world;
+    std::vector<std::string> missing;
+    BuildEveryShippedTree(world, [&](const std::string& name, const GameObject& root) {
+        std::vector<Animator*> animators;
+        root.GetComponentsInChildren(animators, true);
+        for (const Animator* animator : animators) {
+            if (!animator->controller) continue;
+            for (const AnimationClip& clip : animator->controller->clips) {
+                for (const AnimationCurve& curve : clip.curves) {
+                    if (curve.path.empty() || animator->gameObject()->FindChild(curve.path)) continue;
+                    missing.push_back(name + ": " + animator->gameObject()->Path() + " clip " + clip.name +
+                                      " animates \"" + curve.path + "\"");
+                }
+            }
+        }
+    });
+    EXPECT_TRUE(missing.empty()) << Joined(missing);
 }
 
 TEST(Bindings, EachKindOfWrongBindingIsOneLoadErrorNamingTheFileAndTheBinding) {
