@@ -346,10 +346,13 @@ void PlaySceneManager::GoToLevel(int targetLevel) {
 }
 
 void PlaySceneManager::SkipLevel() {
+    AdsManager* ads = AdsManager::Instance(world());
+    // A second tap before the first video opened is no second skip.
+    if (ads->FullScreenAdBusy()) return;
     PushClick(world(), EVENT_TRACKING::skip_level, CurrentLevelIndex);
     PlayClick(world());
     engine::Ref<PlaySceneManager> self(this);
-    AdsManager::Instance(world())->ShowRewardAd([self](ShowResult result) {
+    ads->ShowRewardAd([self](ShowResult result) {
         PlaySceneManager* loop = self.Get();
         if (!loop || result != ShowResult::Finished) return;
         loop->NextLevel();

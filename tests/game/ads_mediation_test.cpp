@@ -302,6 +302,31 @@ const Case CASES[] = {
          ASSERT_TRUE(w.RunUntil([] { return Log::Contains("=== CallbackVideoReward : Skipped"); }, 3));
          EXPECT_TRUE(w.rewards.empty());
      }},
+    {"AFullScreenAdAskedForWhileOneIsUpIsRefused", nullptr,
+     [](AdsWorld& w) {
+         for (const bool admobFirst : {false, true}) {
+             SCOPED_TRACE(admobFirst ? "admob first" : "vireo first");
+             Log::Clear();
+             w.Settle();
+             w.manager->showAdmobAdsFirst = admobFirst;
+             w.rewards.clear();
+             w.interstitialsDone = 0;
+             w.manager->ShowRewardAd(w.RewardCallback());
+             w.manager->ShowRewardAd(w.RewardCallback());
+             w.manager->ShowInterstitial(w.InterstitialCallback(), true);
+             EXPECT_EQ(w.interstitialsDone, 1) << "the interstitial's caller goes on at once";
+             ASSERT_TRUE(w.RunUntil([&] { return !w.rewards.empty() && !w.OverlayUp(); }, 5));
+             w.Run(1);
+             EXPECT_EQ(w.rewards, std::vector<ShowResult>{ShowResult::Finished});
+             EXPECT_EQ(w.interstitialsDone, 1);
+             EXPECT_TRUE(w.toasts.empty());
+             EXPECT_FALSE(Log::Contains("Another full-screen ad is showing"));
+             EXPECT_FALSE(Log::Contains("Another ad is showing"));
+             w.admob().RequestAndLoadRewardedAd();
+             ads::VireoSdk::Load(w.world, w.config().VIDEO_VIREO(), &w.vireo());
+             w.Run(0.5);
+         }
+     }},
     {"RewardedImpressionRestampsTheInterstitialGap", NoVireo,
      [](AdsWorld& w) {
          w.RunUntil([&w] { return w.world.time().time() >= 80; }, 90);

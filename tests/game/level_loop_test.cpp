@@ -541,6 +541,31 @@ TEST(SkipLevel, OnlyAFinishedVideoSkipsTheLevel) {
     }
 }
 
+// A second tap on Skip before the first video opened neither reaches the network nor counts as a
+// second skip.
+TEST(SkipLevel, ASecondTapBeforeTheVideoOpensIsNoSecondSkip) {
+    for (const bool admobFirst : {false, true}) {
+        SCOPED_TRACE(admobFirst ? "admob first" : "vireo first");
+        LoopWorld w;
+        QuickAds(w.level.world, 1, engine::ads::AdViewer::Watch);
+        game::AdsManager::Instance(w.level.world)->showAdmobAdsFirst = admobFirst;
+        w.Start();
+        w.Seconds(1);
+
+        w.loop->SkipLevel();
+        w.loop->SkipLevel();
+        w.Seconds(2);
+        w.Frames(LOAD_FRAMES + 1);
+        std::vector<std::string> events;
+        for (const engine::AnalyticsEvent& e : w.level.world.analytics().Events()) events.push_back(e.name);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "skip_level"), 1);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "ads_skip_level"), 1);
+        EXPECT_EQ(w.loop->CurrentLevelIndex, 1);
+        EXPECT_FALSE(engine::Log::Contains("Another full-screen ad is showing"));
+        EXPECT_FALSE(engine::Log::Contains("Another ad is showing"));
+    }
+}
+
 TEST(RateUs, TheCountdownRunsFromLevelNineOnlyAndOffersAtFifteenTenAndFive) {
     struct Case {
         int level;

@@ -4,6 +4,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/sdk/ads/AdRuntime.h"
 #include "game/Manager/AdsManager/AdCallback.h"
 #include "game/Manager/AdsManager/Admobs.h"
 #include "game/Manager/AdsManager/GameAdConfig.h"
@@ -57,7 +58,13 @@ std::function<void(ShowResult)> AdsManager::VideoRewardCallback() {
     };
 }
 
+bool AdsManager::FullScreenAdBusy() const {
+    return world().Own<engine::ads::AdRuntime>().FullScreenBusy();
+}
+
 void AdsManager::ShowInterstitial(std::function<void()> callback, bool showAdmobBefore) {
+    // The pending request keeps its own callback: it still runs when its ad closes.
+    if (FullScreenAdBusy()) return InvokeAdCallback(callback);
     callbackShowInterstitial = std::move(callback);
     if (world().time().time() - lastTimeInterAdShowed >= GameAdConfig::MIN_TIME_SHOW_NEXT_AD) {
         if (showAdmobBefore) {
@@ -111,6 +118,7 @@ void AdsManager::OnInterstitialCompleted() {
 }
 
 void AdsManager::ShowRewardAd(std::function<void(ShowResult)> callback) {
+    if (FullScreenAdBusy()) return;
     if (CheckVideoRewardReady()) {
         callbackShowVideoReward = std::move(callback);
         ShowVideoReward(VideoRewardCallback());

@@ -35,11 +35,15 @@ public:
 
     void ShowBanner();
     void HideBanner();
-    // `callback` runs once: at once when the gap is not met, else when the ad closes or fails.
+    // `callback` runs once: at once when the gap is not met or another full-screen ad is up,
+    // else when the ad closes or fails.
     void ShowInterstitial(std::function<void()> callback, bool showAdmobBefore);
     // `callback(Finished)` when the reward is earned; `callback(Failed)` at once when no video
-    // is ready; nothing when a video is skipped or fails to play.
+    // is ready; nothing when a video is skipped or fails to play, nor when another full-screen
+    // ad is up (a second tap before the first video opened is refused).
     void ShowRewardAd(std::function<void(ShowResult)> callback);
+    // A full-screen ad is up, or was asked for and opens in the next turn.
+    bool FullScreenAdBusy() const;
     // Initialises both networks; may run again (after consent).
     void LoadAd();
     bool CheckVideoRewardReady() const;

@@ -129,10 +129,13 @@ void DailyBonus::ReceiveReward(bool watchAds) {
     const int day = CurrentCheckInDay(prefs);
     const DailyRewardItem* step = Step(day);
     if (ClaimedToday() || day >= static_cast<int>(DailyBonusRewardConfig::STEP_COUNT) || !step) return;
+    // The claim is spent as the video starts, so it waits while another full-screen ad is up.
+    AdsManager* ads = watchAds ? AdsManager::Instance(world()) : nullptr;
+    if (ads && ads->FullScreenAdBusy()) return;
     SetLastDateReceiveBonus(prefs, TimeUtils::Epoch2sLocalDateTime(world().clock().NowUnixSeconds()));
     const std::int32_t quantity = step->quantity;
     if (watchAds) {
-        if (AdsManager* ads = AdsManager::Instance(world())) {
+        if (ads) {
             ads->ShowRewardAd([self = engine::Ref<DailyBonus>(this), quantity](ShowResult result) {
                 if (DailyBonus* bonus = self.Get()) bonus->OnVideoResult(result, quantity);
             });
