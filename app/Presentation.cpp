@@ -73,7 +73,7 @@ void Presentation::Attach(engine::World& world) {
 }
 
 void Presentation::FollowWindowSize() {
-    auto* input = engine::InputSystem::Current();
+    auto* input = m_world ? m_world->FindSubsystem<engine::InputSystem>() : nullptr;
     if (!input) return;
     int width = SCREEN_WIDTH, height = SCREEN_HEIGHT;
     if (m_window.sdl()) SDL_GetWindowSize(m_window.sdl(), &width, &height);
@@ -88,7 +88,7 @@ void Presentation::UpdateAppPause() {
 }
 
 void Presentation::WaitWhilePaused() {
-    if (auto* input = engine::InputSystem::Current()) input->PollEvents();
+    if (auto* input = m_world ? m_world->FindSubsystem<engine::InputSystem>() : nullptr) input->PollEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     // Time spent away is not a frame: restart the pacing so the next frame is a normal one.
     m_limiter.SetTargetFrameRate(m_device.TargetFrameRate());
@@ -110,7 +110,8 @@ void Presentation::BeforeFrame(long frame) {
             renderer->Invalidate();
         return;
     }
-    if (auto* render = engine::RenderSystem::Active()) render->SetDrawing(screenshotFrame);
+    if (auto* render = m_world ? m_world->FindSubsystem<engine::RenderSystem>() : nullptr)
+        render->SetDrawing(screenshotFrame);
 }
 
 bool Presentation::AfterFrame(long frame) {

@@ -53,7 +53,7 @@ void BM_DrawSceneSoftware(benchmark::State& state) {
     // Long enough for the level to load and the curtain to open.
     for (int i = 0; i < 150; ++i) world.Frame(1.0 / 60);
     Renderer& renderer = *window.renderer();
-    const Camera* camera = Camera::main();
+    const Camera* camera = Camera::main(world);
     if (!camera) {
         state.SkipWithError("no camera");
         return;

@@ -136,10 +136,11 @@ void BM_DrawnFrameWithBusyUi(benchmark::State& state) {
         renderer.EndFrame();
     };
     draw();
-    const auto rasterised = Text::rasterisationCount();
+    const auto rasterised = Text::rasterisationCount(world);
     for (auto _ : state) draw();
-    state.counters["rasterisations"] = static_cast<double>(Text::rasterisationCount() - rasterised);
-    if (Text::rasterisationCount() != rasterised) state.SkipWithError("unchanged labels were rendered again");
+    state.counters["rasterisations"] = static_cast<double>(Text::rasterisationCount(world) - rasterised);
+    if (Text::rasterisationCount(world) != rasterised)
+        state.SkipWithError("unchanged labels were rendered again");
 }
 BENCHMARK(BM_DrawnFrameWithBusyUi)->Unit(benchmark::kMicrosecond);
 

@@ -38,7 +38,7 @@ AudioSource::~AudioSource() {
 
 bool AudioSource::Attach() {
     if (m_system) return true;
-    AudioSystem* system = AudioSystem::Current();
+    AudioSystem* system = gameObject()->worldOrNull() ? world().FindSubsystem<AudioSystem>() : nullptr;
     if (!system) return false;
     m_system = system;
     m_channel = system->backend().AcquireChannel();

@@ -11,18 +11,12 @@
 
 namespace engine {
 
-namespace {
-AudioSystem* g_current = nullptr;
-}  // namespace
-
 AudioSystem::AudioSystem(bool silent)
     : AudioSystem(silent ? nullptr : std::unique_ptr<AudioBackend>(MixerAudioBackend::Open())) {}
 
 AudioSystem::AudioSystem(std::unique_ptr<AudioBackend> backend) : m_backend(std::move(backend)) {
     if (!m_backend) m_backend = std::make_unique<SilentAudioBackend>();
     m_sources.reserve(64);
-    m_previous = g_current;
-    g_current = this;
 }
 
 AudioSystem::~AudioSystem() {
@@ -33,11 +27,6 @@ AudioSystem::~AudioSystem() {
         source->m_playing = false;
     }
     m_sources.clear();
-    if (g_current == this) g_current = m_previous;
-}
-
-AudioSystem* AudioSystem::Current() {
-    return g_current;
 }
 
 void AudioSystem::Add(AudioSource* source) {

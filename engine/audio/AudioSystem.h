@@ -25,8 +25,6 @@ public:
     AudioSystem(const AudioSystem&) = delete;
     AudioSystem& operator=(const AudioSystem&) = delete;
 
-    static AudioSystem* Current();
-
     AudioBackend& backend() { return *m_backend; }
     bool audible() const { return m_backend->audible(); }
 
@@ -46,7 +44,6 @@ private:
     std::unique_ptr<AudioBackend> m_backend;
     std::vector<AudioSource*> m_sources;
     AudioClips* m_clips = nullptr;
-    AudioSystem* m_previous = nullptr;
 };
 
 }  // namespace engine

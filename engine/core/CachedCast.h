@@ -17,7 +17,8 @@ struct CastEntry {
 template <typename To>
 struct CastCache {
     static constexpr std::size_t SIZE = 64;
-    // One table per thread, so a worker that looks a type up never races the main thread.
+    // One table per thread, so a worker that looks a type up never races the main thread; not per
+    // world: it holds facts about C++ types, which are the same in every world.
     static inline thread_local CastEntry entries[SIZE];
 };
 

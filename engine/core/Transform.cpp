@@ -5,6 +5,7 @@
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/World.h"
 
@@ -164,7 +165,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     const glm::vec3 worldScale = lossyScale();
     World* world = gameObject()->worldOrNull();
     if (!world && newParent) world = newParent->gameObject()->worldOrNull();
-    if (!world) world = &World::Current();
+    if (!world) {
+        Log::Error("Cannot parent {}: neither it nor its new parent is in a world", gameObject()->Path());
+        return;
+    }
     world->SetParent(*gameObject(), newParent ? newParent->gameObject() : nullptr);
     if (worldPositionStays) {
         SetPosition(worldPosition);

@@ -476,6 +476,7 @@ GameObject* World::Find(std::string_view path) const {
 void World::AddSubsystem(Subsystem* subsystem) {
     subsystem->m_world = this;
     m_subsystems.push_back(subsystem);
+    subsystem->Added();
 }
 
 Subsystem* World::AddSubsystem(std::unique_ptr<Subsystem> subsystem) {

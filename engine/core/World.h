@@ -35,6 +35,8 @@ class Subsystem {
 public:
     // Leaves the world that added it, so a subsystem that goes first is never called again.
     virtual ~Subsystem();
+    // A world has just added it: world() answers from here on.
+    virtual void Added() {}
     virtual void PollEvents() {}             // 1. platform events and input
     virtual void BeforeFixedUpdate() {}      // 2. before each FixedUpdate pass
     virtual void FixedStep(float /*dt*/) {}  // 2. after each FixedUpdate pass

@@ -7,27 +7,37 @@
 
 namespace engine {
 
-// Direct device queries in the style behaviours use: `Input::GetKeyDown(Key::K)`. "Down" and
-// "Up" are true for the frame in which the change happened. Without an input system every
-// query answers false / zero.
+class InputDevices;
+class InputSystem;
+class World;
+
+// Direct device queries of one world's input system, in the style behaviours use:
+// `Input(world()).GetKeyDown(Key::K)`. "Down" and "Up" are true for the frame in which the change
+// happened. Without an input system every query answers false / zero.
 class Input {
 public:
-    static bool GetKey(Key key);
-    static bool GetKeyDown(Key key);
-    static bool GetKeyUp(Key key);
-    static bool anyKey();
-    static bool anyKeyDown();
+    explicit Input(const World& world);
+
+    bool GetKey(Key key) const;
+    bool GetKeyDown(Key key) const;
+    bool GetKeyUp(Key key) const;
+    bool anyKey() const;
+    bool anyKeyDown() const;
 
     // 0 left (a touch of the primary finger presses it too), 1 right, 2 middle.
-    static bool GetMouseButton(int button);
-    static bool GetMouseButtonDown(int button);
-    static bool GetMouseButtonUp(int button);
+    bool GetMouseButton(int button) const;
+    bool GetMouseButtonDown(int button) const;
+    bool GetMouseButtonUp(int button) const;
     // Pixels, y down from the top of the screen.
-    static glm::vec2 mousePosition();
+    glm::vec2 mousePosition() const;
 
-    static int touchCount();
+    int touchCount() const;
     // Keyboard, Mouse, Gamepad or Touchscreen; None before any use.
-    static InputDeviceKind lastDevice();
+    InputDeviceKind lastDevice() const;
+
+private:
+    const InputSystem* m_system;
+    const InputDevices* m_devices;
 };
 
 }  // namespace engine

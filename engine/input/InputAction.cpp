@@ -1,5 +1,6 @@
 #include "engine/input/InputAction.h"
 
+#include "engine/input/EnabledActions.h"
 #include "engine/input/InputActionAsset.h"
 #include "engine/input/InputDevices.h"
 #include "engine/input/InputSystem.h"
@@ -8,32 +9,20 @@ namespace engine {
 
 namespace {
 
-// Enabled actions in the order they were enabled. A disabled action leaves a null slot so
-// that a callback disabling actions never shifts the list under an evaluation pass.
-std::vector<InputAction*>& EnabledActions() {
-    static std::vector<InputAction*> list = [] {
-        std::vector<InputAction*> v;
-        v.reserve(64);
-        return v;
-    }();
-    return list;
+// The input system that evaluates the action, through its asset; null when none does.
+const InputSystem* SystemOf(const InputActionMap& map) {
+    const EnabledActions* list = map.asset().enabledActions();
+    return list ? list->system() : nullptr;
 }
-int g_evaluating = 0;
 
-// The frame and clock of the input system that evaluates the actions.
-std::uint64_t CurrentFrame() {
-    const InputSystem* system = InputSystem::Current();
+std::uint64_t CurrentFrame(const InputActionMap& map) {
+    const InputSystem* system = SystemOf(map);
     return system ? system->frame() : 0;
 }
 
-double CurrentTime() {
-    const InputSystem* system = InputSystem::Current();
+double CurrentTime(const InputActionMap& map) {
+    const InputSystem* system = SystemOf(map);
     return system ? system->time() : 0;
-}
-
-void Compact() {
-    auto& list = EnabledActions();
-    std::erase(list, nullptr);
 }
 
 }  // namespace
@@ -46,13 +35,16 @@ InputAction::~InputAction() {
 }
 
 void InputAction::Unlist() {
-    if (m_slot < 0) return;
-    auto& list = EnabledActions();
-    for (auto& entry : list) {
-        if (entry == this) entry = nullptr;
-    }
-    m_slot = -1;
-    if (g_evaluating == 0) Compact();
+    if (!m_listed) return;
+    m_listed = false;
+    if (EnabledActions* list = m_map->asset().enabledActions()) list->Remove(*this);
+}
+
+void InputAction::List() {
+    EnabledActions* list = m_map->asset().enabledActions();
+    if (m_listed || !list) return;
+    m_listed = true;
+    list->Add(*this);
 }
 
 void InputAction::Enable() {
@@ -65,12 +57,10 @@ void InputAction::Enable() {
     if (m_type == InputActionType::PassThrough) {
         for (int index : m_bindings) m_map->bindings()[index].lastValue = glm::vec2(0);
     }
-    if (const InputSystem* system = InputSystem::Current(); system && !m_initialStateCheck) {
+    if (const InputSystem* system = SystemOf(*m_map); system && !m_initialStateCheck) {
         IgnoreHeldControls(system->devices());
     }
-    auto& list = EnabledActions();
-    m_slot = static_cast<int>(list.size());
-    list.push_back(this);
+    List();
 }
 
 void InputAction::IgnoreHeldControls(const InputDevices& devices) {
@@ -85,7 +75,7 @@ void InputAction::Disable() {
     Unlist();
     if (inProgress) {
         m_value = glm::vec2(0);
-        if (m_pressed) m_releaseFrame = CurrentFrame();
+        if (m_pressed) m_releaseFrame = CurrentFrame(*m_map);
         m_pressed = false;
         Fire(canceled, InputActionPhase::Canceled);
     }
@@ -95,13 +85,13 @@ void InputAction::Disable() {
 }
 
 bool InputAction::WasPressedThisFrame() const {
-    return m_pressFrame == CurrentFrame();
+    return m_pressFrame == CurrentFrame(*m_map);
 }
 bool InputAction::WasReleasedThisFrame() const {
-    return m_releaseFrame == CurrentFrame();
+    return m_releaseFrame == CurrentFrame(*m_map);
 }
 bool InputAction::WasPerformedThisFrame() const {
-    return m_performFrame == CurrentFrame();
+    return m_performFrame == CurrentFrame(*m_map);
 }
 
 glm::vec2 InputAction::ComputeValue(const InputDevices& devices) {
@@ -138,12 +128,12 @@ glm::vec2 InputAction::ComputeValue(const InputDevices& devices) {
 
 void InputAction::Fire(Callback& callback, InputActionPhase phase) {
     m_phase = phase;
-    if (phase == InputActionPhase::Performed) m_performFrame = CurrentFrame();
+    if (phase == InputActionPhase::Performed) m_performFrame = CurrentFrame(*m_map);
     CallbackContext context;
     context.action = this;
     context.phase = phase;
     context.value = m_value;
-    context.time = CurrentTime();
+    context.time = CurrentTime(*m_map);
     callback.Raise(context);
     m_map->actionTriggered.Raise(context);
 }
@@ -159,10 +149,10 @@ void InputAction::Evaluate(const InputDevices& devices) {
     const bool wasPressed = m_pressed;
     if (!m_pressed && magnitude >= PRESS_POINT) {
         m_pressed = true;
-        m_pressFrame = CurrentFrame();
+        m_pressFrame = CurrentFrame(*m_map);
     } else if (m_pressed && magnitude < RELEASE_POINT) {
         m_pressed = false;
-        m_releaseFrame = CurrentFrame();
+        m_releaseFrame = CurrentFrame(*m_map);
     }
     const glm::vec2 previous = m_value;
     m_value = value;
@@ -199,21 +189,6 @@ void InputAction::Evaluate(const InputDevices& devices) {
             }
             break;
     }
-}
-
-void InputAction::IgnoreHeldControlsAll(const InputDevices& devices) {
-    for (InputAction* action : EnabledActions()) {
-        if (action && !action->m_initialStateCheck) action->IgnoreHeldControls(devices);
-    }
-}
-
-void InputAction::EvaluateAll(const InputDevices& devices) {
-    auto& list = EnabledActions();
-    ++g_evaluating;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        if (InputAction* action = list[i]) action->Evaluate(devices);
-    }
-    if (--g_evaluating == 0) Compact();
 }
 
 }  // namespace engine

@@ -94,21 +94,19 @@ public:
     bool WasPerformedThisFrame() const;
     bool triggered() const { return WasPerformedThisFrame(); }
 
-    // Re-reads the bindings and runs the phase changes. The input system calls this for every
-    // enabled action after each device change.
+    // Re-reads the bindings and runs the phase changes. The input system its asset is bound to
+    // calls this for every enabled action after each device change.
     void Evaluate(const InputDevices& devices);
-    // Every enabled action, in the order enabled; null slots are compacted between passes.
-    static void EvaluateAll(const InputDevices& devices);
-    // Every enabled action without an initial state check ignores the controls held now until
-    // they change, as if it had just been enabled; the others take them at the next evaluation.
-    static void IgnoreHeldControlsAll(const InputDevices& devices);
 
 private:
     friend class InputActionAsset;
+    friend class EnabledActions;
     glm::vec2 ComputeValue(const InputDevices& devices);
     // A control already held counts only once it changes.
     void IgnoreHeldControls(const InputDevices& devices);
     void Fire(Callback& callback, InputActionPhase phase);
+    // Joins or leaves the enabled actions of the input system its asset is bound to.
+    void List();
     void Unlist();
 
     static constexpr std::uint64_t NEVER = ~std::uint64_t{0};
@@ -131,7 +129,7 @@ private:
     std::uint64_t m_pressFrame = NEVER;
     std::uint64_t m_releaseFrame = NEVER;
     std::uint64_t m_performFrame = NEVER;
-    int m_slot = -1;  // index in the enabled list
+    bool m_listed = false;
 };
 
 }  // namespace engine

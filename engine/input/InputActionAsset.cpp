@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/NamedTable.h"
 #include "engine/core/Registry.h"
+#include "engine/input/EnabledActions.h"
 #include "engine/input/InputSystem.h"
 
 namespace engine {
@@ -174,10 +175,27 @@ InputActionAsset::InputActionAsset() = default;
 
 InputActionAsset::~InputActionAsset() {
     // Destruction is silent: whoever listened is going away with the asset.
-    if (InputSystem* system = InputSystem::Current()) system->AssetDestroyed(*this);
+    if (InputSystem* system = inputSystem()) system->AssetDestroyed(*this);
     for (auto& map : m_maps) {
         for (auto& action : map->m_actions) action->Unlist();
     }
+}
+
+void InputActionAsset::BindTo(InputSystem& system) {
+    if (inputSystem() == &system) return;
+    for (auto& map : m_maps) {
+        for (auto& action : map->m_actions) action->Unlist();
+    }
+    m_enabled = system.enabledActions();
+    for (auto& map : m_maps) {
+        for (auto& action : map->m_actions) {
+            if (action->enabled()) action->List();
+        }
+    }
+}
+
+InputSystem* InputActionAsset::inputSystem() const {
+    return m_enabled ? m_enabled->system() : nullptr;
 }
 
 std::unique_ptr<InputActionAsset> InputActionAsset::FromText(std::string_view text, const std::string& file) {

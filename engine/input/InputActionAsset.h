@@ -14,6 +14,8 @@
 namespace engine {
 
 class AssetPaths;
+class EnabledActions;
+class InputSystem;
 
 class LoadContext;
 
@@ -80,6 +82,13 @@ public:
     void Enable();
     void Disable();
 
+    // The input system that evaluates this asset's enabled actions and stamps them with its
+    // world's frames. An asset bound to none keeps its actions' state but never evaluates them.
+    // Binding moves the enabled actions over to the new system.
+    void BindTo(InputSystem& system);
+    InputSystem* inputSystem() const;
+    EnabledActions* enabledActions() const { return m_enabled.get(); }
+
 private:
     void ReadMap(const nlohmann::json& json, LoadContext& ctx);
     void ReadActions(InputActionMap& map, const nlohmann::json& json, LoadContext& ctx);
@@ -95,6 +104,7 @@ private:
     std::vector<std::unique_ptr<InputActionMap>> m_maps;
     std::vector<ControlScheme> m_schemes;
     std::string m_bindingMask;
+    std::shared_ptr<EnabledActions> m_enabled;
 };
 
 }  // namespace engine

@@ -7,6 +7,8 @@ namespace engine {
 
 namespace {
 
+// Process-wide on purpose: handlers register from static initialisers before main and the table
+// never changes after that, so every world reads the same one.
 std::vector<std::unique_ptr<InputHandlers::Entry>>& Table() {
     static std::vector<std::unique_ptr<InputHandlers::Entry>> table;
     return table;

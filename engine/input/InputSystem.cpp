@@ -8,14 +8,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/input/EnabledActions.h"
 #include "engine/input/InputAction.h"
 #include "engine/input/InputActionAsset.h"
 
 namespace engine {
 
 namespace {
-
-InputSystem* g_current = nullptr;
 
 constexpr Uint32 SDL_SUBSYSTEMS = SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER;
 
@@ -55,9 +54,8 @@ InputSystem::SdlSubsystems::~SdlSubsystems() {
     if (active) SDL_QuitSubSystem(SDL_SUBSYSTEMS);
 }
 
-InputSystem::InputSystem(bool pumpSdlEvents) : m_pumpSdl(pumpSdlEvents) {
-    m_previous = g_current;
-    g_current = this;
+InputSystem::InputSystem(bool pumpSdlEvents)
+    : m_pumpSdl(pumpSdlEvents), m_enabledActions(std::make_shared<EnabledActions>(*this)) {
     m_injected.reserve(64);
     m_processing.reserve(64);
     if (m_pumpSdl) {
@@ -72,16 +70,13 @@ InputSystem::InputSystem(bool pumpSdlEvents) : m_pumpSdl(pumpSdlEvents) {
         }
     }
     m_builtinUi = InputActionAsset::FromText(BUILTIN_UI_ACTIONS, "built-in UI actions");
+    m_builtinUi->BindTo(*this);
     SetUiActionMap(nullptr);
 }
 
 InputSystem::~InputSystem() {
     m_builtinUi.reset();
-    if (g_current == this) g_current = m_previous;
-}
-
-InputSystem* InputSystem::Current() {
-    return g_current;
+    m_enabledActions->SystemGone();
 }
 
 std::uint64_t InputSystem::frame() const {
@@ -122,6 +117,7 @@ void InputSystem::SetUiActionMap(InputActionMap* map, bool enable) {
     InputActionMap* builtin = BuiltinUiMap();
     InputActionMap* next = map ? map : builtin;
     if (next == m_uiMap) return;
+    if (next) next->asset().BindTo(*this);
     if (m_uiMap == builtin && builtin) builtin->Disable();
     m_uiMap = next;
     if (m_uiMap && (enable || m_uiMap == builtin)) m_uiMap->Enable();
@@ -229,12 +225,12 @@ void InputSystem::ApplicationPause(bool paused) {
     m_appPaused = paused;
     if (paused) {
         m_heldWhilePaused.MirrorKeysAndPads(m_devices);
-        if (m_devices.ReleaseKeysAndPads()) InputAction::EvaluateAll(m_devices);
+        if (m_devices.ReleaseKeysAndPads()) m_enabledActions->EvaluateAll(m_devices);
         return;
     }
     if (!m_devices.TakeKeysAndPads(m_heldWhilePaused)) return;
-    InputAction::IgnoreHeldControlsAll(m_devices);
-    InputAction::EvaluateAll(m_devices);
+    m_enabledActions->IgnoreHeldControlsAll(m_devices);
+    m_enabledActions->EvaluateAll(m_devices);
 }
 
 namespace {
@@ -269,7 +265,7 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
         lastDeviceChanged.Raise(used);
     }
     onEvent.Raise(event);
-    if (changed) InputAction::EvaluateAll(m_devices);
+    if (changed) m_enabledActions->EvaluateAll(m_devices);
 }
 
 void InputSystem::PollEvents() {
@@ -283,7 +279,7 @@ void InputSystem::PollEvents() {
     for (const SDL_Event& event : m_processing) HandleEvent(event);
     m_processing.clear();
     // Actions enabled since the last change (and initial state checks) catch up here.
-    InputAction::EvaluateAll(m_devices);
+    m_enabledActions->EvaluateAll(m_devices);
     UpdateUiNavigation();
 }
 

@@ -15,6 +15,7 @@
 
 namespace engine {
 
+class EnabledActions;
 class InputActionAsset;
 class InputActionMap;
 
@@ -31,8 +32,8 @@ public:
     InputSystem(const InputSystem&) = delete;
     InputSystem& operator=(const InputSystem&) = delete;
 
-    // The newest live input system, or null.
-    static InputSystem* Current();
+    // The actions this system evaluates: those of the assets bound to it that are enabled.
+    const std::shared_ptr<EnabledActions>& enabledActions() const { return m_enabledActions; }
     // The frame and game clock of the world it runs in (0 before a world adds it): actions stamp
     // their presses and callbacks with them.
     std::uint64_t frame() const;
@@ -94,7 +95,8 @@ public:
     // While `wanted` (a menu holding the focus is up), the UI is navigated even when the game's own
     // map is off: the built-in map stands in for it until that map is enabled or no longer wanted.
     void SetUiNavigationWanted(bool wanted);
-    // An asset going away hands the UI back to the built-in map if it held it.
+    // The map's asset is bound to this system if it was not. An asset going away hands the UI back to the
+    // built-in map if it held it.
     void AssetDestroyed(const InputActionAsset& asset);
     // One step per press, repeating after 0.5 s every 0.1 s of real time: x right, y up.
     glm::ivec2 uiMove() const { return m_uiMove; }
@@ -124,8 +126,8 @@ private:
     std::vector<SDL_Event> m_injected;
     std::vector<SDL_Event> m_processing;
     InputDeviceKind m_lastDevice = InputDeviceKind::None;
-    InputSystem* m_previous = nullptr;
 
+    std::shared_ptr<EnabledActions> m_enabledActions;
     std::unique_ptr<InputActionAsset> m_builtinUi;
     InputActionMap* m_uiMap = nullptr;
     glm::ivec2 m_uiMove{0};

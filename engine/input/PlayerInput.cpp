@@ -126,7 +126,14 @@ void PlayerInput::SetActionsAsset(std::unique_ptr<InputActionAsset> asset) {
     }
 }
 
+InputSystem* PlayerInput::BindToInput() {
+    InputSystem* input = gameObject()->worldOrNull() ? world().FindSubsystem<InputSystem>() : nullptr;
+    if (input && m_asset) m_asset->BindTo(*input);
+    return input;
+}
+
 std::string PlayerInput::Bind() {
+    BindToInput();
     m_current = nullptr;
     m_eventActions.assign(events.size(), nullptr);
     m_reported.assign(events.size(), false);
@@ -162,10 +169,10 @@ void PlayerInput::Awake() {
 
 void PlayerInput::OnEnable() {
     actionsAsset();
+    InputSystem* input = BindToInput();
     if (m_active && m_current) m_current->Enable();
     // The asset's own "UI" map drives UI navigation, and only while it is the current map: a
     // pad's d-pad and south button run and jump in play instead of pressing HUD buttons.
-    InputSystem* input = InputSystem::Current();
     if (InputActionMap* ui = m_asset ? m_asset->FindActionMap("UI") : nullptr; input && ui) {
         input->SetUiActionMap(ui, false);
     }
@@ -263,13 +270,7 @@ void PlayerInput::CallEvent(std::size_t index, const InputAction::CallbackContex
     }
     if (const InputHandlers::Entry* handler = InputHandlers::Find(event.call)) {
         bool ok = false;
-        World* world = World::CurrentOrNull();
-        auto run = [&] { ok = handler->handler(*target, context); };
-        if (world) {
-            world->Guard(*this, event.call.c_str(), run);
-        } else {
-            run();
-        }
+        world().Guard(*this, event.call.c_str(), [&] { ok = handler->handler(*target, context); });
         if (!ok) reportOnce(target->Path() + " has no " + handler->typeName);
         return;
     }

@@ -17,6 +17,7 @@ namespace engine {
 
 class InputActionAsset;
 class InputActionMap;
+class InputSystem;
 
 // One data-bound handler of an action:
 //   { "action": "Move", "target": "@/Player", "call": "PlayerMovement.ReadHorizontalMovement" }
@@ -82,6 +83,8 @@ private:
     // Binds the events to the asset's actions and picks the first map. Returns what did not
     // bind (events naming an action the asset lacks, an unknown first map), "" when all did.
     std::string Bind();
+    // Hands the asset to the world's input system, which evaluates its actions; null without one.
+    InputSystem* BindToInput();
     std::string LoadActions();
     void Report(const std::string& unboundEvents) const;
     void Dispatch(const InputAction::CallbackContext& context);

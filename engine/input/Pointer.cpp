@@ -4,78 +4,63 @@
 
 namespace engine {
 
-namespace {
-
-const InputDevices* Devices() {
-    const InputSystem* system = InputSystem::Current();
-    return system ? &system->devices() : nullptr;
+Pointer::Pointer(const World& world) {
+    const InputSystem* system = world.FindSubsystem<InputSystem>();
+    m_devices = system ? &system->devices() : nullptr;
 }
 
-}  // namespace
-
-glm::vec2 Pointer::position() {
-    const InputDevices* d = Devices();
-    return d ? d->pointerPosition() : glm::vec2(0);
+glm::vec2 Pointer::position() const {
+    return m_devices ? m_devices->pointerPosition() : glm::vec2(0);
 }
 
-glm::vec2 Pointer::fraction() {
-    const InputDevices* d = Devices();
-    return d ? d->pointerPosition() / d->screenSize() : glm::vec2(0);
+glm::vec2 Pointer::fraction() const {
+    return m_devices ? m_devices->pointerPosition() / m_devices->screenSize() : glm::vec2(0);
 }
 
-glm::vec2 Pointer::pressPosition() {
-    const InputDevices* d = Devices();
-    return d ? d->pointerPressPosition() : glm::vec2(0);
+glm::vec2 Pointer::pressPosition() const {
+    return m_devices ? m_devices->pointerPressPosition() : glm::vec2(0);
 }
 
-bool Pointer::isPressed() {
-    const InputDevices* d = Devices();
-    return d && d->pointerHeld();
+bool Pointer::isPressed() const {
+    return m_devices && m_devices->pointerHeld();
 }
 
-bool Pointer::wasPressedThisFrame() {
-    const InputDevices* d = Devices();
-    return d && d->pointerPressed();
+bool Pointer::wasPressedThisFrame() const {
+    return m_devices && m_devices->pointerPressed();
 }
 
-bool Pointer::wasReleasedThisFrame() {
-    const InputDevices* d = Devices();
-    return d && d->pointerReleased();
+bool Pointer::wasReleasedThisFrame() const {
+    return m_devices && m_devices->pointerReleased();
 }
 
-bool Pointer::movedThisFrame() {
-    const InputDevices* d = Devices();
-    return d && d->pointerMoved();
+bool Pointer::movedThisFrame() const {
+    return m_devices && m_devices->pointerMoved();
 }
 
-bool Pointer::isTouch() {
-    const InputDevices* d = Devices();
-    return d && d->pointerIsTouch();
+bool Pointer::isTouch() const {
+    return m_devices && m_devices->pointerIsTouch();
 }
 
-glm::vec2 Pointer::screenSize() {
-    const InputDevices* d = Devices();
-    return d ? d->screenSize() : glm::vec2(0);
+glm::vec2 Pointer::screenSize() const {
+    return m_devices ? m_devices->screenSize() : glm::vec2(0);
 }
 
-const std::array<TouchPoint, InputDevices::MAX_TOUCHES>* Pointer::touches() {
-    const InputDevices* d = Devices();
-    return d ? &d->touches() : nullptr;
+const std::array<TouchPoint, InputDevices::MAX_TOUCHES>* Pointer::touches() const {
+    return m_devices ? &m_devices->touches() : nullptr;
 }
 
-glm::ivec2 UiNavigation::move() {
-    const InputSystem* system = InputSystem::Current();
-    return system ? system->uiMove() : glm::ivec2(0);
+UiNavigation::UiNavigation(const World& world) : m_system(world.FindSubsystem<InputSystem>()) {}
+
+glm::ivec2 UiNavigation::move() const {
+    return m_system ? m_system->uiMove() : glm::ivec2(0);
 }
 
-bool UiNavigation::submit() {
-    const InputSystem* system = InputSystem::Current();
-    return system && system->uiSubmit();
+bool UiNavigation::submit() const {
+    return m_system && m_system->uiSubmit();
 }
 
-bool UiNavigation::cancel() {
-    const InputSystem* system = InputSystem::Current();
-    return system && system->uiCancel();
+bool UiNavigation::cancel() const {
+    return m_system && m_system->uiCancel();
 }
 
 }  // namespace engine

@@ -6,13 +6,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/render/RenderSystem.h"
 
 namespace engine {
 namespace {
 
-std::vector<Camera*>& Cameras() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+// A world's enabled cameras.
+struct Cameras {
+    std::vector<Camera*> enabled;
+};
+
+std::vector<Camera*>& EnabledCameras(World& world) {
+    return world.Local<Cameras>().enabled;
 }
 
 std::uint32_t Hash(std::uint32_t x) {
@@ -27,24 +33,26 @@ std::uint32_t Hash(std::uint32_t x) {
 }  // namespace
 
 void Camera::OnEnable() {
-    auto& list = Cameras();
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    if (m_enabledIn) return;
+    m_enabledIn = &EnabledCameras(world());
+    m_enabledIn->push_back(this);
 }
 
 void Camera::OnDisable() {
-    std::erase(Cameras(), this);
+    if (m_enabledIn) std::erase(*m_enabledIn, this);
+    m_enabledIn = nullptr;
 }
 
 Camera::~Camera() {
-    std::erase(Cameras(), this);
+    Camera::OnDisable();
 }
 
-const std::vector<Camera*>& Camera::AllCameras() {
-    return Cameras();
+const std::vector<Camera*>& Camera::AllCameras(World& world) {
+    return EnabledCameras(world);
 }
 
-Camera* Camera::main() {
-    const auto& list = Cameras();
+Camera* Camera::main(World& world) {
+    const auto& list = EnabledCameras(world);
     for (Camera* c : list) {
         if (!c->IsDestroyed() && c->gameObject()->CompareTag("MainCamera")) return c;
     }
@@ -106,13 +114,13 @@ RectI Camera::DefaultViewport() {
     return Renderer::LetterboxViewport(1280, 720);
 }
 
-glm::vec2 Camera::WorldToScreenPoint(const glm::vec3& world) const {
-    const Renderer* r = Renderer::Current();
-    return Renderer::WorldToScreen(View(), r ? r->Viewport() : DefaultViewport(), world);
+glm::vec2 Camera::WorldToScreenPoint(const glm::vec3& point) const {
+    const Renderer* r = RenderSystem::FrameRenderer(world());
+    return Renderer::WorldToScreen(View(), r ? r->Viewport() : DefaultViewport(), point);
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec2& screen) const {
-    const Renderer* r = Renderer::Current();
+    const Renderer* r = RenderSystem::FrameRenderer(world());
     return Renderer::ScreenToWorld(View(), r ? r->Viewport() : DefaultViewport(), screen);
 }
 

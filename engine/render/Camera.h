@@ -43,9 +43,10 @@ public:
     void OnDisable() override;
     ~Camera() override;
 
-    // The camera tagged "MainCamera", else the first enabled one; null without any.
-    static Camera* main();
-    static const std::vector<Camera*>& AllCameras();
+    // The world's camera tagged "MainCamera", else its first enabled one; null without any.
+    static Camera* main(World& world);
+    // The world's enabled cameras, in the order they were enabled.
+    static const std::vector<Camera*>& AllCameras(World& world);
 
     // Moves toward the follow target and advances the noise by `dt` game seconds; the render
     // system calls it after LateUpdate.
@@ -62,7 +63,8 @@ public:
     // What the camera shows this frame: its position plus the shake.
     CameraView View() const;
 
-    // Through the current renderer's viewport, or a 1280x720 one without a renderer (headless).
+    // Through the viewport of the renderer drawing its world's frame, or a 1280x720 one without
+    // one (headless, or between frames).
     glm::vec2 WorldToScreenPoint(const glm::vec3& world) const;
     glm::vec3 ScreenToWorldPoint(const glm::vec2& screen) const;
     // The world rectangle in view, at the given viewport (for culling and placement).
@@ -73,6 +75,8 @@ public:
 private:
     float Noise(float t, std::uint32_t axis) const;
 
+    // The enabled cameras of the world it joined, while it is one of them.
+    std::vector<Camera*>* m_enabledIn = nullptr;
     glm::vec2 m_noiseOffset{0.0f};
     double m_noiseTime = 0;
 };

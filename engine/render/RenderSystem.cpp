@@ -6,33 +6,27 @@
 #include "engine/render/Renderable.h"
 
 namespace engine {
-namespace {
-RenderSystem* g_active = nullptr;
-}  // namespace
-
-RenderSystem::RenderSystem(Renderer* renderer) : m_renderer(renderer), m_previous(g_active) {
-    g_active = this;
-}
+RenderSystem::RenderSystem(Renderer* renderer) : m_renderer(renderer) {}
 
 RenderSystem::~RenderSystem() {
     if (m_frameOpen && m_renderer) m_renderer->EndFrame();
-    if (g_active == this) g_active = m_previous;
 }
 
-RenderSystem* RenderSystem::Active() {
-    return g_active;
+Renderer* RenderSystem::FrameRenderer(const World& world) {
+    const RenderSystem* system = world.FindSubsystem<RenderSystem>();
+    return system && system->m_frameOpen ? system->m_renderer : nullptr;
 }
 
 void RenderSystem::PostLateUpdate() {
     const float dt = world()->time().deltaTime();
-    for (Camera* camera : Camera::AllCameras()) {
+    for (Camera* camera : Camera::AllCameras(*world())) {
         if (!camera->IsDestroyed()) camera->Advance(dt);
     }
 }
 
 void RenderSystem::Render() {
     if (!drawing()) return;
-    Camera* camera = Camera::main();
+    Camera* camera = Camera::main(*world());
     m_renderer->SetView(camera ? camera->View() : CameraView{});
     const Color top = camera ? camera->backgroundColor : Color::Black();
     m_renderer->BeginFrame(top, camera && camera->backgroundGradient ? camera->backgroundBottomColor : top);
@@ -49,7 +43,7 @@ void RenderSystem::DrawWorld(Renderer& renderer) {
     const glm::vec2 viewMin = glm::min(glm::vec2(a), glm::vec2(b));
     const glm::vec2 viewMax = glm::max(glm::vec2(a), glm::vec2(b));
     m_scratch.clear();
-    for (Renderable* r : Renderable::Active()) {
+    for (Renderable* r : Renderable::Active(*world())) {
         if (r->IsDestroyed()) continue;
         glm::vec2 lo, hi;
         if (!r->WorldBounds(lo, hi)) continue;

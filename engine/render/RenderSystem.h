@@ -23,7 +23,9 @@ public:
     explicit RenderSystem(Renderer* renderer = nullptr);
     ~RenderSystem() override;
 
-    static RenderSystem* Active();
+    // The renderer drawing the world's open frame: from the render system's Render until its
+    // EndOfFrame, else null (a headless frame that nobody looks at draws nothing).
+    static Renderer* FrameRenderer(const World& world);
 
     void SetRenderer(Renderer* renderer) { m_renderer = renderer; }
     Renderer* renderer() const { return m_renderer; }
@@ -49,7 +51,6 @@ private:
     bool m_frameOpen = false;
     int m_drawnLastFrame = 0;
     std::vector<Renderable*> m_scratch;
-    RenderSystem* m_previous;
 };
 
 }  // namespace engine

@@ -2,18 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
 
 constexpr std::array<std::string_view, 8> LAYER_NAMES = {"Background", "Default", "Ground",  "Objects",
                                                          "Traps",      "Player",  "Effects", "Foreground"};
-std::uint64_t g_nextSequence = 0;
+// Process-wide, as a renderable is made before it joins a world: only the order of one world's
+// renderables among themselves is read, and counting on from another world's keeps that order.
+std::atomic<std::uint64_t> g_nextSequence{0};
 
-std::vector<Renderable*>& ActiveList() {
-    static std::vector<Renderable*> list;
-    return list;
-}
+// A world's enabled renderables.
+struct Renderables {
+    std::vector<Renderable*> enabled;
+};
 
 }  // namespace
 
@@ -42,30 +47,31 @@ bool FieldCodec<SortingLayer>::Read(const nlohmann::json& value, SortingLayer& o
     return false;
 }
 
-Renderable::Renderable() : m_sequence(++g_nextSequence) {}
+Renderable::Renderable() : m_sequence(g_nextSequence.fetch_add(1, std::memory_order_relaxed) + 1) {}
 
 Renderable::~Renderable() {
     Renderable::OnDisable();
 }
 
 void Renderable::OnEnable() {
-    auto& list = ActiveList();
-    if (m_activeIndex != SIZE_MAX) return;
-    m_activeIndex = list.size();
-    list.push_back(this);
+    if (m_activeIn) return;
+    m_activeIn = &world().Local<Renderables>().enabled;
+    m_activeIndex = m_activeIn->size();
+    m_activeIn->push_back(this);
 }
 
 void Renderable::OnDisable() {
-    auto& list = ActiveList();
-    if (m_activeIndex == SIZE_MAX) return;
+    if (!m_activeIn) return;
+    auto& list = *m_activeIn;
     list[m_activeIndex] = list.back();
     list[m_activeIndex]->m_activeIndex = m_activeIndex;
     list.pop_back();
+    m_activeIn = nullptr;
     m_activeIndex = SIZE_MAX;
 }
 
-const std::vector<Renderable*>& Renderable::Active() {
-    return ActiveList();
+const std::vector<Renderable*>& Renderable::Active(World& world) {
+    return world.Local<Renderables>().enabled;
 }
 
 void Renderable::SortForDrawing(std::vector<Renderable*>& list) {

@@ -45,8 +45,8 @@ public:
     virtual bool WorldBounds(glm::vec2& min, glm::vec2& max) const = 0;
 
     std::uint64_t creationSequence() const { return m_sequence; }
-    // Enabled renderables, in no particular order.
-    static const std::vector<Renderable*>& Active();
+    // The world's enabled renderables, in no particular order.
+    static const std::vector<Renderable*>& Active(World& world);
     // Sorts `list` into draw order.
     static void SortForDrawing(std::vector<Renderable*>& list);
 
@@ -55,6 +55,8 @@ protected:
 
 private:
     std::uint64_t m_sequence;
+    // The enabled renderables of the world it joined, and its place there, while it is one.
+    std::vector<Renderable*>* m_activeIn = nullptr;
     std::size_t m_activeIndex = SIZE_MAX;
 };
 

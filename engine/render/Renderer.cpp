@@ -10,7 +10,6 @@
 namespace engine {
 namespace {
 
-Renderer* g_current = nullptr;
 constexpr float AXIS_EPSILON = 0.01f;
 
 Uint8 Channel(float v) {
@@ -90,15 +89,10 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* offscreen)
 }
 
 Renderer::~Renderer() {
-    if (g_current == this) g_current = nullptr;
     if (m_atlas) SDL_DestroyTexture(m_atlas);
     if (m_atlasFlat) SDL_DestroyTexture(m_atlasFlat);
     ClearBaked();
     if (m_scratch.texture) SDL_DestroyTexture(m_scratch.texture);
-}
-
-Renderer* Renderer::Current() {
-    return g_current;
 }
 
 SDL_ScaleMode Renderer::ScaleMode() const {
@@ -172,7 +166,6 @@ void Renderer::BeginFrame(const Color& background) {
 }
 
 void Renderer::BeginFrame(const Color& background, const Color& backgroundBottom) {
-    g_current = this;
     m_list.clear();
     m_clips.clear();
     DrawCommand& begin = Add(DrawCommand::Kind::Begin);
@@ -209,7 +202,6 @@ void Renderer::PaintBackground(const Color& background, const Color& backgroundB
 
 void Renderer::EndFrame() {
     m_clips.clear();
-    if (g_current == this) g_current = nullptr;
     FootprintsOf(m_list, m_listFootprints);
     const std::uint64_t now = SDL_GetTicks64();
     const bool heartbeat =

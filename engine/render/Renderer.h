@@ -67,10 +67,6 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    // The renderer drawing the current frame: set from BeginFrame until EndFrame, else null
-    // (a headless frame that nobody looks at draws nothing).
-    static Renderer* Current();
-
     SDL_Renderer* sdl() const { return m_renderer; }
     bool offscreen() const { return m_offscreen != nullptr; }
     bool software() const { return m_software; }
@@ -98,10 +94,10 @@ public:
 
     // --- the frame
     // Paints the bars black and the viewport `background` (a vertical gradient down to
-    // `backgroundBottom` when given), makes this renderer Current().
+    // `backgroundBottom` when given), and opens a frame.
     void BeginFrame(const Color& background);
     void BeginFrame(const Color& background, const Color& backgroundBottom);
-    // Ends Current() and paints the frame (unless it is unchanged and only changes are
+    // Ends the frame and paints it (unless it is unchanged and only changes are
     // redrawn); the window presents afterwards.
     void EndFrame();
 

@@ -18,7 +18,8 @@ namespace {
 constexpr int ATLAS_WIDTH = 1024;
 
 // Versions are unique across atlases: one made where a freed one lived never passes for it with a
-// renderer or a frame's draw list that still remembers the old one.
+// renderer or a frame's draw list that still remembers the old one. Process-wide for that, and
+// atomic, as atlases of two runs may be made on two threads.
 std::uint64_t NextAtlasVersion() {
     static std::atomic<std::uint64_t> next{0};
     return ++next;

@@ -9,17 +9,18 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 
 namespace engine {
 
 void TriggerOverlay::PollEvents() {
-    if (Input::GetKeyDown(Key::F3)) m_shown = !m_shown;
+    if (Input(m_world).GetKeyDown(Key::F3)) m_shown = !m_shown;
 }
 
 void TriggerOverlay::Render() {
     if (!m_shown) return;
-    if (Renderer* renderer = Renderer::Current()) Draw(*renderer);
+    if (Renderer* renderer = RenderSystem::FrameRenderer(m_world)) Draw(*renderer);
 }
 
 void TriggerOverlay::Draw(Renderer& renderer) {

@@ -1,6 +1,7 @@
 #include "engine/tween/Tweens.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
 
@@ -12,8 +13,8 @@ namespace engine {
 namespace {
 
 // Ids are unique across every manager of the process, so a handle kept past its world can never
-// name a tween of the next one.
-std::uint64_t g_nextId = 0;
+// name a tween of the next one: process-wide for that, and atomic for worlds on two threads.
+std::atomic<std::uint64_t> g_nextId{0};
 
 template <typename T>
 T Mix(const T& from, const T& to, float t) {
@@ -48,7 +49,7 @@ Tweens::Record& Tweens::Allocate(Object* target) {
     }
     Record& r = *m_records[slot];
     r.slot = slot;
-    r.id = ++g_nextId;
+    r.id = g_nextId.fetch_add(1, std::memory_order_relaxed) + 1;
     r.bornPass = m_pass;
     if (target) {
         r.hasTarget = true;

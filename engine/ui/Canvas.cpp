@@ -15,6 +15,7 @@
 #include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiState.h"
 
 namespace engine {
 
@@ -80,9 +81,26 @@ void ApplyGroup(const CanvasGroup* group, float& alpha, bool& interactable, bool
 
 }  // namespace
 
-void Canvas::SetScreen(glm::ivec2 windowSize, const RectI& viewport) {
-    s_windowSize = windowSize;
-    s_viewport = viewport;
+void Canvas::SetScreen(World& world, glm::ivec2 windowSize, const RectI& viewport) {
+    UiState& ui = UiState::Of(world);
+    ui.windowSize = windowSize;
+    ui.viewport = viewport;
+}
+
+glm::ivec2 Canvas::windowSize(World& world) {
+    return UiState::Of(world).windowSize;
+}
+
+const RectI& Canvas::viewport(World& world) {
+    return UiState::Of(world).viewport;
+}
+
+const std::vector<Canvas*>& Canvas::RootCanvases(World& world) {
+    return UiState::Of(world).rootCanvases;
+}
+
+unsigned Canvas::layoutPass(World& world) {
+    return UiState::Of(world).layoutPass;
 }
 
 float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match) {
@@ -92,35 +110,38 @@ float Canvas::ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float match)
     return std::exp2(logWidth + (logHeight - logWidth) * std::clamp(match, 0.0f, 1.0f));
 }
 
-void Canvas::LayoutAll() {
-    if (++s_pass == 0) s_pass = 1;
-    s_roots.clear();
-    for (Canvas* canvas : s_enabled) {
+void Canvas::LayoutAll(World& world) {
+    UiState& ui = UiState::Of(world);
+    if (++ui.layoutPass == 0) ui.layoutPass = 1;
+    std::vector<Canvas*>& roots = ui.rootCanvases;
+    roots.clear();
+    for (Canvas* canvas : ui.enabledCanvases) {
         bool nested = false;
         for (GameObject* p = canvas->gameObject()->parent(); p && !nested; p = p->parent()) {
             const Canvas* outer = p->GetComponent<Canvas>();
             nested = outer && outer->isActiveAndEnabled();
         }
-        if (!nested) s_roots.push_back(canvas);
+        if (!nested) roots.push_back(canvas);
     }
     // Insertion sort keeps equal orders in enabling order and allocates nothing.
-    for (std::size_t i = 1; i < s_roots.size(); ++i) {
-        Canvas* c = s_roots[i];
+    for (std::size_t i = 1; i < roots.size(); ++i) {
+        Canvas* c = roots[i];
         std::size_t j = i;
-        while (j > 0 && s_roots[j - 1]->sortingOrder > c->sortingOrder) {
-            s_roots[j] = s_roots[j - 1];
+        while (j > 0 && roots[j - 1]->sortingOrder > c->sortingOrder) {
+            roots[j] = roots[j - 1];
             --j;
         }
-        s_roots[j] = c;
+        roots[j] = c;
     }
-    for (Canvas* canvas : s_roots) canvas->Layout();
+    for (Canvas* canvas : roots) canvas->Layout(ui);
 }
 
-void Canvas::Layout() {
+void Canvas::Layout(const UiState& ui) {
     m_drawList.clear();
     RectTransform* rect = rectTransform();
     if (!rect) return;
-    const RectI& vp = s_viewport;
+    m_layoutIn = &ui;
+    const RectI& vp = ui.viewport;
     m_scaleFactor = ScaleFactorFor({vp.w, vp.h}, referenceResolution, matchWidthOrHeight);
     m_size = {static_cast<float>(vp.w) / m_scaleFactor, static_cast<float>(vp.h) / m_scaleFactor};
 
@@ -141,7 +162,8 @@ void Canvas::Layout() {
     rect->m_alpha = root.alpha;
     rect->m_interactable = root.interactable;
     rect->m_blocksRaycasts = root.blocksRaycasts;
-    rect->m_pass = s_pass;
+    rect->m_pass = ui.layoutPass;
+    rect->m_laidOutIn = &ui;
     if (Graphic* graphic = rect->ActivePart<Graphic>(UIRole::Graphic)) m_drawList.push_back(graphic);
     if (rect->ActivePart<Mask>(UIRole::Mask)) {
         root.clip = rect->m_screenRect;
@@ -245,7 +267,8 @@ void Canvas::LayoutNode(RectTransform& rect, const Frame& parent, Frame& out) {
     rect.m_alpha = out.alpha;
     rect.m_interactable = out.interactable;
     rect.m_blocksRaycasts = out.blocksRaycasts;
-    rect.m_pass = s_pass;
+    rect.m_pass = m_layoutIn->layoutPass;
+    rect.m_laidOutIn = m_layoutIn;
 
     out.clipped = parent.clipped;
     out.clip = parent.clip;
@@ -316,7 +339,7 @@ void Canvas::DrawOutside(Renderer& renderer, Graphic& graphic, const Color& colo
 }
 
 void Canvas::DrawFocus(Renderer& renderer) const {
-    const EventSystem* events = EventSystem::Current();
+    const EventSystem* events = EventSystem::Of(world());
     const Selectable* focused = events ? events->focusFrameOwner() : nullptr;
     const RectTransform* rect = focused ? focused->rectTransform() : nullptr;
     if (!rect || rect->canvas() != this) return;
@@ -326,12 +349,14 @@ void Canvas::DrawFocus(Renderer& renderer) const {
 }
 
 void Canvas::OnEnable() {
-    if (std::find(s_enabled.begin(), s_enabled.end(), this) == s_enabled.end()) s_enabled.push_back(this);
+    std::vector<Canvas*>& enabled = UiState::Of(world()).enabledCanvases;
+    if (std::find(enabled.begin(), enabled.end(), this) == enabled.end()) enabled.push_back(this);
 }
 
 void Canvas::OnDisable() {
-    std::erase(s_enabled, this);
-    std::erase(s_roots, this);
+    UiState& ui = UiState::Of(world());
+    std::erase(ui.enabledCanvases, this);
+    std::erase(ui.rootCanvases, this);
 }
 
 TRICKSTEP_REGISTER_COMPONENT(Canvas) {

@@ -12,6 +12,8 @@ namespace engine {
 class GameObject;
 class Graphic;
 class RectTransform;
+struct UiState;
+class World;
 
 // A screen-space canvas: the root of a UI tree, covering the picture (the letterboxed viewport).
 // Its size in canvas units follows the 1920x1080 reference: the scale factor is the screen/
@@ -25,10 +27,11 @@ public:
     glm::vec2 referenceResolution{1920.0f, 1080.0f};
     float matchWidthOrHeight = 0.5f;
 
-    // --- the screen every canvas covers (window pixels); the UI system keeps it current
-    static void SetScreen(glm::ivec2 windowSize, const RectI& viewport);
-    static glm::ivec2 windowSize() { return s_windowSize; }
-    static const RectI& viewport() { return s_viewport; }
+    // --- the screen every canvas of a world covers (window pixels); the UI system keeps it
+    // current
+    static void SetScreen(World& world, glm::ivec2 windowSize, const RectI& viewport);
+    static glm::ivec2 windowSize(World& world);
+    static const RectI& viewport(World& world);
 
     static float ScaleFactorFor(glm::vec2 screen, glm::vec2 reference, float matchWidthOrHeight);
     // Canvas units to pixels, from the latest layout.
@@ -36,13 +39,13 @@ public:
     // The canvas's own size in canvas units, from the latest layout.
     glm::vec2 size() const { return m_size; }
 
-    // Lays out every root canvas for the current screen: boxes, clips, inherited group values
-    // and the drawing lists. Cheap and allocation-free once the lists have grown.
-    static void LayoutAll();
-    // The root canvases of the latest layout, in drawing order (bottom first).
-    static const std::vector<Canvas*>& RootCanvases() { return s_roots; }
-    // Increases with every layout pass; boxes of other passes are stale.
-    static unsigned layoutPass() { return s_pass; }
+    // Lays out every root canvas of the world for its screen: boxes, clips, inherited group
+    // values and the drawing lists. Cheap and allocation-free once the lists have grown.
+    static void LayoutAll(World& world);
+    // The world's root canvases of the latest layout, in drawing order (bottom first).
+    static const std::vector<Canvas*>& RootCanvases(World& world);
+    // Increases with every layout pass of the world; boxes of other passes are stale.
+    static unsigned layoutPass(World& world);
 
     // Graphics of the latest layout, in drawing order (bottom first).
     const std::vector<Graphic*>& drawList() const { return m_drawList; }
@@ -56,7 +59,7 @@ public:
 
 private:
     struct Frame;
-    void Layout();
+    void Layout(const UiState& ui);
     void LayoutChildren(GameObject& object, RectTransform* owner, const Frame& frame);
     void LayoutNode(RectTransform& rect, const Frame& parent, Frame& out);
     static int GridCells(const GameObject& object);
@@ -69,12 +72,7 @@ private:
     std::vector<Graphic*> m_drawList;
     float m_scaleFactor = 1.0f;
     glm::vec2 m_size{0.0f};
-
-    static inline glm::ivec2 s_windowSize{1280, 720};
-    static inline RectI s_viewport{0, 0, 1280, 720};
-    static inline unsigned s_pass = 0;
-    static inline std::vector<Canvas*> s_enabled;
-    static inline std::vector<Canvas*> s_roots;
+    const UiState* m_layoutIn = nullptr;  // the UI state of the layout under way
 };
 
 }  // namespace engine

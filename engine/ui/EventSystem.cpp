@@ -13,11 +13,13 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UISystem.h"
 
 namespace engine {
 namespace {
 
-EventSystem* g_current = nullptr;
+const std::vector<Canvas*> NO_CANVASES;
+const std::vector<Selectable*> NO_SELECTABLES;
 
 // Calls `fn` on every live handler H of one object; false when it has none. `inactiveToo` lets
 // a deselect reach a control that was switched off while selected.
@@ -32,7 +34,7 @@ bool ExecuteOn(GameObject* object, const char* hook, Fn&& fn, bool inactiveToo =
         auto* handler = CachedCast<H>(c);
         if (!handler) continue;
         found = true;
-        if (World* world = World::CurrentOrNull()) {
+        if (World* world = object->worldOrNull()) {
             world->Guard(*c, hook, [&] { fn(*handler); });
         } else {
             fn(*handler);
@@ -86,16 +88,28 @@ bool IsSelfOrAncestor(const GameObject* ancestor, const GameObject* object) {
 
 }  // namespace
 
-EventSystem::EventSystem() : m_previous(g_current) {
-    g_current = this;
+EventSystem::EventSystem() = default;
+EventSystem::~EventSystem() = default;
+
+EventSystem* EventSystem::Of(World& world) {
+    UISystem* ui = world.FindSubsystem<UISystem>();
+    return ui ? &ui->events() : nullptr;
 }
 
-EventSystem::~EventSystem() {
-    if (g_current == this) g_current = m_previous;
+void EventSystem::LayoutCanvases() const {
+    if (m_world) Canvas::LayoutAll(*m_world);
 }
 
-EventSystem* EventSystem::Current() {
-    return g_current;
+const std::vector<Canvas*>& EventSystem::RootCanvases() const {
+    return m_world ? Canvas::RootCanvases(*m_world) : NO_CANVASES;
+}
+
+unsigned EventSystem::LayoutPass() const {
+    return m_world ? Canvas::layoutPass(*m_world) : 0;
+}
+
+const std::vector<Selectable*>& EventSystem::Selectables() const {
+    return m_world ? Selectable::AllActive(*m_world) : NO_SELECTABLES;
 }
 
 GameObject* EventSystem::ClickTargetOf(GameObject* object) {
@@ -126,12 +140,12 @@ GameObject* EventSystem::hovered(int pointerId) const {
 }
 
 GameObject* EventSystem::Raycast(glm::vec2 position) {
-    Canvas::LayoutAll();
+    LayoutCanvases();
     return RaycastLaidOut(position);
 }
 
 GameObject* EventSystem::RaycastLaidOut(glm::vec2 position) const {
-    const auto& roots = Canvas::RootCanvases();
+    const auto& roots = RootCanvases();
     for (std::size_t i = roots.size(); i-- > 0;) {
         const auto& graphics = roots[i]->drawList();
         for (std::size_t j = graphics.size(); j-- > 0;) {
@@ -157,7 +171,7 @@ PointerEventData EventSystem::EventFor(const Pointer& pointer, glm::vec2 delta) 
 }
 
 void EventSystem::ProcessPointer(int pointerId, glm::vec2 position, bool pressed) {
-    Canvas::LayoutAll();
+    LayoutCanvases();
     Pointer& pointer = Slot(pointerId);
     const glm::vec2 delta = pointer.known ? position - pointer.position : glm::vec2(0.0f);
     pointer.known = true;
@@ -204,7 +218,7 @@ void EventSystem::Drag(Pointer& pointer, PointerEventData& event) {
 }
 
 void EventSystem::ProcessScroll(glm::vec2 notches) {
-    Canvas::LayoutAll();
+    LayoutCanvases();
     Pointer& mouse = Slot(MOUSE_POINTER_ID);
     if (!mouse.known) return;
     GameObject* target = FindHandler<IScrollHandler>(RaycastLaidOut(mouse.position));
@@ -341,11 +355,10 @@ bool EventSystem::Reachable(const Selectable& selectable) const {
 
 bool EventSystem::ViewReachable(const ScrollRect& scroll) const {
     // Asked for every entry of a long list in one move: one raycast per layout pass.
-    if (m_viewCache.scroll.Get() == &scroll && m_viewCache.pass == Canvas::layoutPass())
-        return m_viewCache.reachable;
+    if (m_viewCache.scroll.Get() == &scroll && m_viewCache.pass == LayoutPass()) return m_viewCache.reachable;
     const RectTransform* view = scroll.viewportRect();
     m_viewCache.scroll = &scroll;
-    m_viewCache.pass = Canvas::layoutPass();
+    m_viewCache.pass = LayoutPass();
     m_viewCache.reachable = view && view->laidOut() &&
                             IsSelfOrAncestor(scroll.gameObject(), RaycastLaidOut(view->screenCenter()));
     return m_viewCache.reachable;
@@ -366,7 +379,7 @@ Selectable* EventSystem::FirstSelectable() const {
         if (s && Reachable(*s)) return s;
     }
     Selectable* best = nullptr;
-    for (Selectable* s : Selectable::AllActive()) {
+    for (Selectable* s : Selectables()) {
         const RectTransform* rect = s->rectTransform();
         if (!rect || !rect->laidOut()) continue;
         if (best) {
@@ -392,7 +405,7 @@ Selectable* EventSystem::FindSelectable(const Selectable* from, MoveDirection di
     const ScrollRect* list = ScrollRect::Enclosing(*from->gameObject());
     Selectable* best[2] = {nullptr, nullptr};  // outside the list, inside it
     float bestScore[2] = {-std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
-    for (Selectable* s : Selectable::AllActive()) {
+    for (Selectable* s : Selectables()) {
         const RectTransform* rect = s->rectTransform();
         if (s == from || !rect || !rect->laidOut()) continue;
         const glm::vec2 toward = rect->screenCenter() - origin;
@@ -410,7 +423,7 @@ Selectable* EventSystem::FindSelectable(const Selectable* from, MoveDirection di
 }
 
 void EventSystem::Navigate(MoveDirection direction) {
-    Canvas::LayoutAll();
+    LayoutCanvases();
     m_focusVisible = true;
     Selectable* current = SelectedSelectable();
     if (!current || !Reachable(*current)) {
@@ -423,7 +436,7 @@ void EventSystem::Navigate(MoveDirection direction) {
 
 void EventSystem::Submit() {
     m_focusVisible = true;
-    Canvas::LayoutAll();
+    LayoutCanvases();
     // A control that something now covers (a dialog that came up this frame) is not pressed.
     const Selectable* current = SelectedSelectable();
     if (!current || !Reachable(*current)) return;
@@ -445,7 +458,7 @@ void EventSystem::Cancel() {
 
 void EventSystem::TrackOpenScopes() {
     m_scopesScratch.clear();
-    for (Canvas* canvas : Canvas::RootCanvases()) {
+    for (Canvas* canvas : RootCanvases()) {
         auto* scope = canvas->gameObject()->GetComponent<FocusScope>();
         if (!scope || !scope->isActiveAndEnabled()) continue;
         OpenScope& open = m_scopesScratch.emplace_back();

@@ -10,14 +10,16 @@
 
 namespace engine {
 
+class Canvas;
 class FocusScope;
 class GameObject;
 class ScrollRect;
 class Selectable;
+class World;
 
 // Routes pointers (mouse and touches) to the topmost raycast target of the canvases, and keeps
-// the selection that the keyboard and gamepad move. One per UI system; the newest one made is
-// Current() until it goes.
+// the selection that the keyboard and gamepad move, over the canvases of one world. One per UI
+// system, which hands it its world; without one it sees no canvas.
 //
 // Pointers come in as states: where the pointer is and whether it is pressed. The system sends
 // enter and exit along the chain of objects under the pointer, down to the first handler from
@@ -31,7 +33,9 @@ public:
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
 
-    static EventSystem* Current();
+    // The event system of the world's UI system, or null.
+    static EventSystem* Of(World& world);
+    void SetWorld(World* world) { m_world = world; }
 
     // --- pointers (window pixels, y down)
     void ProcessPointer(int pointerId, glm::vec2 position, bool pressed);
@@ -87,6 +91,11 @@ public:
     Selectable* FindSelectable(const Selectable* from, MoveDirection direction) const;
 
 private:
+    // The world's canvases and selectables; none without a world.
+    void LayoutCanvases() const;
+    const std::vector<Canvas*>& RootCanvases() const;
+    const std::vector<Selectable*>& Selectables() const;
+    unsigned LayoutPass() const;
     struct Pointer {
         int id = MOUSE_POINTER_ID;
         bool known = false;
@@ -137,7 +146,7 @@ private:
         bool reachable = false;
     };
     mutable ViewCache m_viewCache;
-    EventSystem* m_previous = nullptr;
+    World* m_world = nullptr;
 };
 
 }  // namespace engine

@@ -8,11 +8,6 @@
 
 namespace engine {
 
-FontLibrary& FontLibrary::Get() {
-    static FontLibrary library;
-    return library;
-}
-
 FontLibrary::~FontLibrary() {
     for (auto& [key, font] : m_fonts) {
         if (font) TTF_CloseFont(font);

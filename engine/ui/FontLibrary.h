@@ -9,13 +9,16 @@
 
 namespace engine {
 
-// Fonts for UI text, opened on first use and kept: a family name found through fontconfig
-// ("DejaVu Sans", bold as "DejaVu Sans:bold"), or the path of a font file. A font that cannot be
-// found or opened gives one error line per family and style, and null.
+// Fonts for UI text, opened on first use and kept for the run (a service: `Get<FontLibrary>()`):
+// a family name found through fontconfig ("DejaVu Sans", bold as "DejaVu Sans:bold"), or the path
+// of a font file. A font that cannot be found or opened gives one error line per family and
+// style, and null.
 class FontLibrary {
 public:
-    static FontLibrary& Get();
+    FontLibrary() = default;
     ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
 
     TTF_Font* Font(std::string_view family, bool bold, int pixelSize);
     // The font file fontconfig picks for the family ("" when it finds none).
@@ -24,7 +27,6 @@ public:
     static constexpr const char* DEFAULT_FAMILY = "DejaVu Sans";
 
 private:
-    FontLibrary() = default;
     const std::string& FileFor(std::string_view family, bool bold);
 
     std::map<std::pair<std::string, bool>, std::string, std::less<>> m_files;

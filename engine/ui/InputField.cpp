@@ -30,10 +30,11 @@ void InputField::Update() {
         ShowText();
         return;
     }
-    if (Input::GetKeyDown(Key::Backspace) && !text.empty()) text.pop_back();
+    const Input input(world());
+    if (input.GetKeyDown(Key::Backspace) && !text.empty()) text.pop_back();
     for (const auto& [key, typed] : TYPED_KEYS) {
         const bool full = characterLimit > 0 && static_cast<int>(text.size()) >= characterLimit;
-        if (!full && Input::GetKeyDown(key)) text.push_back(typed);
+        if (!full && input.GetKeyDown(key)) text.push_back(typed);
     }
     ShowText();
 }

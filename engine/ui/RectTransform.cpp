@@ -10,6 +10,7 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiState.h"
 
 namespace engine {
 
@@ -32,7 +33,7 @@ void RectTransform::SetSize(glm::vec2 size) {
 }
 
 bool RectTransform::laidOut() const {
-    return m_pass != 0 && m_pass == Canvas::layoutPass();
+    return m_laidOutIn && m_pass == m_laidOutIn->layoutPass;
 }
 
 bool RectTransform::ContainsScreenPoint(glm::vec2 point) const {

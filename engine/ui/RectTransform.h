@@ -13,6 +13,8 @@
 
 namespace engine {
 
+struct UiState;
+
 class Canvas;
 class CanvasGroup;
 class Graphic;
@@ -126,6 +128,8 @@ private:
     bool m_interactable = true;
     bool m_blocksRaycasts = true;
     unsigned m_pass = 0;
+    // The UI state of the world that laid it out, whose pass says whether the box is current.
+    const UiState* m_laidOutIn = nullptr;
 };
 
 }  // namespace engine

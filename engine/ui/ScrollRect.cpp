@@ -52,9 +52,9 @@ glm::vec2 ScrollRect::ScrollBy(glm::vec2 delta) {
     RectTransform* moving = content.Get();
     const float scale = Scale();
     if (!view || !moving || !moving->laidOut() || scale <= 0) return glm::vec2(0.0f);
-    if (m_movedPass != Canvas::layoutPass()) {
+    if (m_movedPass != Canvas::layoutPass(world())) {
         m_moved = glm::vec2(0.0f);
-        m_movedPass = Canvas::layoutPass();
+        m_movedPass = Canvas::layoutPass(world());
     }
     // How far the content reaches past each edge of the view now, in canvas units.
     const RectF& v = view->screenRect();
@@ -103,7 +103,7 @@ void ScrollRect::Reveal(const RectTransform& entry) {
     const RectTransform* view = viewportRect();
     const float scale = Scale();
     if (!view || !entry.laidOut() || scale <= 0) return;
-    if (m_movedPass != Canvas::layoutPass()) m_moved = glm::vec2(0.0f);
+    if (m_movedPass != Canvas::layoutPass(world())) m_moved = glm::vec2(0.0f);
     const RectF& v = view->screenRect();
     RectF e = entry.screenRect();
     e.x += m_moved.x * scale;
@@ -137,7 +137,7 @@ void ScrollRect::Update() {
     }
 
     // Keys and pads reach entries out of sight; the view follows them.
-    const EventSystem* events = EventSystem::Current();
+    const EventSystem* events = EventSystem::Of(world());
     GameObject* focused = events && events->focusVisible() ? events->selected() : nullptr;
     if (focused == m_revealed.Get()) return;
     m_revealed = focused;

@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiState.h"
 
 namespace engine {
 namespace {
@@ -55,7 +56,7 @@ Selectable::State Selectable::currentState() const {
 }
 
 void Selectable::Select() {
-    if (EventSystem* events = EventSystem::Current()) events->SetSelected(gameObject());
+    if (EventSystem* events = EventSystem::Of(world())) events->SetSelected(gameObject());
 }
 
 bool Selectable::OnMove(MoveDirection) {
@@ -139,13 +140,17 @@ void Selectable::DrawFocus(Renderer& renderer) const {
     renderer.FillQuad(toScreen, {right - t, top, t, frame.h}, color);
 }
 
+const std::vector<Selectable*>& Selectable::AllActive(World& world) {
+    return UiState::Of(world).activeSelectables;
+}
+
 void Selectable::OnEnable() {
-    s_active.push_back(this);
+    UiState::Of(world()).activeSelectables.push_back(this);
     ApplyTint(true);
 }
 
 void Selectable::OnDisable() {
-    std::erase(s_active, this);
+    std::erase(UiState::Of(world()).activeSelectables, this);
     m_pointerInside = false;
     m_pointerDown = false;
     m_flash = 0;

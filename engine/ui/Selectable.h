@@ -14,6 +14,7 @@ namespace engine {
 class CanvasGroup;
 class Graphic;
 class Renderer;
+class World;
 
 // The tints of a selectable's states, multiplied onto its target graphic's colour.
 struct ColorBlock {
@@ -73,8 +74,8 @@ public:
     // Draws the focus frame; the canvas calls it while the event system shows the focus here.
     void DrawFocus(Renderer& renderer) const;
 
-    // Every active and enabled selectable, in the order they were enabled.
-    static const std::vector<Selectable*>& AllActive() { return s_active; }
+    // Every active and enabled selectable of the world, in the order they were enabled.
+    static const std::vector<Selectable*>& AllActive(World& world);
 
     void OnEnable() override;
     void OnDisable() override;
@@ -111,8 +112,6 @@ private:
     bool m_hasTint = false;
     mutable std::vector<const CanvasGroup*> m_groups;
     mutable std::uint64_t m_groupsVersion = 0;
-
-    static inline std::vector<Selectable*> s_active;
 };
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FontLibrary.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiState.h"
 
 namespace engine {
 
@@ -46,7 +47,8 @@ void Text::ReleaseTexture() {
     m_texture = Texture();
     m_textureRenderer = nullptr;
     m_textureStale = true;
-    std::erase(s_textured, this);
+    if (m_texturedIn) std::erase(m_texturedIn->texturedTexts, this);
+    m_texturedIn = nullptr;
 }
 
 void Text::Culled() {
@@ -56,8 +58,12 @@ void Text::Culled() {
     m_built = false;
 }
 
-void Text::ReleaseTextures() {
-    const std::vector<Text*> textured = s_textured;
+std::uint64_t Text::rasterisationCount(World& world) {
+    return UiState::Of(world).rasterisations;
+}
+
+void Text::ReleaseTextures(World& world) {
+    const std::vector<Text*> textured = UiState::Of(world).texturedTexts;
     for (Text* t : textured) t->ReleaseTexture();
 }
 
@@ -87,14 +93,14 @@ bool Text::Prepare(float pixelScale) {
     FreeSurface();
 
     int size = pixelSize;
-    TTF_Font* ttf = FontLibrary::Get().Font(font, bold, size);
+    TTF_Font* ttf = world().services().Get<FontLibrary>().Font(font, bold, size);
     m_layout.Build(world().sprites(), ttf, text, static_cast<float>(wrapWidth), lineSpacing);
     // Width and height shrink about in proportion to the size; a step or two more settles it.
     while (ttf && fitBox.x >= 1 && fitBox.y >= 1 && size > 1 &&
            (m_layout.width > fitBox.x || m_layout.height > fitBox.y)) {
         const float k = std::min(fitBox.x / m_layout.width, fitBox.y / m_layout.height);
         size = std::clamp(static_cast<int>(std::floor(static_cast<float>(size) * k)), 1, size - 1);
-        ttf = FontLibrary::Get().Font(font, bold, size);
+        ttf = world().services().Get<FontLibrary>().Font(font, bold, size);
         m_layout.Build(world().sprites(), ttf, text, 0.0f, lineSpacing);
     }
     if (!ttf || m_layout.lines.empty()) return false;
@@ -102,7 +108,7 @@ bool Text::Prepare(float pixelScale) {
     const int height = std::max(1, static_cast<int>(std::ceil(m_layout.height)));
     m_surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!m_surface) return false;
-    ++s_rasterisations;
+    ++UiState::Of(world()).rasterisations;
     const SDL_Color white{255, 255, 255, 255};
     for (std::size_t i = 0; i < m_layout.lines.size(); ++i) {
         const TextLayout::Line& line = m_layout.lines[i];
@@ -134,8 +140,10 @@ void Text::Draw(Renderer& renderer, const Color& drawColor) {
         m_texture = renderer.CreateTexture(m_surface);
         m_textureRenderer = &renderer;
         m_textureStale = false;
-        if (std::find(s_textured.begin(), s_textured.end(), this) == s_textured.end())
-            s_textured.push_back(this);
+        if (!m_texturedIn) {
+            m_texturedIn = &UiState::Of(world());
+            m_texturedIn->texturedTexts.push_back(this);
+        }
     }
     if (!m_texture.valid()) return;
 

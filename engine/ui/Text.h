@@ -12,6 +12,9 @@
 
 namespace engine {
 
+struct UiState;
+class World;
+
 enum class TextAlignment { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
 
 // A label: UTF-8 text in a font (a fontconfig family or a font file), wrapped to its box,
@@ -48,10 +51,11 @@ public:
     // Out of sight, a label lets its picture go and renders it again when it comes back.
     void Culled() override;
 
-    // Labels rendered since the program started.
-    static std::uint64_t rasterisationCount() { return s_rasterisations; }
-    // Drops every label's texture; call before the renderer that made them goes away.
-    static void ReleaseTextures();
+    // Labels rendered in the world.
+    static std::uint64_t rasterisationCount(World& world);
+    // Drops the texture of every label of the world; call before the renderer that made them
+    // goes away.
+    static void ReleaseTextures(World& world);
 
     static HorizontalAlignment HorizontalOf(TextAlignment alignment);
 
@@ -76,8 +80,8 @@ private:
     const Renderer* m_textureRenderer = nullptr;
     bool m_textureStale = true;
 
-    static inline std::uint64_t s_rasterisations = 0;
-    static inline std::vector<Text*> s_textured;
+    // The UI state whose list of textured labels holds this one, while it does.
+    UiState* m_texturedIn = nullptr;
 };
 
 }  // namespace engine

@@ -22,7 +22,7 @@ void CollectTexts(GameObject& object, std::vector<std::pair<std::string, std::st
 
 bool UIScript::Click(World& world, std::string_view path, std::string& error) {
     const std::string name(path);
-    EventSystem* events = EventSystem::Current();
+    EventSystem* events = EventSystem::Of(world);
     if (!events) {
         error = "cannot click " + name + ": the UI is not running";
         return false;
@@ -36,7 +36,7 @@ bool UIScript::Click(World& world, std::string_view path, std::string& error) {
         error = "cannot click " + name + ": it is inactive";
         return false;
     }
-    Canvas::LayoutAll();
+    Canvas::LayoutAll(world);
     const RectTransform* rect = target->GetComponent<RectTransform>();
     if (!rect || !rect->laidOut()) {
         error = "cannot click " + name + ": it is not on an active canvas";

@@ -1,13 +1,12 @@
 #include "engine/ui/UISystem.h"
 
 #include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
 namespace {
-
-UISystem* g_current = nullptr;
 
 int PointerIdOf(SDL_FingerID finger) {
     return static_cast<int>(finger & 0x3fffffff);
@@ -15,29 +14,32 @@ int PointerIdOf(SDL_FingerID finger) {
 
 }  // namespace
 
-UISystem::UISystem() : m_previous(g_current) {
-    g_current = this;
+UISystem::UISystem() = default;
+
+UISystem::~UISystem() {
+    // The input system may be gone already; only the world's live one can be told.
+    if (InputSystem* input = LiveInput()) input->onEvent.Remove(m_inputToken);
+    if (world()) Text::ReleaseTextures(*world());
+    m_events.SetWorld(nullptr);
+}
+
+void UISystem::Added() {
+    m_events.SetWorld(world());
     BindInput();
 }
 
-UISystem::~UISystem() {
-    // The input system may be gone already; only the live current one can be told.
-    if (m_input && InputSystem::Current() == m_input) m_input->onEvent.Remove(m_inputToken);
-    Text::ReleaseTextures();
-    if (g_current == this) g_current = m_previous;
-}
-
-UISystem* UISystem::Current() {
-    return g_current;
-}
-
 void UISystem::SetScreen(glm::ivec2 windowSize, const RectI& viewport) {
-    Canvas::SetScreen(windowSize, viewport);
+    if (world()) Canvas::SetScreen(*world(), windowSize, viewport);
+}
+
+InputSystem* UISystem::LiveInput() const {
+    if (!m_input || !world() || world()->FindSubsystem<InputSystem>() != m_input) return nullptr;
+    return m_input;
 }
 
 void UISystem::BindInput() {
-    if (m_input) return;
-    InputSystem* input = InputSystem::Current();
+    if (m_input || !world()) return;
+    InputSystem* input = world()->FindSubsystem<InputSystem>();
     if (!input) return;
     m_input = input;
     m_inputToken = input->onEvent.Add([this](const SDL_Event& event) { OnInputEvent(event); });
@@ -60,7 +62,8 @@ void UISystem::OnInputEvent(const SDL_Event& event) {
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
             if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
-            const glm::vec2 screen = m_input ? m_input->screenSize() : glm::vec2(Canvas::windowSize());
+            const glm::vec2 screen =
+                m_input ? m_input->screenSize() : glm::vec2(Canvas::windowSize(*world()));
             m_events.ProcessPointer(PointerIdOf(event.tfinger.fingerId),
                                     glm::vec2(event.tfinger.x, event.tfinger.y) * screen,
                                     event.type != SDL_FINGERUP);
@@ -80,7 +83,7 @@ void UISystem::OnInputEvent(const SDL_Event& event) {
 
 void UISystem::PollEvents() {
     BindInput();
-    if (!m_input || InputSystem::Current() != m_input) return;
+    if (!LiveInput()) return;
     const glm::ivec2 move = m_input->uiMove();
     if (move.x != 0) m_events.Navigate(move.x > 0 ? MoveDirection::Right : MoveDirection::Left);
     if (move.y != 0) m_events.Navigate(move.y > 0 ? MoveDirection::Up : MoveDirection::Down);
@@ -89,25 +92,27 @@ void UISystem::PollEvents() {
 }
 
 void UISystem::PostLateUpdate() {
-    Canvas::LayoutAll();
+    Canvas::LayoutAll(*world());
     m_events.RefreshHover();
     m_events.UpdateFocus();
     // A menu over play (the reward popup, the settings from the pause menu) is navigated even
     // while the game's own UI map is off.
-    if (m_input && InputSystem::Current() == m_input) m_input->SetUiNavigationWanted(m_events.focusScope());
+    if (InputSystem* input = LiveInput()) input->SetUiNavigationWanted(m_events.focusScope());
 }
 
 void UISystem::Render() {
-    if (Renderer* renderer = Renderer::Current()) Draw(*renderer);
+    if (Renderer* renderer = RenderSystem::FrameRenderer(*world())) Draw(*renderer);
 }
 
 void UISystem::Draw(Renderer& renderer) {
+    if (!world()) return;
+    World& world = *this->world();
     const glm::ivec2 output = renderer.OutputSize();
     const RectI viewport = renderer.Viewport();
-    if (output != Canvas::windowSize() || !(viewport == Canvas::viewport()))
-        Canvas::SetScreen(output, viewport);
-    Canvas::LayoutAll();
-    for (const Canvas* canvas : Canvas::RootCanvases()) canvas->Draw(renderer);
+    if (output != Canvas::windowSize(world) || !(viewport == Canvas::viewport(world)))
+        Canvas::SetScreen(world, output, viewport);
+    Canvas::LayoutAll(world);
+    for (const Canvas* canvas : Canvas::RootCanvases(world)) canvas->Draw(renderer);
 }
 
 }  // namespace engine

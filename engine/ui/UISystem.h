@@ -27,14 +27,14 @@ public:
     UISystem(const UISystem&) = delete;
     UISystem& operator=(const UISystem&) = delete;
 
-    static UISystem* Current();
-
     EventSystem& events() { return m_events; }
 
     // The window and the picture inside it, in window pixels (headless runs keep 1280x720).
     void SetScreen(glm::ivec2 windowSize, const RectI& viewport);
 
-    // Draws every root canvas, bottom first.
+    void Added() override;
+
+    // Draws every root canvas of its world, bottom first.
     void Draw(Renderer& renderer);
 
     void PollEvents() override;
@@ -43,12 +43,13 @@ public:
 
 private:
     void BindInput();
+    // The world's input system while it is the one this system listens to.
+    InputSystem* LiveInput() const;
     void OnInputEvent(const SDL_Event& event);
 
     EventSystem m_events;
     InputSystem* m_input = nullptr;
     Event<const SDL_Event&>::Token m_inputToken = 0;
-    UISystem* m_previous = nullptr;
 };
 
 }  // namespace engine

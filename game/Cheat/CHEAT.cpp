@@ -47,8 +47,9 @@ void CHEAT::OnDestroy() {
 }
 
 void CHEAT::Update() {
-    if (engine::Input::GetKeyUp(engine::Key::Q)) PreviousLevel();
-    if (engine::Input::GetKeyUp(engine::Key::E)) NextLevel();
+    const engine::Input input(world());
+    if (input.GetKeyUp(engine::Key::Q)) PreviousLevel();
+    if (input.GetKeyUp(engine::Key::E)) NextLevel();
 }
 
 PlayerMovement* CHEAT::playerMovement() {

@@ -19,8 +19,9 @@ constexpr float PRESSED_ALPHA = 0.5f;
 
 // The mouse button or any finger: a second finger on an arrow keeps working after the first
 // one (on the jump button, say) lifts.
-bool PointerHeld() {
-    return engine::Input::GetMouseButton(0) || engine::Input::touchCount() > 0;
+bool PointerHeld(const engine::World& world) {
+    const engine::Input input(world);
+    return input.GetMouseButton(0) || input.touchCount() > 0;
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ void OnScreenButtonCustom::FixedUpdate() {
     } else {
         SetHighlight(0.0f);
     }
-    if (!PointerHeld()) {
+    if (!PointerHeld(world())) {
         isPointerDown = false;
         if (movement) movement->ReadHorizontalMovementScreen(false, false);
     } else {

@@ -27,7 +27,7 @@ void OnScreenControls::SetAlwaysShown(bool alwaysShown) {
 
 void OnScreenControls::OnEnable() {
     m_alwaysShown = world().prefs().GetInt(PREF_SHOW_TOUCH_CONTROLS, 0) == 1;
-    m_touched = engine::Input::lastDevice() == engine::InputDeviceKind::Touchscreen;
+    m_touched = engine::Input(world()).lastDevice() == engine::InputDeviceKind::Touchscreen;
     m_input = world().FindSubsystem<engine::InputSystem>();
     if (m_input) {
         m_token = m_input->lastDeviceChanged.Add(

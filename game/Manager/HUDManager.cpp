@@ -137,11 +137,11 @@ engine::Routine HUDManager::IEWaitForSceneLoad(std::string sceneToLoad, float de
 }
 
 glm::vec3 HUDManager::CenterPosition() const {
-    const engine::Camera* camera = engine::Camera::main();
+    const engine::Camera* camera = engine::Camera::main(world());
     if (!camera) return glm::vec3(0.0f);
     // The coin effect measures in canvas units from the centre of the picture, y up.
     const glm::vec2 screen = camera->WorldToScreenPoint(camera->transform()->position());
-    const engine::RectI& view = engine::Canvas::viewport();
+    const engine::RectI& view = engine::Canvas::viewport(world());
     float factor = 1.0f;
     if (m_textCointQuantity) {
         const engine::RectTransform* rect = m_textCointQuantity->rectTransform();

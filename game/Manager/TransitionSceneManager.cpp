@@ -24,7 +24,7 @@ void TransitionSceneManager::Awake() {
 }
 
 void TransitionSceneManager::Update() {
-    if (engine::Input::GetKeyDown(engine::Key::Q)) StartCloseAnim(nullptr);
+    if (engine::Input(world()).GetKeyDown(engine::Key::Q)) StartCloseAnim(nullptr);
 }
 
 void TransitionSceneManager::StartTransition2(std::function<void()> cb) {

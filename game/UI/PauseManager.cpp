@@ -31,7 +31,7 @@ void PauseManager::Update() {
         m_resumedWhileHeld = false;
         if (HoldsGamePaused()) world().time().SetTimeScale(0.0f);
     }
-    if (!engine::Input::GetKeyDown(engine::Key::Escape)) return;
+    if (!engine::Input(world()).GetKeyDown(engine::Key::Escape)) return;
     // The menu on screen when the key went down takes it as its back key.
     engine::UISystem* ui = world().FindSubsystem<engine::UISystem>();
     if (ui && ui->events().focusScope()) return;

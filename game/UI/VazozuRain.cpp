@@ -38,7 +38,7 @@ void VazozuRain::SpawnDrop() {
     const engine::RectTransform* own = engine::RectTransform::Of(*gameObject());
     if (!frame || !own || listRainObject.empty()) return;
     // The first drop of a rain just switched on comes before the UI has laid it out.
-    if (!frame->laidOut() || !own->laidOut()) engine::Canvas::LayoutAll();
+    if (!frame->laidOut() || !own->laidOut()) engine::Canvas::LayoutAll(world());
     if (!frame->laidOut() || !own->laidOut()) return;
     // The frame's box in this object's canvas units, y up from the bottom of this box.
     const engine::RectF& frameScreen = frame->screenRect();
@@ -91,7 +91,7 @@ void VazozuRain::Prewarm(float fallDistance) {
         }
     }
     // Laid out while every drop shows, so the canvas's lists reach the size a full rain needs.
-    engine::Canvas::LayoutAll();
+    engine::Canvas::LayoutAll(world());
     for (engine::GameObject* drop : made) world().pool().Despawn(drop);
 }
 

@@ -123,7 +123,7 @@ glm::vec3 FxCurrency::PointOf(const engine::Transform& transform) {
     const engine::RectTransform* rect = transform.gameObject()->GetComponent<engine::RectTransform>();
     const engine::Canvas* canvas = rect ? rect->canvas() : nullptr;
     if (!canvas || canvas->scaleFactor() <= 0) return transform.position();
-    const engine::RectI& view = engine::Canvas::viewport();
+    const engine::RectI& view = engine::Canvas::viewport(transform.gameObject()->world());
     const glm::vec2 centre = rect->screenCenter();
     const float factor = canvas->scaleFactor();
     return {(centre.x - (static_cast<float>(view.x) + static_cast<float>(view.w) * 0.5f)) / factor,

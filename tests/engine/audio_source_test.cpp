@@ -181,6 +181,8 @@ TEST_F(Audio, SourcesAreReadFromSceneData) {
 }
 
 TEST_F(Audio, SourcesOutlivingTheSystemFallSilent) {
+    // The world's only audio system, so the source plays through it.
+    world.RemoveSubsystem(&audio);
     auto system = std::make_unique<AudioSystem>(true);
     world.AddSubsystem(system.get());
     AudioSource* source = MakeSource();

@@ -95,6 +95,7 @@ protected:
     void SetUp() override {
         world.AddSubsystem(&input);
         asset = InputActionAsset::FromText(ACTIONS, "TestActions.json");
+        asset->BindTo(input);
         player = asset->FindActionMap("Player");
         ASSERT_NE(player, nullptr);
     }

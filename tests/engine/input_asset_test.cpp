@@ -51,6 +51,7 @@ protected:
     void ExpectSpaceJumps(InputActionAsset& asset, const std::string& what) {
         InputAction* jump = asset.FindAction("Player/Jump");
         ASSERT_NE(jump, nullptr) << what;
+        asset.BindTo(input);
         asset.Enable();
         input.InjectKey("space", true);
         world.Frame(1.0 / 60);
@@ -171,6 +172,7 @@ TEST_F(AssetErrors, CompositeParametersShapeTheValue) {
         auto asset = InputActionAsset::FromJson(data, "Composite.json");
         ASSERT_TRUE(ErrorsSince(mark).empty()) << c.path;
         InputAction* move = asset->FindAction("Player/Move");
+        asset->BindTo(input);
         asset->Enable();
         for (const char* key : c.keys) input.InjectKey(key, true);
         world.Frame(1.0 / 60);

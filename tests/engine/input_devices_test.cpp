@@ -53,19 +53,19 @@ TEST_F(Devices, KeyQueriesFollowFrames) {
     EXPECT_FALSE(input.InjectKey("spacebar", true));
     ASSERT_TRUE(input.InjectKey("k", true));
     Step();
-    EXPECT_TRUE(Input::GetKeyDown(Key::K));
-    EXPECT_TRUE(Input::GetKey(Key::K));
-    EXPECT_TRUE(Input::anyKeyDown());
+    EXPECT_TRUE(Input(world).GetKeyDown(Key::K));
+    EXPECT_TRUE(Input(world).GetKey(Key::K));
+    EXPECT_TRUE(Input(world).anyKeyDown());
     Step();
-    EXPECT_FALSE(Input::GetKeyDown(Key::K));
-    EXPECT_TRUE(Input::GetKey(Key::K));
-    EXPECT_FALSE(Input::GetKeyUp(Key::K));
+    EXPECT_FALSE(Input(world).GetKeyDown(Key::K));
+    EXPECT_TRUE(Input(world).GetKey(Key::K));
+    EXPECT_FALSE(Input(world).GetKeyUp(Key::K));
     input.InjectKey("k", false);
     Step();
-    EXPECT_TRUE(Input::GetKeyUp(Key::K));
-    EXPECT_FALSE(Input::GetKey(Key::K));
+    EXPECT_TRUE(Input(world).GetKeyUp(Key::K));
+    EXPECT_FALSE(Input(world).GetKey(Key::K));
     Step();
-    EXPECT_FALSE(Input::GetKeyUp(Key::K));
+    EXPECT_FALSE(Input(world).GetKeyUp(Key::K));
 
     // A key repeat from the OS is not a new press.
     SDL_Event repeat{};
@@ -74,73 +74,73 @@ TEST_F(Devices, KeyQueriesFollowFrames) {
     repeat.key.repeat = 1;
     input.Inject(repeat);
     Step();
-    EXPECT_FALSE(Input::GetKey(Key::Q));
+    EXPECT_FALSE(Input(world).GetKey(Key::Q));
 
     // Down and up within one frame: both edges are seen, nothing stays held.
     input.InjectKey("e", true);
     input.InjectKey("e", false);
     Step();
-    EXPECT_TRUE(Input::GetKeyDown(Key::E));
-    EXPECT_TRUE(Input::GetKeyUp(Key::E));
-    EXPECT_FALSE(Input::GetKey(Key::E));
+    EXPECT_TRUE(Input(world).GetKeyDown(Key::E));
+    EXPECT_TRUE(Input(world).GetKeyUp(Key::E));
+    EXPECT_FALSE(Input(world).GetKey(Key::E));
 }
 
 TEST_F(Devices, TouchPressesThePrimaryPointerAndMouseButtonZero) {
     input.InjectTouch({0.9f, 0.8f}, true);
     Step();
-    EXPECT_EQ(Pointer::position(), glm::vec2(900, 400));
-    EXPECT_EQ(Pointer::fraction(), glm::vec2(0.9f, 0.8f));
-    EXPECT_TRUE(Pointer::isTouch());
-    EXPECT_TRUE(Pointer::wasPressedThisFrame());
-    EXPECT_TRUE(Input::GetMouseButtonDown(0));
-    EXPECT_TRUE(Input::GetMouseButton(0));
-    EXPECT_FALSE(Input::GetMouseButton(1));
-    EXPECT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Pointer(world).position(), glm::vec2(900, 400));
+    EXPECT_EQ(Pointer(world).fraction(), glm::vec2(0.9f, 0.8f));
+    EXPECT_TRUE(Pointer(world).isTouch());
+    EXPECT_TRUE(Pointer(world).wasPressedThisFrame());
+    EXPECT_TRUE(Input(world).GetMouseButtonDown(0));
+    EXPECT_TRUE(Input(world).GetMouseButton(0));
+    EXPECT_FALSE(Input(world).GetMouseButton(1));
+    EXPECT_EQ(Input(world).touchCount(), 1);
 
     // A second finger does not steal the pointer; the first one sliding moves it.
     input.InjectTouch({0.1f, 0.1f}, true, 1);
     input.InjectTouch({0.5f, 0.8f}, true);
     Step();
-    EXPECT_EQ(Input::touchCount(), 2);
-    EXPECT_EQ(Pointer::position(), glm::vec2(500, 400));
-    EXPECT_TRUE(Pointer::movedThisFrame());
-    EXPECT_FALSE(Pointer::wasPressedThisFrame());
-    EXPECT_EQ(Pointer::pressPosition(), glm::vec2(900, 400));
+    EXPECT_EQ(Input(world).touchCount(), 2);
+    EXPECT_EQ(Pointer(world).position(), glm::vec2(500, 400));
+    EXPECT_TRUE(Pointer(world).movedThisFrame());
+    EXPECT_FALSE(Pointer(world).wasPressedThisFrame());
+    EXPECT_EQ(Pointer(world).pressPosition(), glm::vec2(900, 400));
 
     input.InjectTouch({0.5f, 0.8f}, false);
     Step();
-    EXPECT_TRUE(Pointer::wasReleasedThisFrame());
-    EXPECT_TRUE(Input::GetMouseButtonUp(0));
-    EXPECT_FALSE(Input::GetMouseButton(0));
-    EXPECT_FALSE(Pointer::isPressed());
-    const auto* touches = Pointer::touches();
+    EXPECT_TRUE(Pointer(world).wasReleasedThisFrame());
+    EXPECT_TRUE(Input(world).GetMouseButtonUp(0));
+    EXPECT_FALSE(Input(world).GetMouseButton(0));
+    EXPECT_FALSE(Pointer(world).isPressed());
+    const auto* touches = Pointer(world).touches();
     ASSERT_NE(touches, nullptr);
     EXPECT_TRUE((*touches)[0].ended);
     EXPECT_TRUE((*touches)[1].held);
     Step();
     EXPECT_FALSE((*touches)[0].active);
-    EXPECT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input(world).touchCount(), 1);
 }
 
 TEST_F(Devices, PointerClickInsideOneFrameReportsBothEdges) {
     input.InjectPointer({0.25f, 0.5f});
     Step();
-    EXPECT_EQ(Pointer::position(), glm::vec2(250, 250));
-    EXPECT_FALSE(Pointer::isPressed());
+    EXPECT_EQ(Pointer(world).position(), glm::vec2(250, 250));
+    EXPECT_FALSE(Pointer(world).isPressed());
     input.InjectPointer({0.5f, 0.5f}, true);
     input.InjectPointer({0.5f, 0.5f}, false);
     Step();
-    EXPECT_TRUE(Pointer::wasPressedThisFrame());
-    EXPECT_TRUE(Pointer::wasReleasedThisFrame());
-    EXPECT_FALSE(Pointer::isPressed());
-    EXPECT_FALSE(Pointer::isTouch());
-    EXPECT_EQ(Input::mousePosition(), glm::vec2(500, 250));
+    EXPECT_TRUE(Pointer(world).wasPressedThisFrame());
+    EXPECT_TRUE(Pointer(world).wasReleasedThisFrame());
+    EXPECT_FALSE(Pointer(world).isPressed());
+    EXPECT_FALSE(Pointer(world).isTouch());
+    EXPECT_EQ(Input(world).mousePosition(), glm::vec2(500, 250));
 }
 
 TEST_F(Devices, LastDeviceFollowsWhatWasUsed) {
     std::vector<InputDeviceKind> changes;
     input.lastDeviceChanged.Add([&](InputDeviceKind k) { changes.push_back(k); });
-    EXPECT_EQ(Input::lastDevice(), InputDeviceKind::None);
+    EXPECT_EQ(Input(world).lastDevice(), InputDeviceKind::None);
     input.InjectTouch({0.5f, 0.5f}, true);
     Step();
     input.InjectTouch({0.5f, 0.5f}, false);
@@ -149,7 +149,7 @@ TEST_F(Devices, LastDeviceFollowsWhatWasUsed) {
     input.InjectKey("d", false);           // releases are not use
     input.InjectPad("leftStick/x", 0.2f);  // nor is a stick nudged under half way
     Step();
-    EXPECT_EQ(Input::lastDevice(), InputDeviceKind::Keyboard);
+    EXPECT_EQ(Input(world).lastDevice(), InputDeviceKind::Keyboard);
     input.InjectPad("buttonSouth", 1);
     Step();
     input.SetOnScreenControl("buttonSouth", 1);  // on-screen buttons count as touch
@@ -183,8 +183,8 @@ TEST_F(Devices, NavigationStepsOncePerPressThenRepeats) {
     std::vector<int> frames;
     for (int f = 0; f < 60; ++f) {
         Step();
-        if (UiNavigation::move() != glm::ivec2(0)) {
-            EXPECT_EQ(UiNavigation::move(), glm::ivec2(0, -1));
+        if (UiNavigation(world).move() != glm::ivec2(0)) {
+            EXPECT_EQ(UiNavigation(world).move(), glm::ivec2(0, -1));
             frames.push_back(f);
         }
     }
@@ -192,16 +192,16 @@ TEST_F(Devices, NavigationStepsOncePerPressThenRepeats) {
     input.InjectKey("downArrow", false);
     input.InjectPad("dpad/right", 1);
     Step();
-    EXPECT_EQ(UiNavigation::move(), glm::ivec2(1, 0));
+    EXPECT_EQ(UiNavigation(world).move(), glm::ivec2(1, 0));
     input.InjectKey("enter", true);
     Step();
-    EXPECT_TRUE(UiNavigation::submit());
-    EXPECT_EQ(UiNavigation::move(), glm::ivec2(0));
+    EXPECT_TRUE(UiNavigation(world).submit());
+    EXPECT_EQ(UiNavigation(world).move(), glm::ivec2(0));
     Step();
-    EXPECT_FALSE(UiNavigation::submit());
+    EXPECT_FALSE(UiNavigation(world).submit());
     input.InjectPad("buttonEast", 1);
     Step();
-    EXPECT_TRUE(UiNavigation::cancel());
+    EXPECT_TRUE(UiNavigation(world).cancel());
 }
 
 TEST_F(Devices, TheGameCanHandInItsOwnUiMap) {
@@ -212,17 +212,17 @@ TEST_F(Devices, TheGameCanHandInItsOwnUiMap) {
     input.SetUiActionMap(asset->FindActionMap("UI"));
     input.InjectKey("enter", true);
     Step();
-    EXPECT_FALSE(UiNavigation::submit());
+    EXPECT_FALSE(UiNavigation(world).submit());
     input.InjectKey("k", true);
     Step();
-    EXPECT_TRUE(UiNavigation::submit());
+    EXPECT_TRUE(UiNavigation(world).submit());
     // Destroying the game's asset gives the UI back to the built-in map.
     asset.reset();
     input.InjectKey("enter", false);
     Step();
     input.InjectKey("enter", true);
     Step();
-    EXPECT_TRUE(UiNavigation::submit());
+    EXPECT_TRUE(UiNavigation(world).submit());
 }
 
 // The real SDL path: a controller plugged in while the game runs is opened from its
@@ -237,6 +237,7 @@ TEST(GamepadHotPlug, AControllerPluggedInMidRunWorks) {
         "bindings": [ { "path": "<Gamepad>/buttonSouth", "action": "Jump" },
                       { "path": "<Gamepad>/leftStick/x", "action": "Move" } ] } ] })",
                                             "Pad.json");
+    asset->BindTo(input);
     asset->Enable();
     std::vector<std::string> seen;
     InputAction* jump = asset->FindAction("Jump");
@@ -264,7 +265,7 @@ TEST(GamepadHotPlug, AControllerPluggedInMidRunWorks) {
     world.Frame(FRAME);
     EXPECT_EQ(seen, (std::vector<std::string>{"jump"}));
     EXPECT_NEAR(asset->FindAction("Move")->ReadValue<float>(), 1.0f, 1e-3);
-    EXPECT_EQ(Input::lastDevice(), InputDeviceKind::Gamepad);
+    EXPECT_EQ(Input(world).lastDevice(), InputDeviceKind::Gamepad);
 
     SDL_JoystickDetachVirtual(index);
     world.Frame(FRAME);

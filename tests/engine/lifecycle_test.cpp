@@ -162,11 +162,11 @@ TEST_F(Lifecycle, FindByTypeTagAndPath) {
     EXPECT_EQ(world.Find("/A/B"), b);
     EXPECT_EQ(world.Find("B"), b);
     EXPECT_EQ(world.FindWithTag("Player"), b);
-    EXPECT_EQ(FindObjectOfType<Recorder>(), b->GetComponent<Recorder>());
+    EXPECT_EQ(world.FindObjectOfType<Recorder>(), b->GetComponent<Recorder>());
     b->SetActive(false);
     EXPECT_EQ(world.FindWithTag("Player"), nullptr);
-    EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
-    EXPECT_NE(FindObjectOfType<Recorder>(true), nullptr);
+    EXPECT_EQ(world.FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_NE(world.FindObjectOfType<Recorder>(true), nullptr);
     EXPECT_EQ(world.Find("/A/B"), b) << "a path finds inactive objects too";
 }
 

@@ -21,8 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The number of one of the game's layer names, which every world here uses.
 int L(const char* name) {
-    return World::Current().services().Get<Layers>().NameToLayer(name);
+    Services shipped;
+    return shipped.Get<Layers>().NameToLayer(name);
 }
 
 // An assets folder with the real layer names and the Physics.json under test.

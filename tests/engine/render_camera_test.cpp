@@ -118,15 +118,15 @@ TEST(RenderCamera, MainPrefersTheTaggedCameraAndForgetsDisabledOnes) {
     World world;
     GameObject* a = world.CreateGameObject("A");
     Camera* first = a->AddComponent<Camera>();
-    EXPECT_EQ(Camera::main(), first);
+    EXPECT_EQ(Camera::main(world), first);
     GameObject* b = world.CreateGameObject("B");
     b->tag = "MainCamera";
     Camera* tagged = b->AddComponent<Camera>();
-    EXPECT_EQ(Camera::main(), tagged);
+    EXPECT_EQ(Camera::main(world), tagged);
     b->SetActive(false);
-    EXPECT_EQ(Camera::main(), first);
+    EXPECT_EQ(Camera::main(world), first);
     a->SetActive(false);
-    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::main(world), nullptr);
 }
 
 TEST(RenderCamera, ScreenPointsUseTheDefaultViewportHeadless) {

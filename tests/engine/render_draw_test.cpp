@@ -261,7 +261,7 @@ TEST(RenderWorld, SpriteRenderersDrawBySortingLayerThenOrderThenCreation) {
     EXPECT_EQ(at(200, 100), GREEN);
     EXPECT_EQ(at(320, 100), YELLOW);
     EXPECT_EQ(stage.render->drawnLastFrame(), 6);
-    EXPECT_EQ(Renderer::Current(), nullptr);  // the frame closed at its end
+    EXPECT_EQ(RenderSystem::FrameRenderer(world), nullptr);  // the frame closed at its end
 }
 
 TEST(RenderWorld, HeadlessWithoutDrawingPaintsNothing) {

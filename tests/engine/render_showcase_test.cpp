@@ -41,7 +41,7 @@ protected:
 
     Rgb At(const glm::vec3& worldPoint) {
         const glm::vec2 p =
-            Renderer::WorldToScreen(Camera::main()->View(), window.renderer()->Viewport(), worldPoint);
+            Renderer::WorldToScreen(Camera::main(world)->View(), window.renderer()->Viewport(), worldPoint);
         const std::size_t i = (static_cast<std::size_t>(p.y) * width + static_cast<std::size_t>(p.x)) * 4;
         return {rgba[i], rgba[i + 1], rgba[i + 2]};
     }

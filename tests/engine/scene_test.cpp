@@ -130,7 +130,7 @@ TEST_F(SceneTest, SceneReferencesAndCallsBindAcrossTheScene) {
 struct Destroyer : Behaviour {
     std::vector<GameObject*> victims;
     void OnDestroy() override {
-        for (GameObject* v : victims) World::Current().Destroy(v);
+        for (GameObject* v : victims) world().Destroy(v);
     }
 };
 
@@ -197,7 +197,7 @@ TEST_F(SceneTest, AsyncLoadWaitsForActivation) {
     // Built but not alive: no hooks ran and nothing of it can be found.
     EXPECT_TRUE(Take().empty());
     EXPECT_EQ(world.Find("/StartMenu"), nullptr);
-    EXPECT_EQ(FindObjectsOfType<StoreProbe>().size(), 1u);
+    EXPECT_EQ(world.FindObjectsOfType<StoreProbe>().size(), 1u);
     EXPECT_EQ(scenes.GetActiveScene().name, "Start Screen");
 
     op->allowSceneActivation = true;

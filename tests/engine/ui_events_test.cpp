@@ -51,7 +51,7 @@ class UiEvents : public ::testing::Test {
 protected:
     void SetUp() override {
         g_log.clear();
-        Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
+        Canvas::SetScreen(world, {1920, 1080}, {0, 0, 1920, 1080});
         world.AddSubsystem(&ui);
     }
 
@@ -68,7 +68,7 @@ protected:
         rect->anchoredPosition = {x - origin.x, -(y - origin.y)};
         rect->sizeDelta = {w, h};
         if (image) o->AddComponent<Image>();
-        Canvas::LayoutAll();
+        Canvas::LayoutAll(world);
         return o;
     }
     GameObject* Recorded(GameObject* parent, const char* name, float x, float y, float w, float h) {
@@ -328,12 +328,12 @@ TEST_F(UiSlider, PressAndDragSetTheValue) {
     EXPECT_EQ(changes, (std::vector<float>{0.25f, 0.75f, 1.0f}));
 
     // The fill spans 0..value and the handle sits at value.
-    Canvas::LayoutAll();
+    Canvas::LayoutAll(world);
     const RectF fill = slider->fillRect->screenRect();
     EXPECT_FLOAT_EQ(fill.x, 100);
     EXPECT_FLOAT_EQ(fill.w, 400);
     slider->SetValue(0.25f);
-    Canvas::LayoutAll();
+    Canvas::LayoutAll(world);
     EXPECT_FLOAT_EQ(slider->fillRect->screenRect().w, 100);
     EXPECT_FLOAT_EQ(slider->handleRect->screenCenter().x, 200);
 
@@ -570,7 +570,7 @@ protected:
             entries.push_back(MakeButton(list, ("Entry " + std::to_string(i)).c_str(), 0, 0));
             entries.back()->clicked.Add([this, i] { clicked.push_back(i); });
         }
-        Canvas::LayoutAll();
+        Canvas::LayoutAll(world);
     }
     float Scrolled() const { return scroll->content->anchoredPosition.y; }
     void Frame() { world.Frame(1.0 / 60); }
@@ -641,7 +641,7 @@ TEST_F(UiScroll, TheWheelAndTheFocusScrollTheListAndTheFocusReachesEntriesOutOfS
         events().Navigate(MoveDirection::Down);
         Frame();
         ASSERT_EQ(events().selected(), entries[row * 6]->gameObject()) << "row " << row;
-        Canvas::LayoutAll();
+        Canvas::LayoutAll(world);
         const RectF& e = entries[row * 6]->rectTransform()->screenRect();
         EXPECT_GE(e.y, 100) << "row " << row << " scrolled into view";
         EXPECT_LE(e.y + e.h, 500) << "row " << row;
@@ -774,7 +774,7 @@ protected:
     UiInput() {
         world.AddSubsystem(&input);
         world.AddSubsystem(&ui);
-        Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
+        Canvas::SetScreen(world, {1920, 1080}, {0, 0, 1920, 1080});
         input.SetScreenSize(1920, 1080);
         canvas->AddComponent<Canvas>();
     }

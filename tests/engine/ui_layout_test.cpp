@@ -21,7 +21,7 @@ struct Box {
 };
 
 RectTransform* AddBox(GameObject* parent, const char* name, const Box& b) {
-    GameObject* o = World::Current().CreateGameObject(name, parent->transform());
+    GameObject* o = parent->world().CreateGameObject(name, parent->transform());
     auto* rect = o->AddComponent<RectTransform>();
     rect->anchorMin = b.anchorMin;
     rect->anchorMax = b.anchorMax;
@@ -86,14 +86,14 @@ TEST_F(UiLayout, AnchorsPivotAndSizeAtTwoScreenSizes) {
     for (const Case& c : cases) rects.push_back(AddBox(canvasObject, c.name, c.box));
 
     canvas->matchWidthOrHeight = 1.0f;
-    Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
-    Canvas::LayoutAll();
+    Canvas::SetScreen(world, {1920, 1080}, {0, 0, 1920, 1080});
+    Canvas::LayoutAll(world);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const RectF& e = cases[i].at1920;
         ExpectRect(rects[i]->screenRect(), e.x, e.y, e.w, e.h, cases[i].name);
     }
-    Canvas::SetScreen({2520, 1080}, {0, 0, 2520, 1080});
-    Canvas::LayoutAll();
+    Canvas::SetScreen(world, {2520, 1080}, {0, 0, 2520, 1080});
+    Canvas::LayoutAll(world);
     for (std::size_t i = 0; i < rects.size(); ++i) {
         const RectF& e = cases[i].at2520;
         ExpectRect(rects[i]->screenRect(), e.x, e.y, e.w, e.h, cases[i].name);
@@ -108,14 +108,14 @@ TEST_F(UiLayout, ScaleFollowsTheScreenAndTheLetterboxedViewport) {
 
     // The picture sits in bars (x from 100): boxes follow it, scaled.
     RectTransform* rect = AddBox(canvasObject, "Corner", {{0, 1}, {0, 1}, {0, 1}, {30, -60}, {300, 150}});
-    Canvas::SetScreen({1480, 720}, {100, 0, 1280, 720});
-    Canvas::LayoutAll();
+    Canvas::SetScreen(world, {1480, 720}, {100, 0, 1280, 720});
+    Canvas::LayoutAll(world);
     EXPECT_NEAR(canvas->scaleFactor(), 2.0f / 3.0f, 1e-5f);
     ExpectRect(rect->screenRect(), 120, 40, 200, 100, "scaled corner box");
 }
 
 TEST_F(UiLayout, TransformOffsetScaleAndPlainObjectsCarryTheParentBox) {
-    Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
+    Canvas::SetScreen(world, {1920, 1080}, {0, 0, 1920, 1080});
     RectTransform* panel =
         AddBox(canvasObject, "Panel", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200}});
     // A plain object in between (no RectTransform) hands the panel's box through.
@@ -123,7 +123,7 @@ TEST_F(UiLayout, TransformOffsetScaleAndPlainObjectsCarryTheParentBox) {
     RectTransform* fill = AddBox(group, "Fill", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     RectTransform* corner = AddBox(group, "Corner", {{1, 1}, {1, 1}, {1, 1}, {0, 0}, {50, 50}});
 
-    Canvas::LayoutAll();
+    Canvas::LayoutAll(world);
     ExpectRect(fill->screenRect(), 760, 440, 400, 200, "fill of the panel");
     ExpectRect(corner->screenRect(), 1110, 440, 50, 50, "corner of the panel");
 
@@ -131,51 +131,51 @@ TEST_F(UiLayout, TransformOffsetScaleAndPlainObjectsCarryTheParentBox) {
     // position offsets it in canvas units (y up).
     panel->transform()->SetLocalScale({2, 0.5f, 1});
     panel->transform()->SetLocalPosition({100, 50, 0});
-    Canvas::LayoutAll();
+    Canvas::LayoutAll(world);
     ExpectRect(panel->screenRect(), 660, 440, 800, 100, "scaled panel");
     ExpectRect(fill->screenRect(), 660, 440, 800, 100, "fill follows");
     ExpectRect(corner->screenRect(), 1360, 440, 100, 25, "corner follows");
 }
 
 TEST_F(UiLayout, TurnedBoxesHitInTheirOwnSpace) {
-    Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
+    Canvas::SetScreen(world, {1920, 1080}, {0, 0, 1920, 1080});
     RectTransform* bar =
         AddBox(canvasObject, "Bar", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 20}});
     bar->transform()->SetLocalEulerAngles({0, 0, 90});
-    Canvas::LayoutAll();
+    Canvas::LayoutAll(world);
     ExpectRect(bar->screenRect(), 950, 340, 20, 400, "a bar turned upright");
     EXPECT_TRUE(bar->ContainsScreenPoint({960, 360}));
     EXPECT_FALSE(bar->ContainsScreenPoint({1100, 540}));
 }
 
 TEST_F(UiLayout, InactiveBranchesAreNotLaidOutAndNestedCanvasesJoinTheirParent) {
-    Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
+    Canvas::SetScreen(world, {1920, 1080}, {0, 0, 1920, 1080});
     RectTransform* panel = AddBox(canvasObject, "Panel", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
     RectTransform* inner = AddBox(panel->gameObject(), "Inner", {{0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, {0, 0}});
     inner->gameObject()->AddComponent<Canvas>()->sortingOrder = 10;
     RectTransform* leaf = AddBox(inner->gameObject(), "Leaf", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
 
-    Canvas::LayoutAll();
-    ASSERT_EQ(Canvas::RootCanvases().size(), 1u);
+    Canvas::LayoutAll(world);
+    ASSERT_EQ(Canvas::RootCanvases(world).size(), 1u);
     ExpectRect(leaf->screenRect(), 0, 0, 960, 1080, "leaf of the nested canvas");
     EXPECT_EQ(leaf->canvas(), canvas);
 
     // A nested canvas switched off hides its branch from drawing and from the pointer.
     inner->gameObject()->GetComponent<Canvas>()->SetEnabled(false);
-    Canvas::LayoutAll();
+    Canvas::LayoutAll(world);
     EXPECT_FALSE(leaf->laidOut());
     inner->gameObject()->GetComponent<Canvas>()->SetEnabled(true);
-    Canvas::LayoutAll();
+    Canvas::LayoutAll(world);
     EXPECT_TRUE(leaf->laidOut());
 
     panel->gameObject()->SetActive(false);
-    Canvas::LayoutAll();
+    Canvas::LayoutAll(world);
     EXPECT_FALSE(leaf->laidOut());
     EXPECT_EQ(leaf->canvas(), nullptr);
 }
 
 TEST_F(UiLayout, GroupsAndMasksPassDownToChildren) {
-    Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
+    Canvas::SetScreen(world, {1920, 1080}, {0, 0, 1920, 1080});
     RectTransform* outer = AddBox(canvasObject, "Outer", {{0, 0}, {0, 0}, {0, 0}, {100, 100}, {400, 400}});
     auto* outerGroup = outer->gameObject()->AddComponent<CanvasGroup>();
     outerGroup->alpha = 0.5f;
@@ -187,7 +187,7 @@ TEST_F(UiLayout, GroupsAndMasksPassDownToChildren) {
     innerGroup->alpha = 0.5f;
     RectTransform* leaf = AddBox(inner->gameObject(), "Leaf", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
 
-    Canvas::LayoutAll();
+    Canvas::LayoutAll(world);
     EXPECT_FLOAT_EQ(leaf->groupAlpha(), 0.25f);
     EXPECT_FALSE(leaf->groupInteractable());
     ASSERT_TRUE(leaf->clipped());
@@ -196,7 +196,7 @@ TEST_F(UiLayout, GroupsAndMasksPassDownToChildren) {
     EXPECT_FALSE(leaf->ContainsScreenPoint({550, 950})) << "outside the mask";
 
     innerGroup->ignoreParentGroups = true;
-    Canvas::LayoutAll();
+    Canvas::LayoutAll(world);
     EXPECT_FLOAT_EQ(leaf->groupAlpha(), 0.5f);
     EXPECT_TRUE(leaf->groupInteractable());
 }
@@ -254,8 +254,8 @@ TEST_F(UiLayout, GridPlacesActiveChildrenRowByRow) {
     }
     cells[1]->gameObject()->SetActive(false);
     canvas->matchWidthOrHeight = 1.0f;
-    Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
-    Canvas::LayoutAll();
+    Canvas::SetScreen(world, {1920, 1080}, {0, 0, 1920, 1080});
+    Canvas::LayoutAll(world);
     // 700 wide fits two 200-wide cells with 50 between them (a third needs 760).
     ExpectRect(cells[0]->screenRect(), 110, 130, 200, 100, "first");
     ExpectRect(cells[2]->screenRect(), 360, 130, 200, 100, "second, in the place of the inactive one");
@@ -264,7 +264,7 @@ TEST_F(UiLayout, GridPlacesActiveChildrenRowByRow) {
 
     grid->constraintCount = 3;
     grid->centerRows = true;
-    Canvas::LayoutAll();
+    Canvas::LayoutAll(world);
     // Three columns: the first row is 700 wide (no margin left); the last row holds one cell.
     ExpectRect(cells[0]->screenRect(), 100, 130, 200, 100, "centred first row");
     ExpectRect(cells[4]->screenRect(), 350, 250, 200, 100, "centred last row");
@@ -280,7 +280,7 @@ TEST_F(UiLayout, AGridFittingItsRowsGrowsWithItsList) {
     grid->constraintCount = 6;
     grid->fitHeightToRows = true;
     canvas->matchWidthOrHeight = 1.0f;
-    Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
+    Canvas::SetScreen(world, {1920, 1080}, {0, 0, 1920, 1080});
     struct Case {
         int count;
         float height;
@@ -291,7 +291,7 @@ TEST_F(UiLayout, AGridFittingItsRowsGrowsWithItsList) {
         for (; made < c.count; ++made) {
             AddBox(list->gameObject(), "Cell", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1, 1}});
         }
-        Canvas::LayoutAll();
+        Canvas::LayoutAll(world);
         EXPECT_FLOAT_EQ(list->screenRect().h, c.height) << c.count << " entries";
         EXPECT_FLOAT_EQ(list->screenRect().w, 1920) << "the width stays the anchors'";
     }

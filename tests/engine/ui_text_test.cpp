@@ -55,7 +55,8 @@ float Width(TTF_Font* font, const std::string& text) {
 class UiTextLayout : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(font, nullptr) << "DejaVu Sans must be installed"; }
-    TTF_Font* font = FontLibrary::Get().Font(FontLibrary::DEFAULT_FAMILY, false, 20);
+    FontLibrary fonts;
+    TTF_Font* font = fonts.Font(FontLibrary::DEFAULT_FAMILY, false, 20);
     SpriteAtlas atlas;
     TextLayout layout;
 };
@@ -161,6 +162,7 @@ protected:
         LoadTestSprites(world.sprites());
         ASSERT_TRUE(window.OpenOffscreen(320, 180));
         renderer = window.renderer();
+        world.AddSubsystem(&ui);
         canvasObject->AddComponent<Canvas>();
     }
 
@@ -198,13 +200,14 @@ TEST_F(UiDraw, AnUnchangedLabelIsNotRasterisedAgain) {
     auto* label = Box(canvasObject, "Label", {0, 0}, {1, 1})->gameObject()->AddComponent<Text>();
     label->text = "Coins: 200";
     label->fontSize = 120;
-    const auto before = Text::rasterisationCount();
+    const auto before = Text::rasterisationCount(world);
     for (int i = 0; i < 5; ++i) DrawFrame();
-    EXPECT_EQ(Text::rasterisationCount(), before + 1);
+    EXPECT_EQ(Text::rasterisationCount(world), before + 1);
 
     label->color = {1, 0, 0, 0.5f};
     DrawFrame();
-    EXPECT_EQ(Text::rasterisationCount(), before + 1) << "colour and alpha are a tint, not a new picture";
+    EXPECT_EQ(Text::rasterisationCount(world), before + 1)
+        << "colour and alpha are a tint, not a new picture";
 
     struct Change {
         const char* what;
@@ -216,21 +219,21 @@ TEST_F(UiDraw, AnUnchangedLabelIsNotRasterisedAgain) {
         {"bold", [](Text& t) { t.bold = true; }},
         {"alignment", [](Text& t) { t.alignment = TextAlignment::Right; }},
     };
-    auto count = Text::rasterisationCount();
+    auto count = Text::rasterisationCount(world);
     for (const Change& c : changes) {
         c.apply(*label);
         DrawFrame();
         DrawFrame();
-        EXPECT_EQ(Text::rasterisationCount(), count + 1) << c.what;
-        count = Text::rasterisationCount();
+        EXPECT_EQ(Text::rasterisationCount(world), count + 1) << c.what;
+        count = Text::rasterisationCount(world);
     }
     label->alignment = TextAlignment::BottomRight;
     DrawFrame();
-    EXPECT_EQ(Text::rasterisationCount(), count) << "vertical alignment only moves the picture";
+    EXPECT_EQ(Text::rasterisationCount(world), count) << "vertical alignment only moves the picture";
 
     label->rectTransform()->sizeDelta = {-600, 0};
     DrawFrame();
-    EXPECT_EQ(Text::rasterisationCount(), count + 1) << "a new wrap width";
+    EXPECT_EQ(Text::rasterisationCount(world), count + 1) << "a new wrap width";
 }
 
 TEST_F(UiDraw, LabelsImagesFillsAndMasksLandInTheirBoxes) {
@@ -314,9 +317,9 @@ TEST_F(UiDraw, AShrinkingLabelFitsAnyNumberInItsBox) {
     label->text = "7";
     DrawFrame();
     EXPECT_EQ(label->surface()->h, fullHeight) << "a short number keeps the full size";
-    const auto count = Text::rasterisationCount();
+    const auto count = Text::rasterisationCount(world);
     DrawFrame();
-    EXPECT_EQ(Text::rasterisationCount(), count) << "and is not measured again";
+    EXPECT_EQ(Text::rasterisationCount(world), count) << "and is not measured again";
 }
 
 // A long list in a masked view: only the labels in sight are rendered, so a list of any length
@@ -336,13 +339,13 @@ TEST_F(UiDraw, OnlyTheLabelsInSightOfAMaskAreRendered) {
         labels.push_back(row->gameObject()->AddComponent<Text>());
         labels.back()->text = std::to_string(i);
     }
-    auto before = Text::rasterisationCount();
+    auto before = Text::rasterisationCount(world);
     DrawFrame();
-    EXPECT_EQ(Text::rasterisationCount(), before + 3) << "three rows reach into the 90-pixel view";
+    EXPECT_EQ(Text::rasterisationCount(world), before + 3) << "three rows reach into the 90-pixel view";
     content->anchoredPosition = {0, 180.0f * 50};
-    before = Text::rasterisationCount();
+    before = Text::rasterisationCount(world);
     DrawFrame();
-    EXPECT_EQ(Text::rasterisationCount(), before + 3) << "and three others once it has scrolled";
+    EXPECT_EQ(Text::rasterisationCount(world), before + 3) << "and three others once it has scrolled";
     EXPECT_EQ(labels[10]->surface(), nullptr) << "rows scrolled past were never rendered";
     EXPECT_EQ(labels[0]->surface(), nullptr) << "rows scrolled out of sight let their pictures go";
     EXPECT_NE(labels[50]->surface(), nullptr);

@@ -6,12 +6,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Services.h"
 #include "engine/core/World.h"
 #include "engine/device/Clock.h"
 #include "engine/device/Device.h"
+#include "engine/input/InputActionAsset.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteAtlas.h"
+#include "engine/render/Window.h"
 #include "engine/sdk/Analytics.h"
 #include "engine/sdk/ads/InterstitialAd.h"
 #include "engine/sdk/consent/ConsentInformation.h"
@@ -20,6 +26,14 @@
 #include "engine/store/Prefab.h"
 #include "engine/store/Resources.h"
 #include "engine/store/SceneManager.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UIScript.h"
+#include "engine/ui/UISystem.h"
 #include "tests/support/TempAssets.h"
 
 using namespace engine;
@@ -46,6 +60,110 @@ struct RunningWorld {
     World world{assets.services()};
     SceneManager scenes{world};
 };
+
+// A world as the game runs one, drawn into `renderer`: input, drawing and UI systems, a camera,
+// a canvas with a button and a label, and a jump action bound to space.
+struct PlayingWorld : RunningWorld {
+    PlayingWorld(const std::string& tag, Renderer* renderer) : RunningWorld(tag) {
+        input = static_cast<InputSystem*>(world.AddSubsystem(std::make_unique<InputSystem>()));
+        world.AddSubsystem(std::make_unique<RenderSystem>(renderer));
+        ui = static_cast<UISystem*>(world.AddSubsystem(std::make_unique<UISystem>()));
+        camera = world.CreateGameObject("Camera " + tag)->AddComponent<Camera>();
+        canvas = world.CreateGameObject("Canvas")->AddComponent<Canvas>();
+        canvas->gameObject()->AddComponent<RectTransform>();
+        GameObject* buttonObject = Child("Button", {0.5f, 0.5f}, {0.9f, 0.9f});
+        buttonObject->AddComponent<Image>();
+        button = buttonObject->AddComponent<Button>();
+        button->clicked.Add([this] { ++clicks; });
+        label = Child("Label", {0.1f, 0.1f}, {0.4f, 0.4f})->AddComponent<Text>();
+        label->text = "World " + tag;
+        actions = InputActionAsset::FromText(R"({ "maps": [ { "name": "Player",
+            "actions": [ { "name": "Jump", "type": "Button" } ],
+            "bindings": [ { "path": "<Keyboard>/space", "action": "Jump" } ] } ] })",
+                                             "Jump" + tag + ".json");
+        actions->BindTo(*input);
+        actions->Enable();
+    }
+    GameObject* Child(const std::string& name, glm::vec2 min, glm::vec2 max) {
+        GameObject* o = world.CreateGameObject(name, canvas->transform());
+        o->AddComponent<RectTransform>()->SetAnchors(min, max);
+        return o;
+    }
+    bool Jumped() const { return actions->FindAction("Jump")->WasPressedThisFrame(); }
+
+    InputSystem* input = nullptr;
+    UISystem* ui = nullptr;
+    Camera* camera = nullptr;
+    Canvas* canvas = nullptr;
+    Button* button = nullptr;
+    Text* label = nullptr;
+    int clicks = 0;
+    std::unique_ptr<InputActionAsset> actions;
+};
+
+// Cameras, canvases, labels, selectables and input actions belong to their world: frames of two
+// worlds interleave, and each sees, lays out, draws and hears only its own.
+TEST(WorldServices, TwoWorldsKeepTheirOwnCamerasCanvasesLabelsSelectablesAndActions) {
+    Window window;
+    ASSERT_TRUE(window.OpenOffscreen(320, 180));
+    auto owned = std::make_unique<PlayingWorld>("A", window.renderer());
+    PlayingWorld& a = *owned;
+    PlayingWorld b("B", window.renderer());
+    auto frames = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            a.world.Frame(FRAME);
+            b.world.Frame(FRAME);
+        }
+    };
+    frames(1);
+
+    EXPECT_EQ(Camera::main(a.world), a.camera);
+    EXPECT_EQ(Camera::main(b.world), b.camera);
+    EXPECT_EQ(Camera::AllCameras(a.world).size(), 1u);
+    EXPECT_EQ(Canvas::RootCanvases(a.world), std::vector<Canvas*>{a.canvas});
+    EXPECT_EQ(Canvas::RootCanvases(b.world), std::vector<Canvas*>{b.canvas});
+    EXPECT_EQ(Selectable::AllActive(a.world), std::vector<Selectable*>{a.button});
+    EXPECT_EQ(EventSystem::Of(b.world), &b.ui->events());
+
+    // Each draws its own label once, into its own count.
+    EXPECT_EQ(Text::rasterisationCount(a.world), 1u);
+    EXPECT_EQ(Text::rasterisationCount(b.world), 1u);
+    a.label->text = "World A again";
+    frames(1);
+    EXPECT_EQ(Text::rasterisationCount(a.world), 2u);
+    EXPECT_EQ(Text::rasterisationCount(b.world), 1u);
+
+    // A screen set for one world leaves the other's layout alone, and its layout passes too.
+    a.ui->SetScreen({1920, 1080}, {0, 0, 1920, 1080});
+    const unsigned passB = Canvas::layoutPass(b.world);
+    Canvas::LayoutAll(a.world);
+    EXPECT_EQ(Canvas::layoutPass(b.world), passB);
+    EXPECT_TRUE(b.button->rectTransform()->laidOut());
+    EXPECT_FLOAT_EQ(a.canvas->scaleFactor(), 1.0f);
+    EXPECT_FLOAT_EQ(b.canvas->scaleFactor(), Canvas::ScaleFactorFor({320, 180}, {1920, 1080}, 0.5f));
+
+    // A key pressed in one world's input jumps only there, in that world's frame.
+    a.input->InjectKey("space", true);
+    frames(1);
+    EXPECT_TRUE(a.Jumped());
+    EXPECT_FALSE(b.Jumped());
+    EXPECT_FALSE(b.actions->FindAction("Jump")->IsPressed());
+
+    // A click reaches only the button of the world clicked.
+    std::string error;
+    ASSERT_TRUE(UIScript::Click(b.world, "/Canvas/Button", error)) << error;
+    EXPECT_EQ(b.clicks, 1);
+    EXPECT_EQ(a.clicks, 0);
+
+    // One world going leaves the other's cameras, canvases and actions whole.
+    owned.reset();
+    b.world.Frame(FRAME);
+    EXPECT_EQ(Camera::main(b.world), b.camera);
+    EXPECT_EQ(Canvas::RootCanvases(b.world), std::vector<Canvas*>{b.canvas});
+    b.input->InjectKey("space", true);
+    b.world.Frame(FRAME);
+    EXPECT_TRUE(b.Jumped());
+}
 
 TEST(WorldServices, TwoWorldsOnTwoAssetsFoldersRunSideBySideWithoutCrossTalk) {
     auto a = std::make_unique<RunningWorld>("A");

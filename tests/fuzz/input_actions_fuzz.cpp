@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         World world;
         world.AddSubsystem(&input);
         auto asset = InputActionAsset::FromText(*text, "Input/Fuzz.json");
+        asset->BindTo(input);
         asset->Enable();
         for (const char* key : {"space", "a", "d", "escape"}) input.InjectKey(key, true);
         input.InjectPad("leftStick/x", -1.0f);

@@ -305,14 +305,14 @@ TEST(FxCurrencyPoints, ALaidOutBoxIsMeasuredFromTheCanvasCentreInReferenceUnits)
     loose->transform()->SetPosition({3, 4, 5});
 
     for (glm::ivec2 screen : {glm::ivec2{1920, 1080}, glm::ivec2{960, 540}}) {
-        Canvas::SetScreen(screen, {0, 0, screen.x, screen.y});
-        Canvas::LayoutAll();
+        Canvas::SetScreen(world, screen, {0, 0, screen.x, screen.y});
+        Canvas::LayoutAll(world);
         const glm::vec3 p = FxCurrency::PointOf(*label->transform());
         EXPECT_NEAR(p.x, 860, 0.01) << screen.x;
         EXPECT_NEAR(p.y, 490, 0.01) << screen.x;
     }
     EXPECT_EQ(FxCurrency::PointOf(*loose->transform()), glm::vec3(3, 4, 5));
-    Canvas::SetScreen({1280, 720}, {0, 0, 1280, 720});
+    Canvas::SetScreen(world, {1280, 720}, {0, 0, 1280, 720});
 }
 
 }  // namespace

@@ -90,9 +90,9 @@ protected:
     RectF OnScreen(const SpriteRenderer& sprite) {
         glm::vec2 lo, hi;
         EXPECT_TRUE(sprite.WorldBounds(lo, hi));
-        const CameraView view = Camera::main()->View();
-        const glm::vec2 a = Renderer::WorldToScreen(view, Canvas::viewport(), {lo, 0});
-        const glm::vec2 b = Renderer::WorldToScreen(view, Canvas::viewport(), {hi, 0});
+        const CameraView view = Camera::main(world)->View();
+        const glm::vec2 a = Renderer::WorldToScreen(view, Canvas::viewport(world), {lo, 0});
+        const glm::vec2 b = Renderer::WorldToScreen(view, Canvas::viewport(world), {hi, 0});
         const glm::vec2 min = glm::min(a, b), max = glm::max(a, b);
         return {min.x, min.y, max.x - min.x, max.y - min.y};
     }
@@ -155,7 +155,7 @@ TEST_F(Hud, TheLevelCompleteCelebrationKeepsOffTheHud) {
         world.Frame(FRAME);
         if (!popup->gameObject()->activeInHierarchy()) continue;
         ++frames;
-        Canvas::LayoutAll();
+        Canvas::LayoutAll(world);
         for (const Graphic* g : popup->drawList()) {
             if (g->gameObject()->name == "Fog") continue;
             const RectTransform* rect = g->rectTransform();
@@ -173,10 +173,10 @@ TEST_F(Hud, TheLevelCompleteCelebrationKeepsOffTheHud) {
 TEST_F(Hud, TheHudFitsTheBandAboveThePlayArea) {
     ASSERT_TRUE(scenes.LoadSceneNow("PlayScene"));
     for (int i = 0; i < 60; ++i) world.Frame(FRAME);
-    Canvas::LayoutAll();
-    const CameraView view = Camera::main()->View();
+    Canvas::LayoutAll(world);
+    const CameraView view = Camera::main(world)->View();
     const float playTop =
-        Renderer::WorldToScreen(view, Canvas::viewport(), {0.0f, LevelArea::PLAY_MAX.y, 0.0f}).y;
+        Renderer::WorldToScreen(view, Canvas::viewport(world), {0.0f, LevelArea::PLAY_MAX.y, 0.0f}).y;
     for (const char* part : {"/Canvas/HUD/CoinBar", "/Canvas/HUD/LifeBar", "/Canvas/HUD/LevelBar",
                              "/Canvas/HUD/Skip", "/Canvas/HUD/Pause"}) {
         const RectF rect = ScreenRect(part);
@@ -194,7 +194,7 @@ TEST_F(Hud, OnScreenControlsLeaveEveryLevelsSpawnAndFinishInSight) {
         ASSERT_TRUE(scenes.LoadSceneNow("PlayScene"));
         for (int i = 0; i < 60; ++i) world.Frame(FRAME);
         world.Find("/OnScreenControls/Controls")->SetActive(true);
-        Canvas::LayoutAll();
+        Canvas::LayoutAll(world);
         const SpriteRenderer* finish =
             world.FindObjectOfType<Finish>()->gameObject()->GetComponentInChildren<SpriteRenderer>();
         const SpriteRenderer* player = world.FindObjectOfType<PlayerController>()

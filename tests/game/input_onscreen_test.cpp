@@ -28,7 +28,7 @@ class OnScreen : public ::testing::Test {
 protected:
     void SetUp() override {
         level.world.prefs().DeleteKey(game::OnScreenControls::PREF_SHOW_TOUCH_CONTROLS);
-        engine::Canvas::SetScreen({1280, 720}, {0, 0, 1280, 720});
+        engine::Canvas::SetScreen(level.world, {1280, 720}, {0, 0, 1280, 720});
         level.input.SetScreenSize(1280, 720);
         level.world.AddSubsystem(&ui);
         level.AddFloor();
@@ -51,7 +51,7 @@ protected:
     // A point of a control as a screen fraction: `at` is (0, 0) at its centre, (1, 1) at its
     // top-right corner.
     glm::vec2 On(const std::string& path, glm::vec2 at = {0, 0}) const {
-        engine::Canvas::LayoutAll();
+        engine::Canvas::LayoutAll(root->world());
         const auto* rect = Find(path)->GetComponent<engine::RectTransform>();
         const engine::RectF& r = rect->screenRect();
         const glm::vec2 centre = rect->screenCenter();

@@ -125,6 +125,7 @@ TEST(PlayerInputAsset, KeyboardGamepadAndOnScreenControlsDriveTheSameActions) {
         engine::World world;
         world.AddSubsystem(&input);
         PlayerInputActions actions(world.services().assets());
+        actions.asset()->BindTo(input);
         actions.Enable();
         std::string what = c.action;
         for (const Control& control : c.controls) {
@@ -173,6 +174,7 @@ TEST(PlayerInputAsset, CallbackReceiversGetEveryPhaseOnceEach) {
     engine::World world;
     world.AddSubsystem(&input);
     PlayerInputActions actions(world.services().assets());
+    actions.asset()->BindTo(input);
     actions.Player().Enable();
     EXPECT_TRUE(actions.Player().enabled());
     EXPECT_FALSE(actions.UI().enabled());
@@ -236,6 +238,7 @@ TEST(PlayerInputAsset, AnAssetMissingWhatTheGameNamesSaysSoAndTheRestWorks) {
 
     Recorder recorder;
     actions.Player().AddCallbacks(&recorder);
+    actions.asset()->BindTo(input);
     actions.Enable();
     input.InjectKey("space", true);
     world.Frame(1.0 / 60);

@@ -35,7 +35,7 @@ constexpr const char* DROP = "Prefabs/UI/RainDrop";
 class MenuRain : public ::testing::Test {
 protected:
     MenuRain() {
-        Canvas::SetScreen({1920, 1080}, {0, 0, 1920, 1080});
+        Canvas::SetScreen(world, {1920, 1080}, {0, 0, 1920, 1080});
         world.AddSubsystem(&ui);
         world.random().Seed(3);
         world.pool().Clear();
@@ -152,7 +152,7 @@ TEST(MenuCutOut, ACutOutImageShowsAroundItsMaskAndNotInsideIt) {
     UISystem ui;
     World world;
     world.AddSubsystem(&ui);
-    Canvas::SetScreen({192, 108}, {0, 0, 192, 108});
+    Canvas::SetScreen(world, {192, 108}, {0, 0, 192, 108});
     GameObject* canvas = world.CreateGameObject("Canvas");
     canvas->AddComponent<Canvas>();
     // A mask of 40 x 40 pixels in the middle of the picture, a red cut-out of 80 x 80 inside it.
@@ -165,7 +165,7 @@ TEST(MenuCutOut, ACutOutImageShowsAroundItsMaskAndNotInsideIt) {
     hole->AddComponent<Image>();
     hole->AddComponent<Mask>()->showMaskGraphic = false;
     box("Frame", hole, 80)->AddComponent<CuttofMaskUI>()->color = Color(1, 0, 0, 1);
-    Canvas::LayoutAll();
+    Canvas::LayoutAll(world);
     Renderer& renderer = *window.renderer();
     renderer.BeginFrame(Color(0, 0, 1, 1));
     ui.Draw(renderer);
