@@ -7,7 +7,6 @@
 
 namespace engine {
 namespace {
-World* g_current = nullptr;
 constexpr int MAX_FIXED_STEPS_PER_FRAME = 8;
 }  // namespace
 
@@ -16,10 +15,7 @@ World::World() : World(std::make_unique<Services>(), nullptr) {}
 World::World(Services& services) : World(nullptr, &services) {}
 
 World::World(std::unique_ptr<Services> own, Services* services)
-    : m_ownServices(std::move(own)),
-      m_services(services ? services : m_ownServices.get()),
-      m_previous(g_current) {
-    g_current = this;
+    : m_ownServices(std::move(own)), m_services(services ? services : m_ownServices.get()) {
     m_persistentScene = CreateScene("DontDestroyOnLoad", "", -1);
     m_persistentScene->m_live = true;
     m_activeScene = CreateScene("Untitled", "", -1);
@@ -39,14 +35,6 @@ World::~World() {
         std::erase(m_subsystems, last.get());
     }
     for (Subsystem* subsystem : m_subsystems) subsystem->m_world = nullptr;
-    g_current = m_previous;
-}
-
-World& World::Current() {
-    return *g_current;
-}
-World* World::CurrentOrNull() {
-    return g_current;
 }
 
 Scene* World::CreateScene(std::string name, std::string path, int buildIndex) {

@@ -59,8 +59,8 @@ private:
 };
 
 // Owns the scenes and runs the frame. A component reaches the world its object lives in through
-// world(), and through it the run's services. One world is current at a time for code that has
-// not moved to world() yet (World::Current() and the free functions below).
+// world(), and through it the run's services; code that is neither a component nor a subsystem
+// is handed the world it works on. Any number of worlds may live side by side.
 class World {
 public:
     // A world on services of its own (tests, tools).
@@ -70,9 +70,6 @@ public:
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
-
-    static World& Current();
-    static World* CurrentOrNull();
 
     Services& services() { return *m_services; }
     Time& time() { return m_time; }
@@ -242,24 +239,15 @@ private:
     std::uint64_t m_hierarchyVersion = 1;
     double m_fixedAccumulator = 0;
     bool m_componentsDirty = false;
-    World* m_previous = nullptr;
     // Made on first use and kept at hand: physics components ask for it as they wake, the
     // player's movement several times a step.
     Physics2D* m_physics = nullptr;
 };
 
-// Free functions in the style the game's behaviours use.
+// Free functions in the style the game's behaviours use, on the object's own world.
 void Destroy(GameObject* object);
 void Destroy(Component* component);
 void DontDestroyOnLoad(GameObject* object);
-template <typename T>
-T* FindObjectOfType(bool includeInactive = false) {
-    return World::Current().FindObjectOfType<T>(includeInactive);
-}
-template <typename T>
-std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
-    return World::Current().FindObjectsOfType<T>(includeInactive);
-}
 
 template <typename Fn>
 void World::Guard(Component& component, const char* hook, Fn&& fn) {
