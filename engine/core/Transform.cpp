@@ -43,6 +43,8 @@ void Transform::SetWatch(TransformWatch* watch) {
 
 void Transform::MarkDirty() {
     m_worldDirty = true;
+    m_worldRotationDirty = true;
+    m_worldScaleDirty = true;
     hasChanged = true;
     if (m_watch && !m_listed) m_watch->List(*this);
     GameObject* self = gameObject();
@@ -112,8 +114,12 @@ void Transform::SetPosition(const glm::vec3& position) {
 }
 
 glm::quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * m_localRotation : m_localRotation;
+    if (m_worldRotationDirty) {
+        const Transform* p = parent();
+        m_worldRotation = p ? p->rotation() * m_localRotation : m_localRotation;
+        m_worldRotationDirty = false;
+    }
+    return m_worldRotation;
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {
@@ -129,8 +135,12 @@ void Transform::SetEulerAngles(const glm::vec3& degrees) {
 }
 
 glm::vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * m_localScale : m_localScale;
+    if (m_worldScaleDirty) {
+        const Transform* p = parent();
+        m_worldScale = p ? p->lossyScale() * m_localScale : m_localScale;
+        m_worldScaleDirty = false;
+    }
+    return m_worldScale;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
