@@ -108,4 +108,22 @@ TEST(TransformTest, KeptWorldPoseFollowsEveryChangeAbove) {
     }
 }
 
+TEST(TransformTest, TurnsByStepsAlternatingBetweenObjectsAddUpForEach) {
+    // Consecutive turns by equal and by different steps, as saws of two speeds make them.
+    World world;
+    Transform* slow = world.CreateGameObject("Slow")->transform();
+    Transform* fast = world.CreateGameObject("Fast")->transform();
+    for (int i = 0; i < 6; ++i) {
+        slow->Rotate({0, 0, 5});
+        fast->Rotate({0, 0, 12});
+        fast->Rotate({0, 0, 12});
+    }
+    EXPECT_NEAR(ZDegrees(*slow), 30, 1e-3f);
+    EXPECT_NEAR(ZDegrees(*fast), 144, 1e-3f);
+    fast->Rotate({0, 0, -0.0f});
+    EXPECT_NEAR(ZDegrees(*fast), 144, 1e-3f);
+    slow->SetLocalEulerAngles({180, 0, 0});
+    EXPECT_TRUE(Near(slow->up(), {0, -1, 0})) << "upside down";
+}
+
 }  // namespace
