@@ -94,6 +94,13 @@ int CountObjects(Transform* root) {
     return objects;
 }
 
+// Kept out of line so a profiler can count the steady frames of play alone:
+//   valgrind --tool=callgrind --toggle-collect='*SteadyFrame*' ...
+[[gnu::noinline]] void SteadyFrame(HeadlessPlay& play) {
+    play.world.clock().Tick(FRAME);
+    play.world.Frame(FRAME);
+}
+
 // One frame of play: the level loaded behind the curtain, the curtain gone, the character running
 // into the wall left of the spawn (run force, contacts, dust and animation all live), the HUD laid
 // out. Reported per level; the busiest one is the budget's.
@@ -105,12 +112,7 @@ void BM_PlayFrame(benchmark::State& state) {
     play.input->InjectKey("a", true);
     play.Frames(120);
     bench::TimeSteadyFrames(
-        state,
-        [&] {
-            play.world.clock().Tick(FRAME);
-            play.world.Frame(FRAME);
-        },
-        "play");
+        state, [&] { SteadyFrame(play); }, "play");
     state.counters["objects"] = CountObjects(manager->levelContainerTransform.Get());
     state.counters["player_x"] = manager->playerController->transform()->position().x;
 }
@@ -177,12 +179,7 @@ void BM_PlayFrameUnderFire(benchmark::State& state) {
     play.input->InjectKey("a", true);
     play.Frames(300);
     bench::TimeSteadyFrames(
-        state,
-        [&] {
-            play.world.clock().Tick(FRAME);
-            play.world.Frame(FRAME);
-        },
-        "play under fire");
+        state, [&] { SteadyFrame(play); }, "play under fire");
     state.counters["shooters"] = shooters;
 }
 BENCHMARK(BM_PlayFrameUnderFire)->Unit(benchmark::kMicrosecond);
@@ -292,13 +289,6 @@ std::string SyntheticLevelJson(int copies) {
                        SyntheticCopies(0, copies));
 }
 
-// Kept out of line so a profiler can count one steady frame of the synthetic level:
-//   valgrind --tool=callgrind --toggle-collect='*SyntheticFrame*' ...
-[[gnu::noinline]] void SyntheticFrame(HeadlessPlay& play) {
-    play.world.clock().Tick(FRAME);
-    play.world.Frame(FRAME);
-}
-
 // BM_PlayFrame on the synthetic level of `copies` copies: the first copy is the level the play
 // scene loaded, the others are added beside it under the level container.
 void BM_SyntheticLevelFrame(benchmark::State& state) {
@@ -319,7 +309,7 @@ void BM_SyntheticLevelFrame(benchmark::State& state) {
     play.input->InjectKey("a", true);
     play.Frames(120);
     bench::TimeSteadyFrames(
-        state, [&] { SyntheticFrame(play); }, "the synthetic level");
+        state, [&] { SteadyFrame(play); }, "the synthetic level");
     state.counters["objects"] = CountObjects(container);
     state.counters["player_x"] = manager->playerController->transform()->position().x;
 }

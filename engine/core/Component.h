@@ -66,6 +66,11 @@ private:
     bool m_wantsUpdate = true;
     bool m_wantsFixedUpdate = true;
     bool m_wantsLateUpdate = true;
+    // Which of the world's hook lists hold this component: a disabled one leaves them at the end
+    // of the frame and comes back as it is enabled again.
+    bool m_listedForFixedUpdate = true;
+    bool m_listedForUpdate = true;
+    bool m_listedForLateUpdate = true;
 };
 
 // A component with an enabled switch, and the owner of timed routines.

@@ -1,5 +1,9 @@
 #include "engine/core/Transform.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/euler_angles.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
@@ -14,10 +18,23 @@ namespace engine {
 TRICKSTEP_REGISTER_ENUM(Space, {{"World", Space::World}, {"Self", Space::Self}});
 
 glm::quat Transform::EulerToQuat(const glm::vec3& degrees) {
+    // Spinning objects turn by the same step every frame, many of them by the same one: the last
+    // answer is kept, matched bit for bit (a -0 turn is not a 0 turn to the sines).
+    struct Last {
+        std::array<std::uint32_t, 3> degrees{};
+        glm::quat turn{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    thread_local Last last;
+    const std::array<std::uint32_t, 3> bits{std::bit_cast<std::uint32_t>(degrees.x),
+                                            std::bit_cast<std::uint32_t>(degrees.y),
+                                            std::bit_cast<std::uint32_t>(degrees.z)};
+    if (bits == last.degrees) return last.turn;
     const glm::vec3 r = glm::radians(degrees);
     // z first, then x, then y: q = qy * qx * qz.
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    last.turn = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    last.degrees = bits;
+    return last.turn;
 }
 
 glm::vec3 Transform::QuatToEuler(const glm::quat& rotation) {
@@ -43,6 +60,8 @@ void Transform::SetWatch(TransformWatch* watch) {
 
 void Transform::MarkDirty() {
     m_worldDirty = true;
+    m_worldRotationDirty = true;
+    m_worldScaleDirty = true;
     hasChanged = true;
     if (m_watch && !m_listed) m_watch->List(*this);
     GameObject* self = gameObject();
@@ -112,8 +131,12 @@ void Transform::SetPosition(const glm::vec3& position) {
 }
 
 glm::quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? p->rotation() * m_localRotation : m_localRotation;
+    if (m_worldRotationDirty) {
+        const Transform* p = parent();
+        m_worldRotation = p ? p->rotation() * m_localRotation : m_localRotation;
+        m_worldRotationDirty = false;
+    }
+    return m_worldRotation;
 }
 
 void Transform::SetRotation(const glm::quat& rotation) {
@@ -129,8 +152,12 @@ void Transform::SetEulerAngles(const glm::vec3& degrees) {
 }
 
 glm::vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * m_localScale : m_localScale;
+    if (m_worldScaleDirty) {
+        const Transform* p = parent();
+        m_worldScale = p ? p->lossyScale() * m_localScale : m_localScale;
+        m_worldScaleDirty = false;
+    }
+    return m_worldScale;
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {

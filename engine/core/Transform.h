@@ -98,8 +98,14 @@ private:
     glm::vec3 m_localPosition{0.0f};
     glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 m_localScale{1.0f};
+    // The world pose, worked out on demand and kept until this transform or an ancestor moves,
+    // turns, scales or is re-parented (MarkDirty).
     mutable glm::mat4 m_world{1.0f};
+    mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable glm::vec3 m_worldScale{1.0f};
     mutable bool m_worldDirty = true;
+    mutable bool m_worldRotationDirty = true;
+    mutable bool m_worldScaleDirty = true;
     bool m_hasDrawCorrection = false;
     bool m_listed = false;  // in m_watch's list
     TransformWatch* m_watch = nullptr;

@@ -115,9 +115,9 @@ void World::RegisterComponent(Component& component) {
     if (m_components.empty()) m_components.push_back(nullptr);
     component.m_slot = m_components.size();
     m_components.push_back(&component);
-    m_fixedUpdaters.push_back(component.m_slot);
-    m_updaters.push_back(component.m_slot);
-    m_lateUpdaters.push_back(component.m_slot);
+    m_fixedUpdaters.slots.push_back(component.m_slot);
+    m_updaters.slots.push_back(component.m_slot);
+    m_lateUpdaters.slots.push_back(component.m_slot);
     ++m_liveComponents;
 }
 
@@ -185,6 +185,7 @@ void World::EnableComponent(Component& c) {
     }
     if (!c.enabled() || c.m_enabledInWorld) return;
     c.m_enabledInWorld = true;
+    Relist(c);
     Guard(c, "OnEnable", [&] { c.OnEnable(); });
     if (!c.m_started && !c.m_startQueued && c.m_enabledInWorld) {
         c.m_startQueued = true;
@@ -195,6 +196,7 @@ void World::EnableComponent(Component& c) {
 void World::DisableComponent(Component& c) {
     if (!c.m_enabledInWorld) return;
     c.m_enabledInWorld = false;
+    m_hookListsDirty = true;
     Guard(c, "OnDisable", [&] { c.OnDisable(); });
 }
 
@@ -304,29 +306,46 @@ void World::TearDown(Component& c) {
 
 namespace {
 // A hook list's walk alongside the compaction of the component list: both are in slot order, so
-// each entry is met at its old slot and written back with the slot it moves to.
+// each entry is met at its old slot and written back with the slot it moves to. A component that
+// does not want the hook or is disabled is dropped (a disabled one comes back through Relist).
 struct HookListCompaction {
     std::vector<std::size_t>& list;
     bool Component::*wants;
+    bool Component::*listed;
     std::size_t read = 0;
     std::size_t write = 0;
 
-    void Visit(std::size_t oldSlot, const Component* c, std::size_t newSlot) {
+    void Visit(std::size_t oldSlot, Component* c, std::size_t newSlot) {
         if (read >= list.size() || list[read] != oldSlot) return;
         ++read;
-        if (c && c->*wants) list[write++] = newSlot;
+        if (c && c->*wants && c->isActiveAndEnabled()) {
+            list[write++] = newSlot;
+        } else if (c) {
+            c->*listed = false;
+        }
     }
     void Finish() { list.resize(write); }
 };
 }  // namespace
 
+void World::Relist(Component& c) {
+    for (HookList* list : {&m_fixedUpdaters, &m_updaters, &m_lateUpdaters}) {
+        if (c.*(list->listed) || !(c.*(list->wants))) continue;
+        c.*(list->listed) = true;
+        auto at = std::lower_bound(list->slots.begin(), list->slots.end(), c.m_slot);
+        const auto index = static_cast<std::size_t>(at - list->slots.begin());
+        list->slots.insert(at, c.m_slot);
+        if (m_runningList == list && index <= m_runningIndex) ++m_runningIndex;
+    }
+}
+
 void World::CompactComponents() {
     if (!m_componentsDirty && !m_hookListsDirty) return;
     m_componentsDirty = false;
     m_hookListsDirty = false;
-    HookListCompaction lists[] = {{m_fixedUpdaters, &Component::m_wantsFixedUpdate},
-                                  {m_updaters, &Component::m_wantsUpdate},
-                                  {m_lateUpdaters, &Component::m_wantsLateUpdate}};
+    HookListCompaction lists[] = {{m_fixedUpdaters.slots, m_fixedUpdaters.wants, m_fixedUpdaters.listed},
+                                  {m_updaters.slots, m_updaters.wants, m_updaters.listed},
+                                  {m_lateUpdaters.slots, m_lateUpdaters.wants, m_lateUpdaters.listed}};
     std::size_t out = 1;
     for (std::size_t i = 1; i < m_components.size(); ++i) {
         Component* c = m_components[i];
@@ -339,15 +358,18 @@ void World::CompactComponents() {
     m_components.resize(std::max<std::size_t>(out, m_components.empty() ? 0 : 1));
 }
 
-void World::RunHook(std::vector<std::size_t>& list, bool Component::*wants, void (Component::*hook)(),
-                    const char* name) {
-    // By index, re-reading the size: hooks may add components (they wait for their Start).
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Component* c = m_components[list[i]];
+void World::RunHook(HookList& list, void (Component::*hook)(), const char* name) {
+    // By index, re-reading the size: hooks may add components (they wait for their Start) and
+    // enable others (Relist moves the index along when one goes in before it).
+    bool Component::*wants = list.wants;
+    m_runningList = &list;
+    for (m_runningIndex = 0; m_runningIndex < list.slots.size(); ++m_runningIndex) {
+        Component* c = m_components[list.slots[m_runningIndex]];
         if (!c || !c->m_started || !(c->*wants) || !c->m_enabledInWorld || c->IsDestroyed()) continue;
         Guard(*c, name, [&] { (c->*hook)(); });
         if (!(c->*wants)) m_hookListsDirty = true;
     }
+    m_runningList = nullptr;
 }
 
 void World::DontDestroyOnLoad(GameObject* object) {
@@ -505,7 +527,7 @@ void World::Frame(double realSeconds) {
     while (m_fixedAccumulator + epsilon >= Time::FIXED_DELTA_TIME && steps < MAX_FIXED_STEPS_PER_FRAME) {
         for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->BeforeFixedUpdate();
         m_time.m_inFixedStep = true;
-        RunHook(m_fixedUpdaters, &Component::m_wantsFixedUpdate, &Component::FixedUpdate, "FixedUpdate");
+        RunHook(m_fixedUpdaters, &Component::FixedUpdate, "FixedUpdate");
         for (std::size_t i = 0; i < m_subsystems.size(); ++i)
             m_subsystems[i]->FixedStep(Time::FIXED_DELTA_TIME);
         m_time.m_inFixedStep = false;
@@ -519,7 +541,7 @@ void World::Frame(double realSeconds) {
 
     // 3. starts of components made since, then Update
     RunPendingStarts();
-    RunHook(m_updaters, &Component::m_wantsUpdate, &Component::Update, "Update");
+    RunHook(m_updaters, &Component::Update, "Update");
 
     // 4. routines
     m_routines.ResumeFrame();
@@ -528,7 +550,7 @@ void World::Frame(double realSeconds) {
     for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->AdvanceTweens();
 
     // 6. LateUpdate, camera, drawing
-    RunHook(m_lateUpdaters, &Component::m_wantsLateUpdate, &Component::LateUpdate, "LateUpdate");
+    RunHook(m_lateUpdaters, &Component::LateUpdate, "LateUpdate");
     for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->PostLateUpdate();
     for (std::size_t i = 0; i < m_subsystems.size(); ++i) m_subsystems[i]->Render();
 

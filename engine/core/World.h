@@ -205,9 +205,18 @@ private:
     void MarkDestroyed(GameObject& object);
     void AttachSubtree(GameObject& root, Scene* scene);
     void CompactComponents();
+    // One per-frame hook's list and the flags that say whether a component wants that hook and
+    // is in its list.
+    struct HookList {
+        std::vector<std::size_t> slots;
+        bool Component::*wants;
+        bool Component::*listed;
+    };
     // Calls one per-frame hook on every started, enabled component of `list` that still wants it.
-    void RunHook(std::vector<std::size_t>& list, bool Component::*wants, void (Component::*hook)(),
-                 const char* name);
+    void RunHook(HookList& list, void (Component::*hook)(), const char* name);
+    // Puts an enabled component back into the hook lists it left while it was disabled, in its
+    // creation-order place; a pass under way that is already past that place does not reach it.
+    void Relist(Component& component);
     void LogHookError(Component& component, const char* hook, const char* what);
 
     std::unique_ptr<Services> m_ownServices;  // declared first: it goes after everything else
@@ -218,11 +227,15 @@ private:
     Scene* m_activeScene = nullptr;
     std::vector<Component*> m_components;  // creation order; null where destroyed
     // The slots of the components that may override each per-frame hook, in creation order: a
-    // component leaves one once the base version has run (it does not override it) or it goes.
-    std::vector<std::size_t> m_fixedUpdaters;
-    std::vector<std::size_t> m_updaters;
-    std::vector<std::size_t> m_lateUpdaters;
+    // component leaves one once the base version has run (it does not override it), while it is
+    // disabled, or when it goes.
+    HookList m_fixedUpdaters{{}, &Component::m_wantsFixedUpdate, &Component::m_listedForFixedUpdate};
+    HookList m_updaters{{}, &Component::m_wantsUpdate, &Component::m_listedForUpdate};
+    HookList m_lateUpdaters{{}, &Component::m_wantsLateUpdate, &Component::m_listedForLateUpdate};
     bool m_hookListsDirty = false;
+    // The list RunHook walks and where it is, so Relist keeps the walk on the same component.
+    HookList* m_runningList = nullptr;
+    std::size_t m_runningIndex = 0;
     std::size_t m_liveComponents = 0;
     std::vector<Component*> m_pendingStart;
     std::vector<Component*> m_startScratch;

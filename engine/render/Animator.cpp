@@ -186,9 +186,8 @@ void Animator::Apply() {
     }
 }
 
-void Animator::FireEvents(float from, float to) {
-    const AnimatorState& state = m_bound->states[static_cast<std::size_t>(m_state)];
-    const AnimationClip& clip = m_bound->clips[static_cast<std::size_t>(state.clip)];
+void Animator::FireEvents(const AnimationClip& clip, float from, float to) {
+    if (clip.events.empty()) return;
     const std::uint64_t entries = m_entries;
     for (const AnimationEvent& e : clip.events) {
         if (e.time <= from || e.time > to) continue;
@@ -220,7 +219,7 @@ void Animator::Advance(float dt) {
         if (clip.loop) {
             if (m_time >= clip.length * MAX_PASSES_PER_STEP) m_time = std::fmod(m_time, clip.length);
             while (m_time >= clip.length) {
-                FireEvents(from, clip.length);
+                FireEvents(clip, from, clip.length);
                 if (m_entries != entries || IsDestroyed()) return;
                 m_time -= clip.length;
                 from = -1.0f;
@@ -228,7 +227,7 @@ void Animator::Advance(float dt) {
         } else {
             m_time = std::min(m_time, clip.length);
         }
-        FireEvents(from, m_time);
+        FireEvents(clip, from, m_time);
         if (m_entries != entries || IsDestroyed()) return;
         Apply();
         if (IsDestroyed()) return;
@@ -264,6 +263,7 @@ void Animator::ConsumeTriggers(const AnimatorTransition& t) {
 }
 
 bool Animator::TryTransition() {
+    if (m_bound->transitions.empty()) return false;
     for (int pass = 0; pass < 2; ++pass) {
         for (const AnimatorTransition& t : m_bound->transitions) {
             if (pass == 0 ? t.from != -1 : t.from != m_state) continue;

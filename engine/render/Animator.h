@@ -74,7 +74,7 @@ private:
     bool ConditionsHold(const AnimatorTransition& t) const;
     bool TryTransition();
     void ConsumeTriggers(const AnimatorTransition& t);
-    void FireEvents(float from, float to);
+    void FireEvents(const AnimationClip& clip, float from, float to);
 
     const AnimatorController* m_bound = nullptr;
     std::vector<float> m_values;               // by parameter; triggers and bools are 0 or 1

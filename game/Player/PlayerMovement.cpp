@@ -170,9 +170,10 @@ void PlayerMovement::Update() {
 }
 
 void PlayerMovement::FixedUpdate() {
-    Move(1.0f);
     const bool grounded = IsGrounded();
-    if (IsOnWall() && !grounded) WallSlide();
+    const bool onWall = IsOnWall();
+    Move(1.0f, grounded, onWall);
+    if (onWall && !grounded) WallSlide();
     if (grounded) airJumpCnt = 0;
     const float dt = engine::Time::fixedDeltaTime();
     dashCoolDownTimer += dt;
@@ -191,13 +192,13 @@ void PlayerMovement::FixedUpdate() {
 
 // --- running
 
-void PlayerMovement::Move(float lerpAmount) {
+void PlayerMovement::Move(float lerpAmount, bool grounded, bool onWall) {
     if (!rb) return;
     // The dash owns the horizontal speed: a run force on top would cut it short and leave the
     // body moving once it ends.
     if (isDashing) return;
     // No horizontal force while clinging to a wall.
-    if (IsOnWall() && !IsGrounded()) return;
+    if (onWall && !grounded) return;
     // Slippery ground keeps the last direction when the input is let go; leaving it through the
     // air freezes the direction until a probe finds ordinary ground.
     if (IsSlipperyGrounded(isFlip) && dirX != 0) currentDirX = dirX;

@@ -143,7 +143,9 @@ public:
     void FixedUpdate() override;
 
 private:
-    void Move(float lerpAmount);
+    // The run force of one step, given the step's probes (the force moves nothing before the
+    // physics step, so the probes hold for the whole of FixedUpdate).
+    void Move(float lerpAmount, bool grounded, bool onWall);
     // False when a flip level turns the press down (still rising): it then costs no jump.
     bool Jump(float jumpF, bool isDoubleJump);
     // The jump with `jumpForce`, its effect and the tutorial's report, without the air-jump count;

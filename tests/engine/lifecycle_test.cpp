@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +38,8 @@ protected:
     // Fixed steps fall on most frames at 1/60 s; only the first test follows them.
     std::vector<std::string> Take(bool withFixed = false) {
         auto calls = std::exchange(g_calls, {});
-        if (!withFixed) std::erase_if(calls, [](const std::string& c) { return c.starts_with("FixedUpdate"); });
+        if (!withFixed)
+            std::erase_if(calls, [](const std::string& c) { return c.starts_with("FixedUpdate"); });
         return calls;
     }
     World world;
@@ -107,6 +109,58 @@ TEST_F(Lifecycle, InactiveObjectsDeferAwakeUntilActivated) {
     EXPECT_EQ(Take(), (Calls{"OnEnable C"})) << "Awake and Start run once";
 }
 
+// A recorder that, in its Update, switches another behaviour on or off.
+class Switcher : public Recorder {
+public:
+    using Recorder::Recorder;
+    Behaviour* other = nullptr;
+    bool turnOn = true;
+    void Update() override {
+        Recorder::Update();
+        if (other) other->SetEnabled(turnOn);
+        other = nullptr;
+    }
+};
+
+TEST_F(Lifecycle, BehaviourSwitchedOffForFramesComesBackInItsPlace) {
+    // A, B and C on one object, B off for a few frames (long enough to leave the update lists),
+    // then switched back on from a frame, from an Update before its place and from one after it.
+    struct Case {
+        const char* what;
+        std::function<void(Switcher& a, Recorder& b, Switcher& c)> turnOn;
+        Calls firstFrame;  // Update and LateUpdate of the frame B is switched on in
+    };
+    const Case cases[] = {
+        {"between frames",
+         [](Switcher&, Recorder& b, Switcher&) { b.SetEnabled(true); },
+         {"OnEnable B", "Update A", "Update B", "Update C", "LateUpdate A", "LateUpdate B", "LateUpdate C"}},
+        {"by an Update before it: its Update runs this frame",
+         [](Switcher& a, Recorder& b, Switcher&) { a.other = &b; },
+         {"Update A", "OnEnable B", "Update B", "Update C", "LateUpdate A", "LateUpdate B", "LateUpdate C"}},
+        {"by an Update after it: its Update waits a frame, C runs once",
+         [](Switcher&, Recorder& b, Switcher& c) { c.other = &b; },
+         {"Update A", "Update C", "OnEnable B", "LateUpdate A", "LateUpdate B", "LateUpdate C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        GameObject* object = w.CreateGameObject("Obj");
+        auto* a = object->AddComponent<Switcher>("A");
+        auto* b = object->AddComponent<Recorder>("B");
+        auto* cc = object->AddComponent<Switcher>("C");
+        w.Frame(FRAME);
+        b->SetEnabled(false);
+        for (int i = 0; i < 3; ++i) w.Frame(FRAME);
+        Take();
+        c.turnOn(*a, *b, *cc);
+        w.Frame(FRAME);
+        EXPECT_EQ(Take(), c.firstFrame);
+        w.Frame(FRAME);
+        EXPECT_EQ(Take(), (Calls{"Update A", "Update B", "Update C", "LateUpdate A", "LateUpdate B",
+                                 "LateUpdate C"}));
+    }
+}
+
 TEST_F(Lifecycle, ComponentMadeDuringUpdateStartsNextFrame) {
     struct Spawner : Behaviour {
         bool done = false;
@@ -151,7 +205,8 @@ TEST_F(Lifecycle, HookThatThrowsIsLoggedAndTheFrameGoesOn) {
     Log::Clear();
     world.Frame(FRAME);
     EXPECT_TRUE(Log::Contains("/Bad threw: boom"));
-    EXPECT_EQ(Take(), (Calls{"Awake After", "OnEnable After", "Start After", "Update After", "LateUpdate After"}));
+    EXPECT_EQ(Take(),
+              (Calls{"Awake After", "OnEnable After", "Start After", "Update After", "LateUpdate After"}));
 }
 
 TEST_F(Lifecycle, FindByTypeTagAndPath) {
