@@ -1,7 +1,9 @@
 #include "engine/render/Tilemap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -42,12 +44,30 @@ void Tilemap::Rebuild() {
     m_cells.clear();
     m_size = {0, 0};
     m_count = 0;
+    // One sprite per character, and the grid sized to its tiles once instead of growing per tile.
+    std::array<Sprite, 256> byCharacter{};
+    for (const auto& [character, sprite] : legend.tiles)
+        byCharacter[static_cast<unsigned char>(character)] = sprite;
     const glm::ivec2 top(static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)));
+    glm::ivec2 lo(std::numeric_limits<int>::max());
+    glm::ivec2 hi(std::numeric_limits<int>::min());
     for (std::size_t r = 0; r < rows.size(); ++r) {
         for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            auto it = legend.tiles.find(rows[r][c]);
-            if (it == legend.tiles.end()) continue;
-            SetTile({top.x + static_cast<int>(c), top.y - static_cast<int>(r)}, it->second);
+            if (!byCharacter[static_cast<unsigned char>(rows[r][c])]) continue;
+            const glm::ivec2 cell(top.x + static_cast<int>(c), top.y - static_cast<int>(r));
+            lo = glm::min(lo, cell);
+            hi = glm::max(hi, cell);
+        }
+    }
+    if (lo.x <= hi.x) {
+        m_min = lo;
+        m_size = hi - lo + 1;
+        m_cells.assign(static_cast<std::size_t>(m_size.x) * m_size.y, Sprite{});
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (std::size_t c = 0; c < rows[r].size(); ++c) {
+            const Sprite sprite = byCharacter[static_cast<unsigned char>(rows[r][c])];
+            if (sprite) SetTile({top.x + static_cast<int>(c), top.y - static_cast<int>(r)}, sprite);
         }
     }
     ++m_version;
