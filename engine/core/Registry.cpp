@@ -493,7 +493,8 @@ bool FieldCodec<std::string>::Read(const nlohmann::json& value, std::string& out
         ctx.Error("expected a string");
         return false;
     }
-    out = value.get<std::string>();
+    // Copied into the string's own buffer, which a default-built field already has for short ones.
+    out = value.get_ref<const std::string&>();
     return true;
 }
 
