@@ -316,8 +316,23 @@ void BM_SyntheticLevelFrame(benchmark::State& state) {
 BENCHMARK(BM_SyntheticLevelFrame)->Arg(1)->Arg(9)->Arg(90)->Unit(benchmark::kMicrosecond);
 
 // A cold load of the synthetic level: nothing of it parsed yet (the resource store emptied), so
-// the time holds reading and parsing every template it names, building it under the level
-// container and placing the player at its spawn, as BM_LevelLoad does.
+// it holds reading and parsing every template it names, building it under the level container
+// and placing the player at its spawn, as BM_LevelLoad does. Kept out of line for a profiler:
+//   valgrind --tool=callgrind --toggle-collect='*SyntheticColdLoad*' ...
+[[gnu::noinline]] GameObject* SyntheticColdLoad(HeadlessPlay& play, const std::string& text,
+                                                Transform* container, game::PlayerController* controller) {
+    const auto prefab = Prefab::Parse(text, "Prefabs/Levels/Synthetic Level");
+    GameObject* instance =
+        prefab ? Instantiate(play.world, *prefab, container, container->position()) : nullptr;
+    auto* descriptor = instance ? instance->GetComponent<game::LevelManagerNew>() : nullptr;
+    if (!descriptor || !descriptor->PlayerSpawnTransform) return nullptr;
+    controller->SetGravity(game::GameStatics::GRAVITY_DEFAULT + descriptor->levelGravity);
+    controller->SetPosition(descriptor->PlayerSpawnTransform->position());
+    controller->ResetState();
+    controller->playerLife->Respawn();
+    return instance;
+}
+
 void BM_SyntheticLevelColdLoad(benchmark::State& state) {
     const int copies = static_cast<int>(state.range(0));
     HeadlessPlay play(SYNTHETIC_BASE_LEVEL);
@@ -334,18 +349,11 @@ void BM_SyntheticLevelColdLoad(benchmark::State& state) {
         play.world.resources().Clear();
         state.ResumeTiming();
 
-        const auto prefab = Prefab::Parse(text, "Prefabs/Levels/Synthetic Level");
-        GameObject* instance =
-            prefab ? Instantiate(play.world, *prefab, container, container->position()) : nullptr;
-        auto* descriptor = instance ? instance->GetComponent<game::LevelManagerNew>() : nullptr;
-        if (!descriptor || !descriptor->PlayerSpawnTransform) {
+        GameObject* instance = SyntheticColdLoad(play, text, container, controller);
+        if (!instance) {
             state.SkipWithError("the synthetic level did not build");
             return;
         }
-        controller->SetGravity(game::GameStatics::GRAVITY_DEFAULT + descriptor->levelGravity);
-        controller->SetPosition(descriptor->PlayerSpawnTransform->position());
-        controller->ResetState();
-        controller->playerLife->Respawn();
 
         state.PauseTiming();
         objects = CountObjects(instance->transform());

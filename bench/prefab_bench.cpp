@@ -23,6 +23,16 @@ constexpr int PIECES_PER_GROUP = 54;
 constexpr int LOOSE_PIECES = 4;
 // The root, 9 groups of 1 + 54 objects, and 4 loose pieces: 500 objects.
 constexpr int OBJECT_COUNT = 1 + GROUPS * (1 + PIECES_PER_GROUP) + LOOSE_PIECES;
+// Every object but the root has one component; the root and the groups have children.
+constexpr int COMPONENT_COUNT = OBJECT_COUNT - 1;
+constexpr int PARENT_COUNT = 1 + GROUPS;
+// What an instance may cost on the heap, its destruction included: per object the object, its
+// transform and its component list; per component the component; per parent its child list; and
+// a few lists of the build and of the destruction as a whole. Nothing per field, name or reference.
+constexpr int ALLOCATIONS_PER_OBJECT = 3;
+constexpr int ALLOCATIONS_PER_BUILD = 32;
+constexpr int ALLOCATION_BOUND =
+    ALLOCATIONS_PER_OBJECT * OBJECT_COUNT + COMPONENT_COUNT + PARENT_COUNT + ALLOCATIONS_PER_BUILD;
 
 std::string Piece(int i) {
     return R"({ "name": "Piece )" + std::to_string(i) + R"(", "layer": "Ground", "position": [)" +
@@ -73,10 +83,16 @@ void BM_InstantiateAndDestroy500ObjectTemplate(benchmark::State& state) {
         world.Destroy(Instantiate(world, *prefab));
         world.Frame(1.0 / 60);
     }
+    const double perIteration = static_cast<double>(bench::AllocationCount() - allocationsBefore) /
+                                static_cast<double>(state.iterations());
     state.counters["objects"] = OBJECT_COUNT;
-    state.counters["allocs/iter"] =
-        benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocationsBefore) /
-                           static_cast<double>(state.iterations()));
+    state.counters["allocs/iter"] = perIteration;
+    state.counters["allocs/object"] = perIteration / OBJECT_COUNT;
+    if (perIteration > ALLOCATION_BOUND) {
+        state.SkipWithError(("an instance made " + std::to_string(perIteration) +
+                             " heap allocations, more than " + std::to_string(ALLOCATION_BOUND))
+                                .c_str());
+    }
 }
 BENCHMARK(BM_InstantiateAndDestroy500ObjectTemplate)->Unit(benchmark::kMicrosecond);
 

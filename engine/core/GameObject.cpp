@@ -6,16 +6,19 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string objectName) : name(std::move(objectName)) {
+GameObject::GameObject(std::string objectName) : GameObject(std::move(objectName), nullptr, 1) {}
+
+GameObject::GameObject(std::string objectName, World& world, std::size_t componentCapacity)
+    : GameObject(std::move(objectName), &world, componentCapacity) {}
+
+GameObject::GameObject(std::string objectName, World* world, std::size_t componentCapacity)
+    : name(std::move(objectName)), m_world(world) {
+    m_components.reserve(componentCapacity);
     auto transform = std::make_unique<Transform>();
     transform->m_gameObject = this;
     transform->m_typeName = "Transform";
     m_transform = transform.get();
     m_components.push_back(std::move(transform));
-}
-
-GameObject::GameObject(std::string objectName, World& world) : GameObject(std::move(objectName)) {
-    m_world = &world;
 }
 
 GameObject::~GameObject() {

@@ -20,8 +20,8 @@ class GameObject final : public Object {
 public:
     explicit GameObject(std::string name = "GameObject");
     // An object built for `world` (a template being loaded): it knows its world before the world
-    // adopts it.
-    GameObject(std::string name, World& world);
+    // adopts it. `componentCapacity` (its Transform included) sizes the component list once.
+    GameObject(std::string name, World& world, std::size_t componentCapacity = 1);
     ~GameObject() override;
 
     std::string name;
@@ -38,6 +38,8 @@ public:
     GameObject* parent() const { return m_parent; }
     std::size_t childCount() const { return m_children.size(); }
     GameObject* child(std::size_t index) const { return m_children[index].get(); }
+    // Room for `count` children in all, so a loader adding them grows the list once.
+    void ReserveChildren(std::size_t count) { m_children.reserve(count); }
 
     bool activeSelf() const { return m_activeSelf; }
     bool activeInHierarchy() const { return m_activeInHierarchy; }
@@ -102,6 +104,7 @@ private:
     friend class Transform;
     friend class Scene;
 
+    GameObject(std::string name, World* world, std::size_t componentCapacity);
     std::vector<std::unique_ptr<GameObject>>& OwnerList();
 
     World* m_world = nullptr;

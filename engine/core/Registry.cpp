@@ -28,19 +28,15 @@ void LoadContext::Error(std::string_view message) {
     }
 }
 
-// A muted context prints nothing, so it does not keep the path either: repeated builds of a
-// template run muted and skip that work.
-LoadContext::PathScope LoadContext::Key(std::string_view key) {
+LoadContext::PathScope LoadContext::EnterKey(std::string_view key) {
     const std::size_t mark = m_path.size();
-    if (m_muted) return PathScope(*this, mark);
     if (!m_path.empty()) m_path += '.';
     m_path += key;
     return PathScope(*this, mark);
 }
 
-LoadContext::PathScope LoadContext::Index(std::size_t index) {
+LoadContext::PathScope LoadContext::EnterIndex(std::size_t index) {
     const std::size_t mark = m_path.size();
-    if (m_muted) return PathScope(*this, mark);
     char digits[24];
     char* end = digits + sizeof digits;
     char* p = end;
@@ -149,13 +145,15 @@ TypeInfo& ComponentRegistry::NewType(std::type_index type, std::string_view name
     }
     if (isComponent && !m_components.emplace(info.name, &info).second) {
         Log::Error("Two component types are registered as {}; files will get the first", info.name);
+    } else if (isComponent) {
+        m_componentsByName.emplace(info.name, &info);
     }
     return info;
 }
 
 const TypeInfo* ComponentRegistry::FindComponent(std::string_view name) const {
-    const auto it = m_components.find(name);
-    return it == m_components.end() ? nullptr : it->second;
+    const auto it = m_componentsByName.find(name);
+    return it == m_componentsByName.end() ? nullptr : it->second;
 }
 
 const TypeInfo* ComponentRegistry::FindType(std::type_index type) const {
@@ -493,7 +491,8 @@ bool FieldCodec<std::string>::Read(const nlohmann::json& value, std::string& out
         ctx.Error("expected a string");
         return false;
     }
-    out = value.get<std::string>();
+    // Copied into the string's own buffer, which a default-built field already has for short ones.
+    out = value.get_ref<const std::string&>();
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -76,15 +77,20 @@ public:
         PathScope(LoadContext& ctx, std::size_t mark) : m_ctx(&ctx), m_mark(mark) {}
         PathScope(const PathScope&) = delete;
         PathScope& operator=(const PathScope&) = delete;
-        ~PathScope() { m_ctx->m_path.resize(m_mark); }
+        ~PathScope() {
+            if (m_ctx->m_path.size() != m_mark) m_ctx->m_path.resize(m_mark);
+        }
 
     private:
         LoadContext* m_ctx;
         std::size_t m_mark;
     };
     // Enters `.key` or `[index]` of the JSON path until the scope ends.
-    PathScope Key(std::string_view key);
-    PathScope Index(std::size_t index);
+    // A muted context keeps no path: repeated builds of a template skip that work.
+    PathScope Key(std::string_view key) { return m_muted ? PathScope(*this, m_path.size()) : EnterKey(key); }
+    PathScope Index(std::size_t index) {
+        return m_muted ? PathScope(*this, m_path.size()) : EnterIndex(index);
+    }
 
     // Called by reference codecs: `value` must be "@path" (or null, which leaves the reference
     // empty). Once the tree is complete, `bind` gets the object found; it returns false with
@@ -96,6 +102,9 @@ public:
     void DeferCheck(GameObject& object, Binder check);
 
 private:
+    PathScope EnterKey(std::string_view key);
+    PathScope EnterIndex(std::size_t index);
+
     std::string m_file;
     std::string m_path;
     Services* m_services;
@@ -149,6 +158,17 @@ struct MethodInfo {
     CallArgument parameter = CallArgument::None;
     // `argument` is null for a method without parameters.
     std::function<bool(Component& target, const nlohmann::json& argument, std::string& error)> call;
+};
+
+// Hashes names as views, so a table keyed by std::string is searched with a string_view. FNV-1a:
+// the names are short, and on short names the library's hash costs more than it saves.
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+        std::uint64_t hash = 14695981039346656037ull;
+        for (const char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        return static_cast<std::size_t>(hash);
+    }
 };
 
 struct TypeInfo {
@@ -236,9 +256,11 @@ private:
     }
 
     std::vector<std::unique_ptr<TypeInfo>> m_types;
-    std::map<std::type_index, TypeInfo*> m_byType;
+    std::unordered_map<std::type_index, TypeInfo*> m_byType;
     std::map<std::string, TypeInfo*, std::less<>> m_components;
-    std::map<std::type_index, EnumInfo> m_enums;
+    // The same by hash, viewing the names the types hold: files name a type for every component.
+    std::unordered_map<std::string_view, TypeInfo*, NameHash> m_componentsByName;
+    std::unordered_map<std::type_index, EnumInfo> m_enums;
 };
 
 namespace detail {

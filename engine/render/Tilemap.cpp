@@ -1,7 +1,9 @@
 #include "engine/render/Tilemap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -42,15 +44,54 @@ void Tilemap::Rebuild() {
     m_cells.clear();
     m_size = {0, 0};
     m_count = 0;
+    // One sprite per character, and the grid sized to its tiles once instead of growing per tile.
+    std::array<Sprite, 256> byCharacter{};
+    std::array<bool, 256> isTile{};
+    for (const auto& [character, sprite] : legend.tiles) {
+        byCharacter[static_cast<unsigned char>(character)] = sprite;
+        isTile[static_cast<unsigned char>(character)] = sprite.valid();
+    }
+    // The first and one past the last tile of each row.
+    struct Span {
+        std::size_t begin = 0, end = 0;
+    };
+    std::vector<Span> spans(rows.size());
     const glm::ivec2 top(static_cast<int>(std::lround(origin.x)), static_cast<int>(std::lround(origin.y)));
+    glm::ivec2 lo(std::numeric_limits<int>::max());
+    glm::ivec2 hi(std::numeric_limits<int>::min());
     for (std::size_t r = 0; r < rows.size(); ++r) {
-        for (std::size_t c = 0; c < rows[r].size(); ++c) {
-            auto it = legend.tiles.find(rows[r][c]);
-            if (it == legend.tiles.end()) continue;
-            SetTile({top.x + static_cast<int>(c), top.y - static_cast<int>(r)}, it->second);
+        const std::string& row = rows[r];
+        std::size_t begin = 0, end = row.size();
+        while (begin < end && !isTile[static_cast<unsigned char>(row[begin])]) ++begin;
+        while (end > begin && !isTile[static_cast<unsigned char>(row[end - 1])]) --end;
+        if (begin == end) continue;
+        spans[r] = {begin, end};
+        const int y = top.y - static_cast<int>(r);
+        lo = glm::min(lo, glm::ivec2(top.x + static_cast<int>(begin), y));
+        hi = glm::max(hi, glm::ivec2(top.x + static_cast<int>(end) - 1, y));
+    }
+    if (lo.x > hi.x) {
+        ++m_version;
+        return;
+    }
+    m_min = lo;
+    m_size = hi - lo + 1;
+    m_cells.assign(static_cast<std::size_t>(m_size.x) * m_size.y, Sprite{});
+    // Each cell is written once, as SetTile would: one tile and one version step each.
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        // A row without tiles may lie outside the grid: only rows with some are placed.
+        if (spans[r].begin == spans[r].end) continue;
+        const auto y = static_cast<std::size_t>(top.y - static_cast<int>(r) - m_min.y);
+        const auto x = static_cast<std::size_t>(top.x + static_cast<int>(spans[r].begin) - m_min.x);
+        Sprite* cell = m_cells.data() + y * static_cast<std::size_t>(m_size.x) + x;
+        for (std::size_t c = spans[r].begin; c < spans[r].end; ++c, ++cell) {
+            const auto character = static_cast<unsigned char>(rows[r][c]);
+            if (!isTile[character]) continue;
+            *cell = byCharacter[character];
+            ++m_count;
         }
     }
-    ++m_version;
+    m_version += m_count + 1;
 }
 
 int Tilemap::Index(glm::ivec2 cell) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <string_view>
 
 #include "engine/core/CachedCast.h"
@@ -36,27 +37,28 @@ constexpr char TRANSFORM_OVERRIDE[] = "Transform";
 
 // Keys are compared often; a known length lets the compiler inline the comparison.
 template <std::size_t N>
-bool Is(const std::string& key, const char (&literal)[N]) {
+bool Is(std::string_view key, const char (&literal)[N]) {
     return key.size() == N - 1 && std::memcmp(key.data(), literal, N - 1) == 0;
 }
 
 constexpr const char* OBJECT_KEYS =
     "name, tag, layer, active, position, rotation, scale, components, children, prefab, override";
 
-// Field values set on a template's component by the file that instantiates it.
+// Field values set on a template's component by the file that instantiates it. The paths view
+// the override's key in the file's JSON, which outlives the build.
 struct Override {
-    std::string objectPath;  // relative to the root of the template it applies to
-    std::string type;
+    std::string_view objectPath;  // relative to the root of the template it applies to
+    std::string_view type;
     const json* fields = nullptr;
     LoadContext* owner = nullptr;  // the context of the file that writes it
-    std::string jsonPath;
-    std::shared_ptr<bool> used;
+    std::string jsonPath;          // empty in a muted file, which reports nothing
+    bool* used = nullptr;          // shared by the copies handed to nested templates
 };
 
-bool IsUnder(const std::string& path, const std::string& prefix) {
+bool IsUnder(std::string_view path, std::string_view prefix) {
     if (prefix.empty()) return true;
-    return path == prefix || (path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0 &&
-                              path[prefix.size()] == '/');
+    return path == prefix ||
+           (path.size() > prefix.size() && path.starts_with(prefix) && path[prefix.size()] == '/');
 }
 
 std::string ChildPath(const std::string& parent, const std::string& name) {
@@ -102,7 +104,10 @@ public:
         std::string name = keys.name && keys.name->is_string() ? keys.name->get<std::string>()
                            : fileRoot                          ? DefaultRootName()
                                                                : std::string("GameObject");
-        auto owned = std::make_unique<GameObject>(std::move(name), m_world);
+        // Its Transform and the components the file lists.
+        const std::size_t components =
+            1 + (keys.components && keys.components->is_array() ? keys.components->size() : 0);
+        auto owned = std::make_unique<GameObject>(std::move(name), m_world, components);
         GameObject* object = owned.get();
         if (fileRoot) ClaimRoot(ctx, object);
         ApplyObjectKeys(*object, *desc, ctx, keys.prefab != nullptr);
@@ -252,7 +257,7 @@ private:
             Override forwarded = o;
             forwarded.objectPath = relPath.empty() ? o.objectPath
                                    : o.objectPath.size() == relPath.size()
-                                       ? std::string()
+                                       ? std::string_view()
                                        : o.objectPath.substr(relPath.size() + 1);
             all.push_back(std::move(forwarded));
         }
@@ -272,9 +277,11 @@ private:
         for (const Override& o : own) {
             if (*o.used) continue;
             auto scope = ctx.Key("override");
-            auto key = ctx.Key(o.objectPath.empty() ? o.type : o.objectPath + "/" + o.type);
-            ctx.Error("the template " + nested.path() + " has no " + o.type +
-                      (o.objectPath.empty() ? std::string() : " on " + o.objectPath));
+            const std::string type(o.type);
+            const std::string objectPath(o.objectPath);
+            auto key = ctx.Key(objectPath.empty() ? type : objectPath + "/" + type);
+            ctx.Error("the template " + nested.path() + " has no " + type +
+                      (objectPath.empty() ? std::string() : " on " + objectPath));
         }
     }
 
@@ -286,24 +293,27 @@ private:
             ctx.Error("expected an object of component fields keyed by type name");
             return result;
         }
-        for (const auto& [key, fields] : it->items()) {
+        result.reserve(it->size());
+        for (auto entry = it->begin(); entry != it->end(); ++entry) {
+            const std::string_view key = entry.key();
+            const json& fields = *entry;
             auto keyScope = ctx.Key(key);
             const std::size_t slash = key.rfind('/');
             Override o;
-            o.objectPath = slash == std::string::npos ? std::string() : key.substr(0, slash);
-            o.type = slash == std::string::npos ? key : key.substr(slash + 1);
+            o.objectPath = slash == std::string_view::npos ? std::string_view() : key.substr(0, slash);
+            o.type = slash == std::string_view::npos ? key : key.substr(slash + 1);
             if (!Is(o.type, TRANSFORM_OVERRIDE) && !ComponentRegistry::Get().FindComponent(o.type)) {
-                ctx.Error("unknown component type \"" + o.type + "\"");
+                ctx.Error("unknown component type \"" + std::string(o.type) + "\"");
                 continue;
             }
             if (!fields.is_object()) {
-                ctx.Error("expected an object of " + o.type + " fields");
+                ctx.Error("expected an object of " + std::string(o.type) + " fields");
                 continue;
             }
             o.fields = &fields;
             o.owner = &ctx;
             o.jsonPath = ctx.jsonPath();
-            o.used = std::make_shared<bool>(false);
+            o.used = &m_usedFlags.emplace_back(false);
             result.push_back(std::move(o));
         }
         return result;
@@ -537,10 +547,13 @@ private:
             ctx.Error("objects nested too deeply; these children are left out");
             return;
         }
+        object.ReserveChildren(object.childCount() + it->size());
         for (std::size_t i = 0; i < it->size(); ++i) {
             auto index = ctx.Index(i);
             const json& child = (*it)[i];
-            Object(child, ctx, &object, nullptr, overrides, ChildPath(relPath, ChildName(child)), depth + 1,
+            // A child's path matters only to the overrides aimed into it.
+            Object(child, ctx, &object, nullptr, overrides,
+                   overrides.empty() ? std::string() : ChildPath(relPath, ChildName(child)), depth + 1,
                    false);
         }
     }
@@ -563,6 +576,7 @@ private:
     std::vector<const Prefab*> m_prefabs;  // the templates being built, outermost first
     std::vector<PrefabHandle> m_keepAlive;
     std::vector<LoadContext*> m_rootless;
+    std::deque<bool> m_usedFlags;  // one per override read; a deque keeps them in place
     std::string m_lastLayerName;
     int m_lastLayer = -1;
 };

@@ -9,6 +9,7 @@
 #include <deque>
 #include <map>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 
 #include "engine/core/Registry.h"
@@ -71,7 +72,8 @@ private:
     PrefabHandle LoadPrefab(std::string_view path, bool quietIfMissing);
 
     Services& m_services;
-    std::map<std::string, PrefabHandle, std::less<>> m_prefabs;
+    // Looked up for every template instance a file holds, so by hash.
+    std::unordered_map<std::string, PrefabHandle, NameHash, std::equal_to<>> m_prefabs;
     std::map<std::pair<std::string, std::type_index>, std::shared_ptr<const void>> m_data;
     std::deque<PendingLoad> m_pending;
 };

@@ -42,6 +42,26 @@ TEST_F(RenderTilemap, RowsBecomeCellsTopRowFirst) {
     EXPECT_FALSE(map->HasTile({5, 5}));
 }
 
+// The grid is as small as the tiles: empty rows and columns around them take no cells, and a
+// rebuild from rows with no tile at all (or characters outside the legend) leaves it empty.
+TEST_F(RenderTilemap, RebuildingFitsTheGridToTheTiles) {
+    map->rows = {"....", "..#.", "", ".=  ", "...."};
+    const std::uint64_t before = map->gridRevision();
+    map->Rebuild();
+    EXPECT_EQ(map->tileCount(), 2u);
+    EXPECT_EQ(map->cellMin(), glm::ivec2(-1, -2));
+    EXPECT_EQ(map->cellCount(), glm::ivec2(2, 3));
+    EXPECT_EQ(map->GetTile({0, 0}).name(), "Rock");
+    EXPECT_EQ(map->GetTile({-1, -2}).name(), "Ice");
+    EXPECT_FALSE(map->HasTile({0, -2}));
+    EXPECT_NE(map->gridRevision(), before);
+
+    map->rows = {"x..", "   "};
+    map->Rebuild();
+    EXPECT_EQ(map->tileCount(), 0u);
+    EXPECT_EQ(map->cellCount(), glm::ivec2(0, 0));
+}
+
 TEST_F(RenderTilemap, SettingTilesGrowsTheGridAndMovesTheRevision) {
     const std::uint64_t before = map->gridRevision();
     map->SetTile({4, 3}, world.sprites().Find("Ice"));
