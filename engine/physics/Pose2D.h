@@ -27,8 +27,10 @@ inline glm::vec2 Rotate(const glm::vec2& v, float angle) {
     return {c * v.x - s * v.y, s * v.x + c * v.y};
 }
 
-// Into (-pi, pi].
+// Into (-pi, pi]. An angle already there comes back as it is, which is what the remainder gives
+// it too (exactly), without the library call the physics makes tens of thousands of times a second.
 inline float WrapAngle(float angle) {
+    if (angle > -PI && angle <= PI) return angle;
     angle = std::remainder(angle, 2.0f * PI);
     return angle <= -PI ? angle + 2.0f * PI : angle;
 }
